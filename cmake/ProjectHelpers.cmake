@@ -1,0 +1,26 @@
+# Warnings for the project's own code: on, and treated as errors.
+function(qw_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+endfunction()
+
+# Every .cpp under DIR/src (or DIR when it has no src folder) of a component.
+function(qw_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest program per test folder; every .cpp in it is part of it.
+function(qw_test_folder name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  qw_warnings(test_${name})
+  target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gtest_main ${ARGN})
+  target_compile_definitions(test_${name} PRIVATE
+    QW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QW_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    QW_STAGE_DIR="${QW_STAGE_DIR}")
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QW_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

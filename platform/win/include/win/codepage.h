@@ -1,0 +1,26 @@
+// Code page conversions. The stand-in's system ("ANSI") code page is 949.
+#pragma once
+#include <string>
+#include <string_view>
+#include "win/types.h"
+
+namespace win {
+// Converts code page 949 bytes to wide text. Invalid or truncated sequences
+// make the conversion fail: *ok is set to false and the result holds what
+// converted before the fault.
+std::wstring Cp949ToWide(std::string_view bytes, bool* ok = nullptr);
+// Converts wide text to code page 949. A character the code page cannot hold
+// makes the conversion fail (*ok false); nothing crashes.
+std::string WideToCp949(std::wstring_view text, bool* ok = nullptr);
+// UTF-8 <-> wide, for the host program's terminal and for DXF readers.
+std::wstring Utf8ToWide(std::string_view bytes);
+std::string WideToUtf8(std::wstring_view text);
+}  // namespace win
+
+// Windows-style entry points with the usual contract: with a zero output
+// size they answer the size needed (terminator included when the input
+// length is -1); 0 means failure. Code pages: CP_ACP (= 949), 949, CP_UTF8.
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
+                        wchar_t* dst, int dstLen);
+int WideCharToMultiByte(UINT codePage, DWORD flags, const wchar_t* src, int srcLen,
+                        char* dst, int dstLen, const char* defaultChar, BOOL* usedDefault);

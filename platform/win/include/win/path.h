@@ -1,0 +1,34 @@
+// Windows paths on the machine root. Product code keeps Windows path texts;
+// they are mapped to host paths only when a file is opened:
+//   C:\ -> <machine root>/drive_c/, Z:\ -> /, '\' -> '/', doubled separators
+//   collapse, '..' and '.' are resolved, and every existing component is
+//   matched without regard to case.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace win {
+// The machine root folder (host path). Set by programs from their command
+// line; when never set, taken from the environment variable QIXWYN_MACHINE.
+void SetMachineRoot(const std::string& hostPath);
+std::string MachineRoot();
+
+// Maps a Windows path (wide) to a host path. Relative paths are taken
+// against the current directory. Empty when the path cannot be mapped
+// (unknown drive, '..' above the drive root).
+std::string MapPath(std::wstring_view windowsPath);
+// The Windows form of a host path: under the machine root's drive_c it is
+// C:\..., elsewhere Z:\...
+std::wstring ToWindowsPath(const std::string& hostPath);
+
+// Opens a regular file given by a Windows path (a folder fails, as on Windows).
+FILE* OpenFile(std::wstring_view windowsPath, const char* mode);
+bool IsRegularFile(std::wstring_view windowsPath);
+bool IsDirectory(std::wstring_view windowsPath);
+// Writes a file whole or not at all: a temporary file beside it, then rename.
+bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes);
+}  // namespace win
+
+// The C runtime's wide open, on the same mapping.
+FILE* _wfopen(const wchar_t* path, const wchar_t* mode);

@@ -1,0 +1,1 @@
+namespace lua_ex_detail { int Marker() { return 1; } }

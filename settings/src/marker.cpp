@@ -1,0 +1,1 @@
+namespace settings_detail { int Marker() { return 1; } }
