@@ -12,7 +12,13 @@ std::wstring Cp949ToWide(std::string_view bytes, bool* ok = nullptr);
 // Converts wide text to code page 949. A character the code page cannot hold
 // makes the conversion fail (*ok false); nothing crashes.
 std::string WideToCp949(std::wstring_view text, bool* ok = nullptr);
-// UTF-8 <-> wide, for the host program's terminal and for DXF readers.
+// Bounded forms: write the whole converted text and a terminator when both
+// fit in dstSize units and the conversion succeeds; otherwise write nothing
+// and answer false. A character is never cut in half.
+bool WideToCp949(std::wstring_view text, char* dst, size_t dstSize);
+bool Cp949ToWide(std::string_view bytes, wchar_t* dst, size_t dstSize);
+// UTF-8 <-> wide, for the host program's terminal, host file names and DXF
+// readers. Malformed input becomes U+FFFD.
 std::wstring Utf8ToWide(std::string_view bytes);
 std::string WideToUtf8(std::wstring_view text);
 }  // namespace win
@@ -20,6 +26,8 @@ std::string WideToUtf8(std::wstring_view text);
 // Windows-style entry points with the usual contract: with a zero output
 // size they answer the size needed (terminator included when the input
 // length is -1); 0 means failure. Code pages: CP_ACP (= 949), 949, CP_UTF8.
+// Invalid input, a character the target code page cannot hold, or a buffer
+// too small for the whole result fails (0) and writes nothing.
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
                         wchar_t* dst, int dstLen);
 int WideCharToMultiByte(UINT codePage, DWORD flags, const wchar_t* src, int srcLen,

@@ -4,6 +4,7 @@
 //   collapse, '..' and '.' are resolved, and every existing component is
 //   matched without regard to case.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 namespace win {
 // The machine root folder (host path). Set by programs from their command
 // line; when never set, taken from the environment variable QIXWYN_MACHINE.
+// Setting an empty path forgets the root set before. Without either, C:
+// cannot be mapped (Z: still can).
 void SetMachineRoot(const std::string& hostPath);
 std::string MachineRoot();
 
@@ -26,6 +29,10 @@ std::wstring ToWindowsPath(const std::string& hostPath);
 FILE* OpenFile(std::wstring_view windowsPath, const char* mode);
 bool IsRegularFile(std::wstring_view windowsPath);
 bool IsDirectory(std::wstring_view windowsPath);
+// Reads a whole regular file into `out`. Fails (false, `out` empty) when the
+// file cannot be opened, is larger than maxBytes, or cannot be read in full.
+bool ReadFileBytes(std::wstring_view windowsPath, std::string& out,
+                   std::size_t maxBytes = std::size_t{1} << 30);
 // Writes a file whole or not at all: a temporary file beside it, then rename.
 bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes);
 }  // namespace win

@@ -1,0 +1,70 @@
+#include "win/module.h"
+
+#include <dlfcn.h>
+#include <sys/auxv.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+#include "win/path.h"
+
+namespace win {
+namespace {
+
+std::string ExecutablePath() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+// The load base of the main program, to tell it apart from shared objects:
+// dladdr reports the main program under its argv[0], which need not be a
+// usable path.
+const void* ExecutableBase() {
+  Dl_info info{};
+  auto entry = reinterpret_cast<const void*>(getauxval(AT_ENTRY));
+  if (entry == nullptr || dladdr(entry, &info) == 0) return nullptr;
+  return info.dli_fbase;
+}
+
+std::string ModuleHostPath(HMODULE module) {
+  if (module == nullptr) return ExecutablePath();
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<const void*>(module), &info) == 0) return {};
+  if (info.dli_fbase == ExecutableBase() || info.dli_fname == nullptr ||
+      info.dli_fname[0] == '\0') {
+    return ExecutablePath();
+  }
+  char real[PATH_MAX];
+  if (realpath(info.dli_fname, real) != nullptr) return real;
+  return info.dli_fname;
+}
+
+}  // namespace
+
+HMODULE ModuleFromAddress(const void* address) {
+  Dl_info info{};
+  if (address == nullptr || dladdr(address, &info) == 0) return nullptr;
+  return static_cast<HMODULE>(info.dli_fbase);
+}
+
+}  // namespace win
+
+DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) return 0;
+  std::string host = win::ModuleHostPath(module);
+  if (host.empty()) {
+    buffer[0] = L'\0';
+    return 0;
+  }
+  std::wstring name = win::ToWindowsPath(host);
+  size_t n = std::min<size_t>(name.size(), size - 1);
+  std::wmemcpy(buffer, name.data(), n);
+  buffer[n] = L'\0';
+  return static_cast<DWORD>(n);
+}

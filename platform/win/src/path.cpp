@@ -1,0 +1,339 @@
+#include "win/path.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <mutex>
+#include <vector>
+
+#include "win/codepage.h"
+
+namespace win {
+namespace {
+
+std::mutex& RootMutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& RootStorage() {
+  static std::string root;
+  return root;
+}
+bool& RootSet() {
+  static bool set = false;
+  return set;
+}
+
+bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+std::vector<std::string> SplitHost(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    if (j > i) parts.push_back(path.substr(i, j - i));
+    i = j + 1;
+  }
+  return parts;
+}
+
+// Lexically resolves '.' and '..' of an absolute host path; false when '..'
+// climbs above the root.
+bool NormalizeHost(const std::string& path, std::vector<std::string>& out) {
+  out.clear();
+  for (auto& part : SplitHost(path)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (out.empty()) return false;
+      out.pop_back();
+      continue;
+    }
+    out.push_back(part);
+  }
+  return true;
+}
+
+std::string CurrentDir() {
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) == nullptr) return "/";
+  return buf;
+}
+
+std::string AbsoluteHost(const std::string& hostPath) {
+  if (!hostPath.empty() && hostPath[0] == '/') return hostPath;
+  return CurrentDir() + "/" + hostPath;
+}
+
+std::wstring FoldCase(std::wstring_view s) {
+  std::wstring out(s);
+  for (auto& c : out) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return out;
+}
+
+bool Exists(const std::string& hostPath) {
+  struct stat st;
+  return lstat(hostPath.c_str(), &st) == 0;
+}
+
+// The entry of `dir` whose name equals `name` without regard to case; an
+// exact match wins, otherwise the first match in name order. Empty when
+// there is none.
+std::string FindEntry(const std::string& dir, const std::string& name) {
+  std::string exact = dir == "/" ? "/" + name : dir + "/" + name;
+  if (Exists(exact)) return name;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return {};
+  std::wstring want = FoldCase(Utf8ToWide(name));
+  std::string best;
+  while (dirent* e = readdir(d)) {
+    std::string entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (FoldCase(Utf8ToWide(entry)) == want && (best.empty() || entry < best)) best = entry;
+  }
+  closedir(d);
+  return best;
+}
+
+bool IsReadOnlyMode(const char* mode) {
+  return mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
+}
+
+// Keeps the parts of a C runtime mode that glibc understands the same way
+// ("rt", "w, ccs=UNICODE" and the like become "r", "w").
+std::string CleanMode(const char* mode) {
+  std::string out;
+  for (const char* p = mode; *p && *p != ','; ++p) {
+    if (std::strchr("rwa+b", *p) && out.find(*p) == std::string::npos) out.push_back(*p);
+  }
+  return out;
+}
+
+}  // namespace
+
+void SetMachineRoot(const std::string& hostPath) {
+  std::lock_guard<std::mutex> lock(RootMutex());
+  std::string root = hostPath.empty() ? hostPath : AbsoluteHost(hostPath);
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  RootStorage() = root;
+  RootSet() = !root.empty();
+}
+
+std::string MachineRoot() {
+  {
+    std::lock_guard<std::mutex> lock(RootMutex());
+    if (RootSet()) return RootStorage();
+  }
+  const char* env = std::getenv("QIXWYN_MACHINE");
+  if (env == nullptr || *env == '\0') return {};
+  std::string root = AbsoluteHost(env);
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+std::string MapPath(std::wstring_view windowsPath) {
+  std::wstring_view rest = windowsPath;
+  std::string base;
+  if (rest.size() >= 2 && rest[1] == L':' && std::iswalpha(static_cast<wint_t>(rest[0]))) {
+    wchar_t drive = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(rest[0])));
+    rest.remove_prefix(2);
+    if (drive == L'Z') {
+      base = "/";
+    } else if (drive == L'C') {
+      std::string root = MachineRoot();
+      if (root.empty()) return {};
+      base = (root == "/" ? std::string() : root) + "/drive_c";
+    } else {
+      return {};
+    }
+  } else if (rest.size() >= 2 && IsSep(rest[0]) && IsSep(rest[1])) {
+    return {};  // network and device paths have no counterpart here
+  } else if (!rest.empty() && IsSep(rest[0])) {
+    // Rooted on the current drive, which is always C: here.
+    std::string root = MachineRoot();
+    if (root.empty()) return {};
+    base = (root == "/" ? std::string() : root) + "/drive_c";
+  } else {
+    base = CurrentDir();
+  }
+
+  // Resolve '.', '..' and empty components lexically, as Windows does.
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= rest.size()) {
+    size_t j = i;
+    while (j < rest.size() && !IsSep(rest[j])) ++j;
+    std::wstring_view comp = rest.substr(i, j - i);
+    if (comp == L"..") {
+      if (parts.empty()) return {};
+      parts.pop_back();
+    } else if (!comp.empty() && comp != L".") {
+      parts.push_back(WideToUtf8(comp));
+    }
+    i = j + 1;
+  }
+
+  // Match each existing component without regard to case; once one is
+  // missing, the rest are kept as written.
+  std::string path = base;
+  bool lookup = true;
+  for (auto& comp : parts) {
+    std::string name = comp;
+    if (lookup) {
+      std::string found = FindEntry(path, comp);
+      if (found.empty()) {
+        lookup = false;
+      } else {
+        name = found;
+      }
+    }
+    path = path == "/" ? "/" + name : path + "/" + name;
+  }
+  return path;
+}
+
+std::wstring ToWindowsPath(const std::string& hostPath) {
+  std::vector<std::string> parts;
+  if (!NormalizeHost(AbsoluteHost(hostPath), parts)) return {};
+  std::string root = MachineRoot();
+  if (!root.empty()) {
+    std::vector<std::string> candidates{root};
+    char real[PATH_MAX];
+    if (realpath(root.c_str(), real) != nullptr && root != real) candidates.emplace_back(real);
+    for (auto& r : candidates) {
+      std::vector<std::string> drive;
+      if (!NormalizeHost(r, drive)) continue;
+      drive.push_back("drive_c");
+      if (parts.size() >= drive.size() && std::equal(drive.begin(), drive.end(), parts.begin())) {
+        std::wstring out = L"C:";
+        for (size_t k = drive.size(); k < parts.size(); ++k) out += L"\\" + Utf8ToWide(parts[k]);
+        if (out.size() == 2) out += L"\\";
+        return out;
+      }
+    }
+  }
+  std::wstring out = L"Z:";
+  for (auto& p : parts) out += L"\\" + Utf8ToWide(p);
+  if (out.size() == 2) out += L"\\";
+  return out;
+}
+
+FILE* OpenFile(std::wstring_view windowsPath, const char* mode) {
+  if (mode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::string host = MapPath(windowsPath);
+  if (host.empty()) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+      return nullptr;
+    }
+  } else if (IsReadOnlyMode(mode)) {
+    return nullptr;
+  }
+  std::string m = CleanMode(mode);
+  if (m.empty() || !std::strchr("rwa", m[0])) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  FILE* f = std::fopen(host.c_str(), m.c_str());
+  if (f == nullptr) return nullptr;
+  // The file may have been swapped between the check and the open.
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return f;
+}
+
+bool IsRegularFile(std::wstring_view windowsPath) {
+  std::string host = MapPath(windowsPath);
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(std::wstring_view windowsPath) {
+  std::string host = MapPath(windowsPath);
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ReadFileBytes(std::wstring_view windowsPath, std::string& out, std::size_t maxBytes) {
+  out.clear();
+  FILE* f = OpenFile(windowsPath, "rb");
+  if (f == nullptr) return false;
+  struct stat st;
+  bool ok = fstat(fileno(f), &st) == 0 && st.st_size >= 0 &&
+            static_cast<unsigned long long>(st.st_size) <= maxBytes;
+  if (ok) {
+    std::string data(static_cast<size_t>(st.st_size), '\0');
+    size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+    // Exactly the size taken, and nothing after it: a file that changed
+    // under the reader is refused.
+    ok = got == data.size() && std::fgetc(f) == EOF && !std::ferror(f);
+    if (ok) out.swap(data);
+  }
+  std::fclose(f);
+  return ok;
+}
+
+bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes) {
+  std::string host = MapPath(windowsPath);
+  if (host.empty() || host == "/" || host.back() == '/') return false;
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  std::string tmpl = host + ".tmpXXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, 0644) == 0;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  ok = ok && rename(name.data(), host.c_str()) == 0;
+  if (!ok) unlink(name.data());
+  return ok;
+}
+
+}  // namespace win
+
+FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
+  if (path == nullptr || mode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::string m;
+  for (const wchar_t* p = mode; *p; ++p) {
+    if (*p > 0x7F) {
+      errno = EINVAL;
+      return nullptr;
+    }
+    m.push_back(static_cast<char>(*p));
+  }
+  return win::OpenFile(path, m.c_str());
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "win/codepage.h"
+#include "win/path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Spit(const std::string& hostPath, const std::string& bytes) {
+  std::ofstream(hostPath, std::ios::binary) << bytes;
+}
+
+// A machine root in a temporary folder with a small drive C:
+//   drive_c/Pardovane/2010x64/PdvOption.dat, drive_c/Pardovane/DATA/,
+//   drive_c/한글/파일.txt
+class PathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qw_path_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    c_ = root_ + "/drive_c";
+    fs::create_directories(c_ + "/Pardovane/2010x64");
+    fs::create_directories(c_ + "/Pardovane/DATA");
+    fs::create_directories(c_ + "/한글");
+    Spit(c_ + "/Pardovane/2010x64/PdvOption.dat", "opt");
+    Spit(c_ + "/한글/파일.txt", "kor");
+    win::SetMachineRoot(root_);
+  }
+  void TearDown() override {
+    win::SetMachineRoot("");
+    fs::remove_all(root_);
+  }
+  std::string root_, c_;
+};
+
+TEST_F(PathTest, MapPathResolvesWindowsForms) {
+  struct Case {
+    const wchar_t* windows;
+    std::string hostUnderC;  // expected, relative to drive_c
+  } cases[] = {
+      {L"C:\\Pardovane\\2010x64\\PdvOption.dat", "/Pardovane/2010x64/PdvOption.dat"},
+      {L"c:\\PARDOVANE\\2010X64\\PDVOPTION.DAT", "/Pardovane/2010x64/PdvOption.dat"},
+      {L"C:\\Pardovane\\2010x64\\\\PDVOPTION.DAT", "/Pardovane/2010x64/PdvOption.dat"},
+      {L"C:\\Pardovane\\2010x64\\..\\DATA\\", "/Pardovane/DATA"},
+      {L"C:/pardovane/./data/x.dax", "/Pardovane/DATA/x.dax"},
+      {L"C:\\Pardovane\\2010x64\\New.DAT", "/Pardovane/2010x64/New.DAT"},
+      {L"C:\\pardovane\\Missing\\Sub\\File", "/Pardovane/Missing/Sub/File"},
+      {L"C:\\한글\\파일.TXT", "/한글/파일.txt"},
+      {L"C:\\", ""},
+      {L"C:", ""},
+      {L"\\Pardovane", "/Pardovane"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(win::MapPath(c.windows), c_ + c.hostUnderC) << win::WideToUtf8(c.windows);
+  }
+}
+
+TEST_F(PathTest, MapPathRefusesWhatHasNoCounterpart) {
+  const wchar_t* cases[] = {
+      L"C:\\..\\escape",
+      L"C:\\Pardovane\\..\\..\\x",
+      L"D:\\file",
+      L"\\\\server\\share\\file",
+  };
+  for (const wchar_t* c : cases) EXPECT_EQ(win::MapPath(c), "") << win::WideToUtf8(c);
+}
+
+TEST_F(PathTest, DriveZIsTheHostRootAndRelativeIsTheCurrentFolder) {
+  EXPECT_EQ(win::MapPath(L"Z:\\"), "/");
+  EXPECT_EQ(win::MapPath(L"z:\\" + win::Utf8ToWide(root_.substr(1)) + L"\\DRIVE_C\\pardovane"),
+            c_ + "/Pardovane");
+  std::string old = fs::current_path();
+  fs::current_path(c_ + "/Pardovane");
+  EXPECT_EQ(win::MapPath(L"2010X64\\pdvoption.dat"), c_ + "/Pardovane/2010x64/PdvOption.dat");
+  fs::current_path(old);
+}
+
+TEST_F(PathTest, ToWindowsPath) {
+  EXPECT_EQ(win::ToWindowsPath(c_ + "/Pardovane/2010x64/x.arx"), L"C:\\Pardovane\\2010x64\\x.arx");
+  EXPECT_EQ(win::ToWindowsPath(c_), L"C:\\");
+  EXPECT_EQ(win::ToWindowsPath(c_ + "/a/../b/./c"), L"C:\\b\\c");
+  EXPECT_EQ(win::ToWindowsPath("/usr/lib"), L"Z:\\usr\\lib");
+  EXPECT_EQ(win::ToWindowsPath("/"), L"Z:\\");
+  // A sibling folder that only starts like drive_c is not on drive C:.
+  EXPECT_EQ(win::ToWindowsPath(root_ + "/drive_cx/a").rfind(L"Z:\\", 0), 0u);
+  EXPECT_EQ(win::ToWindowsPath(c_ + "/한글"), L"C:\\한글");
+  // Round trip through the mapping.
+  EXPECT_EQ(win::MapPath(win::ToWindowsPath(c_ + "/Pardovane/DATA")), c_ + "/Pardovane/DATA");
+}
+
+TEST_F(PathTest, MachineRootFromEnvironmentWhenUnset) {
+  win::SetMachineRoot("");
+  setenv("QIXWYN_MACHINE", root_.c_str(), 1);
+  EXPECT_EQ(win::MachineRoot(), root_);
+  EXPECT_EQ(win::MapPath(L"C:\\pardovane"), c_ + "/Pardovane");
+  unsetenv("QIXWYN_MACHINE");
+  EXPECT_EQ(win::MachineRoot(), "");
+  EXPECT_EQ(win::MapPath(L"C:\\Pardovane"), "");
+  // A root set by the program wins over the environment.
+  setenv("QIXWYN_MACHINE", "/nonexistent", 1);
+  win::SetMachineRoot(root_ + "/");
+  EXPECT_EQ(win::MachineRoot(), root_);
+  unsetenv("QIXWYN_MACHINE");
+}
+
+TEST_F(PathTest, OpenFileRegularFilesOnly) {
+  FILE* f = win::OpenFile(L"C:\\PARDOVANE\\2010X64\\PDVOPTION.DAT", "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[8] = {};
+  EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), 3u);
+  std::fclose(f);
+  EXPECT_EQ(std::string(buf), "opt");
+
+  EXPECT_EQ(win::OpenFile(L"C:\\Pardovane\\2010x64\\", "rb"), nullptr);
+  EXPECT_EQ(win::OpenFile(L"C:\\Pardovane\\2010x64", "wb"), nullptr);
+  EXPECT_EQ(win::OpenFile(L"C:\\Pardovane\\missing.dat", "rb"), nullptr);
+  EXPECT_EQ(_wfopen(L"C:\\Pardovane\\DATA", L"rt"), nullptr);
+
+  f = _wfopen(L"C:\\pardovane\\data\\New.txt", L"wt");
+  ASSERT_NE(f, nullptr);
+  std::fputs("new", f);
+  std::fclose(f);
+  EXPECT_EQ(Slurp(c_ + "/Pardovane/DATA/New.txt"), "new");
+
+  EXPECT_TRUE(win::IsRegularFile(L"C:\\pardovane\\data\\new.TXT"));
+  EXPECT_FALSE(win::IsRegularFile(L"C:\\pardovane\\data"));
+  EXPECT_TRUE(win::IsDirectory(L"C:\\pardovane\\data\\"));
+  EXPECT_FALSE(win::IsDirectory(L"C:\\pardovane\\data\\new.txt"));
+  EXPECT_FALSE(win::IsDirectory(L"D:\\"));
+}
+
+TEST_F(PathTest, ReadFileBytes) {
+  std::string out = "stale";
+  EXPECT_TRUE(win::ReadFileBytes(L"C:\\한글\\파일.txt", out));
+  EXPECT_EQ(out, "kor");
+  Spit(c_ + "/empty", "");
+  EXPECT_TRUE(win::ReadFileBytes(L"C:\\EMPTY", out));
+  EXPECT_EQ(out, "");
+  Spit(c_ + "/zero", std::string("a\0b", 3));
+  EXPECT_TRUE(win::ReadFileBytes(L"C:\\zero", out));
+  EXPECT_EQ(out, std::string("a\0b", 3));
+
+  out = "stale";
+  EXPECT_FALSE(win::ReadFileBytes(L"C:\\Pardovane", out));
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(win::ReadFileBytes(L"C:\\missing", out));
+  EXPECT_FALSE(win::ReadFileBytes(L"C:\\한글\\파일.txt", out, 2));
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(PathTest, WriteFileAtomicReplacesWholeOrNothing) {
+  const std::wstring target = L"C:\\Pardovane\\2010x64\\\\PDVOPTION.DAT";
+  EXPECT_TRUE(win::WriteFileAtomic(target, std::string("new\0data", 8)));
+  EXPECT_EQ(Slurp(c_ + "/Pardovane/2010x64/PdvOption.dat"), std::string("new\0data", 8));
+  EXPECT_TRUE(win::WriteFileAtomic(L"C:\\Pardovane\\fresh.dat", ""));
+  EXPECT_TRUE(fs::exists(c_ + "/Pardovane/fresh.dat"));
+  EXPECT_EQ(fs::file_size(c_ + "/Pardovane/fresh.dat"), 0u);
+
+  // Targets that cannot take a file fail and leave what is there.
+  EXPECT_FALSE(win::WriteFileAtomic(L"C:\\Pardovane\\DATA", "x"));
+  EXPECT_TRUE(fs::is_directory(c_ + "/Pardovane/DATA"));
+  EXPECT_FALSE(win::WriteFileAtomic(L"C:\\NoSuchFolder\\x.dat", "x"));
+  EXPECT_FALSE(win::WriteFileAtomic(L"D:\\x.dat", "x"));
+
+  // No temporary file is left behind.
+  int files = 0;
+  for (auto& e : fs::directory_iterator(c_ + "/Pardovane/2010x64")) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(PathTest, WriteFileAtomicKeepsOldFileWhenFolderIsReadOnly) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  std::string dir = c_ + "/Pardovane/2010x64";
+  chmod(dir.c_str(), 0555);
+  EXPECT_FALSE(win::WriteFileAtomic(L"C:\\Pardovane\\2010x64\\PdvOption.dat", "replaced"));
+  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(Slurp(dir + "/PdvOption.dat"), "opt");
+}
+
+}  // namespace
