@@ -30,7 +30,6 @@ int acdbRegApp(const ACHAR* app);
 // with free()/acutDelString.
 int acedGetVar(const ACHAR* sym, resbuf* result);
 int acedSetVar(const ACHAR* sym, const resbuf* val);
-void acutDelString(ACHAR*& str);
 
 // --- geometry ----------------------------------------------------------------
 // from/to: RTSHORT 0 world, 1 current UCS, 2 display, or RT3DPOINT (entity

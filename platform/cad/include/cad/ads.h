@@ -1,7 +1,10 @@
 // Host conventions shared by every host service: result codes, result
 // buffers, names, points and matrices.
 #pragma once
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 using ACHAR = wchar_t;
 using ads_real = double;
@@ -73,13 +76,34 @@ resbuf* acutBuildList(int rtype, ...);
 resbuf* acutNewRb(int type);
 int acutRelRb(resbuf* rb);
 
-// Command line output (printf-style, wide format; %s takes a wide string).
+// Command line output (printf-style, Windows-style wide format: %s takes a
+// wide string, %S a code page 949 byte string, %c a wide character, %C a
+// byte; flags, widths, precisions and * as usual; %d %i %u %x %X %o %f %e %g
+// %p %%; h, l, ll, I64 length prefixes).
 int acutPrintf(const ACHAR* format, ...);
+// The same formatting into a buffer of size characters (always terminated);
+// answers the length written.
+int acutSPrintf(ACHAR* buffer, std::size_t size, const ACHAR* format, ...);
+// Frees a string the host handed out.
+void acutDelString(ACHAR*& str);
+// A copy of text allocated the way the host hands out strings (free()).
+ACHAR* acutNewString(const ACHAR* text);
+
+namespace cad {
+// Windows-style wide formatting (see acutPrintf) into a std::wstring.
+std::wstring FormatV(const ACHAR* format, va_list args);
+std::wstring Format(const ACHAR* format, ...);
+}  // namespace cad
 
 // Copies and compares entity names.
 inline void ads_name_set(const ads_name from, ads_name to) {
   to[0] = from[0];
   to[1] = from[1];
+}
+inline void ads_point_set(const ads_point from, ads_point to) {
+  to[0] = from[0];
+  to[1] = from[1];
+  to[2] = from[2];
 }
 inline void ads_name_clear(ads_name n) { n[0] = n[1] = 0; }
 inline bool ads_name_nil(const ads_name n) { return n[0] == 0 && n[1] == 0; }
