@@ -1,0 +1,80 @@
+// The command list: the pointer file YIVCMDS.JSON in the install folder names
+// the command file, whose "main" object is the product's header and whose
+// "commands" array lists the part commands of the command window.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+// The header. title[0] is the Korean title (key "title"), title[1] the
+// English one (key "etitle"); the `english` option indexes the pair.
+struct tagLIST_MAIN_DATA {
+  std::wstring cmd;
+  std::wstring title[2];
+  std::wstring version;
+  int height = 0;
+  int width = 0;
+  std::wstring image;
+  std::wstring url;
+  int code = 0;
+  std::wstring commands;
+  std::wstring menu;
+
+  tagLIST_MAIN_DATA();
+  ~tagLIST_MAIN_DATA();
+};
+
+// One item of the command window's list; an empty `arx` marks a built-in item.
+struct tagLIST_ITEM_DATA {
+  std::wstring cmd;
+  std::wstring title[2];
+  std::wstring arx;
+  int disable = 0;
+
+  tagLIST_ITEM_DATA();
+  ~tagLIST_ITEM_DATA();
+};
+
+// The message boxes shown for a file that cannot be read or parsed.
+inline constexpr const wchar_t* kSpecOpenFailedMessage = L"spec file open filed!!";
+inline constexpr const wchar_t* kParseFailedMessage = L"Failed to parse configuration\n";
+
+// The pointer file's path: InstallFolder followed by "YIVCMDS.JSON".
+std::wstring CommandListPath();
+
+// Reads the pointer file and fills the header from the command file it names.
+// A file that cannot be read or parsed shows its message box and leaves the
+// header as it was.
+void LoadCommandListMain(std::wstring path, tagLIST_MAIN_DATA& data);
+// Fills the header from the "main" object of a command file.
+void LoadCommandFileMain(const std::wstring& path, tagLIST_MAIN_DATA& data);
+// Copies every key the "main" object holds into its field; absent keys, and
+// keys whose value has another type, leave the field as it was.
+void FillListMainData(tagLIST_MAIN_DATA& data, Json::Value main);
+
+// The command window's loader: reads the pointer file at `pointerPath`, then
+// the command file it names, filling the header and appending the items and
+// the three built-in items to `items` (never cleared). On a file that
+// cannot be read or parsed it shows the message box and appends nothing.
+void LoadCommandList(const std::wstring& pointerPath, tagLIST_MAIN_DATA& main,
+                     std::vector<tagLIST_ITEM_DATA>& items);
+// The second half of LoadCommandList, from the command file's name relative
+// to InstallFolder.
+void LoadCommandFile(const std::wstring& name, tagLIST_MAIN_DATA& main,
+                     std::vector<tagLIST_ITEM_DATA>& items);
+
+// Text-level parts of the readers (no files, no message boxes). Each answers
+// false where the readers show "Failed to parse configuration\n".
+// The command file name of a pointer file; empty when it has no "commands".
+// A name that would leave the install folder (rooted, with a drive or
+// stream colon, or with a ".." component) is refused.
+bool ParsePointerFile(const std::string& text, std::wstring& commandFileName);
+// The header and, when `items` is given, the listed items of a command file
+// (without the built-in items). All or nothing: on false nothing is changed.
+bool ParseCommandFile(const std::string& text, tagLIST_MAIN_DATA& main,
+                      std::vector<tagLIST_ITEM_DATA>* items);
+// Appends the three built-in items (options, layer options, web site).
+void AppendBuiltInItems(const tagLIST_MAIN_DATA& main, std::vector<tagLIST_ITEM_DATA>& items);
+// True when a relative file name stays inside the folder it is written behind.
+bool IsNameInsideFolder(const std::wstring& name);

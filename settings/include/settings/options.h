@@ -1,0 +1,80 @@
+// The drawing options and the layer settings, shared by the two plug-ins
+// through PDVOPTION.DAT and PDVLAYER.DAT in the install folder.
+//
+// PDVOPTION.DAT, 93 bytes, little-endian, no padding:
+//   0  33  "PDV DRAW Option Data File V1.0 " 0x1A 0x00
+//   33 int32 centerLine, 37 multDraw, 41 nextState, 45 modelDisp,
+//   49 polylineDraw, 53 group, 57 drawAngleOn, 61 double drawAngle,
+//   69 int32 incrementOn, 73 double increment, 81 int32 coordinates,
+//   85 specification, 89 english.  (`mirror` is never stored.)
+// PDVLAYER.DAT: 32-byte header "PDV Draw Layer Data File V1.0 " 0x1A 0x00,
+//   then for rows 0..2: int32 n, n bytes name (code page 949), int32 colour,
+//   int32 m, m bytes linetype. Row 3 is never stored.
+#pragma once
+#include <string>
+#include <string_view>
+
+struct OptionRecord {
+  int centerLine;
+  int multDraw;
+  int nextState;
+  int modelDisp;
+  int polylineDraw;
+  int mirror;  // run time only
+  int drawAngleOn;
+  double drawAngle;  // radians
+  int group;
+  int english;  // 0 Korean, 1 English: indexes every two-language pair
+  int coordinates;
+  int specification;
+  int incrementOn;
+  double increment;  // radians
+
+  OptionRecord();
+  void SetDefaults();
+};
+
+// The index of the language pair for a record's `english` flag: always 0 or 1.
+inline int LanguageIndex(const OptionRecord& o) { return o.english != 0 ? 1 : 0; }
+
+struct LayerEntry {
+  wchar_t name[256];
+  int colour;  // colour index
+  wchar_t linetype[120];
+};
+// Rows: 0 centre lines, 1 thin lines, 2 hidden lines, 3 bill of materials.
+using LayerTable = LayerEntry[4];
+
+struct OptionSet {
+  OptionRecord options;
+  LayerTable layers;
+  OptionSet();  // all defaults; reads no file
+};
+
+// The two files' paths: InstallFolder, a backslash, the file name.
+std::wstring OptionFilePath();
+std::wstring LayerFilePath();
+
+// 1 when the option file was read; 0 when it is missing, not exactly the
+// stored layout, or its header differs; the record is then untouched.
+int ReadOptions(OptionRecord& options);
+// 1 when written; 0 when the file could not be written whole (the previous
+// file is then left as it was).
+int WriteOptions(const OptionRecord& options);
+
+void InitLayerTable(LayerTable& table);
+void SetDefaultLayers(LayerTable& table);
+// 1 when read (rows 0 to 2; row 3 keeps what it held); 0 when the file is
+// missing, malformed or its header differs: the table is then untouched.
+int ReadLayers(LayerTable& table);
+// 1 when written; 0 when a row cannot be stored (a text that code page 949
+// cannot hold or longer than 255 bytes) or the file could not be written
+// whole. Row 3 is not stored.
+int WriteLayers(const LayerTable& table);
+
+// Byte-level forms of the readers and writers. The parsers answer false and
+// leave their output untouched on any malformed input.
+std::string OptionFileBytes(const OptionRecord& options);
+bool ParseOptionFile(std::string_view bytes, OptionRecord& options);
+bool LayerFileBytes(const LayerTable& table, std::string& bytes);
+bool ParseLayerFile(std::string_view bytes, LayerTable& table);

@@ -1,0 +1,154 @@
+#include "settings/cmdlist.h"
+
+#include "settings/folders.h"
+#include "settings/jsonread.h"
+#include "win/sinks.h"
+
+tagLIST_MAIN_DATA::tagLIST_MAIN_DATA() = default;
+tagLIST_MAIN_DATA::~tagLIST_MAIN_DATA() = default;
+tagLIST_ITEM_DATA::tagLIST_ITEM_DATA() = default;
+tagLIST_ITEM_DATA::~tagLIST_ITEM_DATA() = default;
+
+namespace {
+
+void ShowMessage(const wchar_t* text) { MessageBoxW(nullptr, text, nullptr, MB_OK); }
+
+// Reads one of the two files and hands its text to `parse`; shows the
+// message of whichever step fails.
+template <class Parse>
+bool ReadAndParse(const std::wstring& path, Parse parse) {
+  std::string text = ReadAll(path);
+  if (text.empty()) {
+    ShowMessage(kSpecOpenFailedMessage);
+    return false;
+  }
+  if (!parse(text)) {
+    ShowMessage(kParseFailedMessage);
+    return false;
+  }
+  return true;
+}
+
+bool ItemFromJson(const Json::Value& v, tagLIST_ITEM_DATA& item) {
+  JsonWide(v, "cmd", item.cmd);
+  const Json::Value& title = JsonMember(v, "title");
+  if (title.isArray()) {
+    for (Json::ArrayIndex i = 0; i < title.size() && i < 2; ++i) JsonWide(title[i], item.title[i]);
+  }
+  JsonWide(v, "arx", item.arx);
+  JsonUInt(v, "disable", item.disable);
+  // The module of an item is loaded from the install folder; a name that
+  // leads out of it is not accepted.
+  return IsNameInsideFolder(item.arx);
+}
+
+}  // namespace
+
+bool IsNameInsideFolder(const std::wstring& name) {
+  if (name.empty()) return true;
+  if (name[0] == L'\\' || name[0] == L'/') return false;
+  if (name.find(L':') != std::wstring::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of(L"\\/", start);
+    if (end == std::wstring::npos) end = name.size();
+    if (name.compare(start, end - start, L"..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::wstring CommandListPath() { return std::wstring(InstallFolder) + L"YIVCMDS.JSON"; }
+
+void FillListMainData(tagLIST_MAIN_DATA& data, Json::Value main) {
+  JsonWide(main, "cmd", data.cmd);
+  JsonWide(main, "title", data.title[0]);
+  JsonWide(main, "etitle", data.title[1]);
+  JsonWide(main, "version", data.version);
+  JsonUInt(main, "height", data.height);
+  JsonUInt(main, "width", data.width);
+  JsonWide(main, "image", data.image);
+  JsonWide(main, "url", data.url);
+  JsonUInt(main, "code", data.code);
+  JsonWide(main, "commands", data.commands);
+  JsonWide(main, "menu", data.menu);
+}
+
+bool ParsePointerFile(const std::string& text, std::wstring& commandFileName) {
+  Json::Value root;
+  if (!ParseJson(text, root) || !root.isObject()) return false;
+  std::wstring name;
+  const Json::Value& v = JsonMember(root, "commands");
+  if (!v.isNull() && !JsonWide(v, name)) return false;
+  if (!IsNameInsideFolder(name)) return false;
+  commandFileName = name;
+  return true;
+}
+
+bool ParseCommandFile(const std::string& text, tagLIST_MAIN_DATA& main,
+                      std::vector<tagLIST_ITEM_DATA>* items) {
+  Json::Value root;
+  if (!ParseJson(text, root) || !root.isObject()) return false;
+  std::vector<tagLIST_ITEM_DATA> parsed;
+  if (items) {
+    const Json::Value& list = JsonMember(root, "commands");
+    if (list.isArray()) {
+      for (const Json::Value& v : list) {
+        if (!v.isObject()) continue;
+        tagLIST_ITEM_DATA item;
+        if (!ItemFromJson(v, item)) return false;
+        parsed.push_back(std::move(item));
+      }
+    }
+  }
+  FillListMainData(main, JsonMember(root, "main"));
+  if (items) items->insert(items->end(), parsed.begin(), parsed.end());
+  return true;
+}
+
+void AppendBuiltInItems(const tagLIST_MAIN_DATA& main, std::vector<tagLIST_ITEM_DATA>& items) {
+  struct BuiltIn {
+    const wchar_t* suffix;
+    const wchar_t* korean;
+    const wchar_t* english;
+  };
+  static const BuiltIn kBuiltIns[] = {
+      {L"OPT", L"작도옵션", L"Basic Setting"},
+      {L"OPTL", L"도면옵션", L"Layer Setting"},
+      {L"WEB", L"웹 사이트", L"Web Site"},
+  };
+  for (const auto& b : kBuiltIns) {
+    tagLIST_ITEM_DATA item;
+    item.cmd = main.cmd + b.suffix;
+    item.title[0] = b.korean;
+    item.title[1] = b.english;
+    items.push_back(std::move(item));
+  }
+}
+
+void LoadCommandListMain(std::wstring path, tagLIST_MAIN_DATA& data) {
+  std::wstring name;
+  auto parse = [&name](const std::string& text) { return ParsePointerFile(text, name); };
+  if (ReadAndParse(path, parse)) LoadCommandFileMain(std::wstring(InstallFolder) + name, data);
+}
+
+void LoadCommandFileMain(const std::wstring& path, tagLIST_MAIN_DATA& data) {
+  ReadAndParse(path, [&data](const std::string& text) {
+    return ParseCommandFile(text, data, nullptr);
+  });
+}
+
+void LoadCommandList(const std::wstring& pointerPath, tagLIST_MAIN_DATA& main,
+                     std::vector<tagLIST_ITEM_DATA>& items) {
+  std::wstring name;
+  auto parse = [&name](const std::string& text) { return ParsePointerFile(text, name); };
+  if (ReadAndParse(pointerPath, parse)) LoadCommandFile(name, main, items);
+}
+
+void LoadCommandFile(const std::wstring& name, tagLIST_MAIN_DATA& main,
+                     std::vector<tagLIST_ITEM_DATA>& items) {
+  auto parse = [&](const std::string& text) { return ParseCommandFile(text, main, &items); };
+  if (ReadAndParse(std::wstring(InstallFolder) + name, parse)) {
+    AppendBuiltInItems(main, items);
+  }
+}

@@ -1,0 +1,138 @@
+#include "settings/folders.h"
+
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "win/codepage.h"
+#include "win/module.h"
+#include "win/path.h"
+
+wchar_t InstallFolder[MAX_PATH];
+wchar_t DataFolder[MAX_PATH];
+wchar_t SlideFolder[MAX_PATH];
+wchar_t SpecFolder[MAX_PATH];
+char InstallFolderA[MAX_PATH];
+char DataFolderA[MAX_PATH];
+char SlideFolderA[MAX_PATH];
+char SpecFolderA[MAX_PATH];
+
+namespace {
+
+const wchar_t* gFixedInstallFolder = kCommandWindowFixedInstallFolder;
+
+// Larger than any setting file of the product by far; a file beyond it is
+// not one of ours.
+constexpr std::size_t kReadAllLimit = std::size_t{64} << 20;
+
+struct FolderSet {
+  std::wstring wide[4];
+  std::string narrow[4];
+};
+
+// Both forms of all four folders, or false when one does not fit its buffer.
+bool MakeFolderSet(const std::wstring& install, const std::wstring& data,
+                   const std::wstring& slide, const std::wstring& spec, FolderSet& out) {
+  const std::wstring* in[4] = {&install, &data, &slide, &spec};
+  for (int i = 0; i < 4; ++i) {
+    if (in[i]->size() + 1 > MAX_PATH) return false;
+    bool ok = false;
+    out.wide[i] = *in[i];
+    out.narrow[i] = win::WideToCp949(*in[i], &ok);
+    if (!ok || out.narrow[i].size() + 1 > MAX_PATH) return false;
+  }
+  return true;
+}
+
+void Store(const FolderSet& set) {
+  wchar_t* wide[4] = {InstallFolder, DataFolder, SlideFolder, SpecFolder};
+  char* narrow[4] = {InstallFolderA, DataFolderA, SlideFolderA, SpecFolderA};
+  for (int i = 0; i < 4; ++i) {
+    std::wmemset(wide[i], L'\0', MAX_PATH);
+    std::wmemcpy(wide[i], set.wide[i].data(), set.wide[i].size());
+    std::memset(narrow[i], 0, MAX_PATH);
+    std::memcpy(narrow[i], set.narrow[i].data(), set.narrow[i].size());
+  }
+}
+
+}  // namespace
+
+void SetFixedInstallFolder(const wchar_t* folder) {
+  gFixedInstallFolder = folder ? folder : kCommandWindowFixedInstallFolder;
+}
+
+void ResolveFoldersFrom(const wchar_t* moduleFileName) {
+  std::wstring name = moduleFileName ? moduleFileName : L"";
+  size_t slash = name.rfind(L'\\');
+  FolderSet set;
+  if (slash != std::wstring::npos && slash > 0) {
+    std::wstring install = name.substr(0, slash + 1);
+    if (MakeFolderSet(install, install + L"..\\DATA\\", install + L"..\\SLD\\",
+                      install + L"..\\SPEC\\", set)) {
+      Store(set);
+      return;
+    }
+  }
+  if (!MakeFolderSet(gFixedInstallFolder, L"C:\\Pardovane\\DATA\\", L"C:\\Pardovane\\SLD\\",
+                     L"C:\\Pardovane\\SPEC\\", set)) {
+    MakeFolderSet(kCommandWindowFixedInstallFolder, L"C:\\Pardovane\\DATA\\",
+                  L"C:\\Pardovane\\SLD\\", L"C:\\Pardovane\\SPEC\\", set);
+  }
+  Store(set);
+}
+
+void ResolveFolders() {
+  // This code is linked into each plug-in, so an address inside it names the
+  // plug-in's own module, not the host program.
+  HMODULE self = win::ModuleFromAddress(reinterpret_cast<const void*>(&ResolveFolders));
+  // A buffer larger than the folders so that a long name is seen whole and
+  // refused, not cut into a wrong folder.
+  std::vector<wchar_t> name(4096, L'\0');
+  DWORD n = self ? GetModuleFileNameW(self, name.data(), static_cast<DWORD>(name.size())) : 0;
+  ResolveFoldersFrom(n > 0 ? name.data() : L"");
+}
+
+void AnsiToWide(const char* src, wchar_t* dst) {
+  if (src == nullptr || dst == nullptr) return;
+  bool ok = false;
+  std::wstring text = win::Cp949ToWide(src, &ok);
+  if (ok) std::wmemcpy(dst, text.data(), text.size());
+}
+
+void AnsiToWideTerminated(const char* src, wchar_t* dst) {
+  if (src == nullptr || dst == nullptr) return;
+  bool ok = false;
+  std::wstring text = win::Cp949ToWide(src, &ok);
+  if (ok) std::wmemcpy(dst, text.c_str(), text.size() + 1);
+}
+
+bool AnsiToWide(const char* src, wchar_t* dst, std::size_t dstCount) {
+  return src != nullptr && win::Cp949ToWide(src, dst, dstCount);
+}
+
+void WideToCp949(const wchar_t* src, char* dst) {
+  if (src == nullptr || dst == nullptr) return;
+  bool ok = false;
+  std::string bytes = win::WideToCp949(src, &ok);
+  if (ok) std::memcpy(dst, bytes.data(), bytes.size());
+}
+
+void WideToCp949Terminated(const wchar_t* src, char* dst) {
+  if (src == nullptr || dst == nullptr) return;
+  bool ok = false;
+  std::string bytes = win::WideToCp949(src, &ok);
+  if (ok) std::memcpy(dst, bytes.c_str(), bytes.size() + 1);
+}
+
+bool WideToCp949(const wchar_t* src, char* dst, std::size_t dstCount) {
+  return src != nullptr && win::WideToCp949(src, dst, dstCount);
+}
+
+std::string ReadAll(const std::wstring& path) {
+  std::string bytes;
+  if (!win::ReadFileBytes(path, bytes, kReadAllLimit)) return {};
+  size_t zero = bytes.find('\0');
+  if (zero != std::string::npos) bytes.resize(zero);
+  return bytes;
+}

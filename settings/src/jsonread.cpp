@@ -1,0 +1,64 @@
+#include "settings/jsonread.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "win/codepage.h"
+
+bool ParseJson(const std::string& text, Json::Value& root) {
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  builder["collectComments"] = false;
+  builder["stackLimit"] = 256;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  Json::Value parsed;
+  try {
+    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  root.swap(parsed);
+  return true;
+}
+
+const Json::Value& JsonMember(const Json::Value& obj, const char* key) {
+  static const Json::Value null;
+  if (!obj.isObject()) return null;
+  const Json::Value* v = obj.find(key, key + std::char_traits<char>::length(key));
+  return v ? *v : null;
+}
+
+bool JsonBytes(const Json::Value& obj, const char* key, std::string& out) {
+  const Json::Value& v = JsonMember(obj, key);
+  if (!v.isString()) return false;
+  out = v.asString();
+  return true;
+}
+
+bool JsonWide(const Json::Value& value, std::wstring& out) {
+  if (!value.isString()) return false;
+  bool ok = false;
+  std::wstring text = win::Cp949ToWide(value.asString(), &ok);
+  if (!ok) return false;
+  out = std::move(text);
+  return true;
+}
+
+bool JsonWide(const Json::Value& obj, const char* key, std::wstring& out) {
+  return JsonWide(JsonMember(obj, key), out);
+}
+
+bool JsonUInt(const Json::Value& obj, const char* key, int& out) {
+  const Json::Value& v = JsonMember(obj, key);
+  if (!v.isNumeric()) return false;
+  if (v.isUInt()) {
+    out = static_cast<int>(v.asUInt());
+    return true;
+  }
+  if (v.isIntegral()) return false;  // negative or beyond 32 bits
+  double d = v.asDouble();
+  if (!(d >= 0.0 && d < 4294967296.0)) return false;
+  out = static_cast<int>(static_cast<std::uint32_t>(d));
+  return true;
+}

@@ -1,1 +1,0 @@
-namespace settings_detail { int Marker() { return 1; } }

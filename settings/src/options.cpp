@@ -1,0 +1,245 @@
+#include "settings/options.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+
+#include "settings/folders.h"
+#include "win/codepage.h"
+#include "win/path.h"
+
+namespace {
+
+constexpr char kOptionHeader[33] = "PDV DRAW Option Data File V1.0 \x1A";
+constexpr char kLayerHeader[32] = "PDV Draw Layer Data File V1.0 \x1A";
+constexpr std::size_t kOptionFileSize = 93;
+constexpr std::size_t kMaxLayerText = 255;  // bytes of one stored name or linetype
+// The largest well-formed layer file: header and three rows of maximal texts.
+constexpr std::size_t kMaxLayerFileSize = sizeof kLayerHeader + 3 * (12 + 2 * kMaxLayerText);
+
+void PutInt(std::string& out, std::int32_t v) {
+  auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void PutDouble(std::string& out, double v) {
+  std::uint64_t u;
+  std::memcpy(&u, &v, sizeof u);
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+// Sequential little-endian reader over a byte span; every read is checked.
+class ByteReader {
+ public:
+  explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
+  bool Int(std::int32_t& v) {
+    std::uint64_t u;
+    if (!Raw(4, u)) return false;
+    v = static_cast<std::int32_t>(static_cast<std::uint32_t>(u));
+    return true;
+  }
+  bool Double(double& v) {
+    std::uint64_t u;
+    if (!Raw(8, u)) return false;
+    std::memcpy(&v, &u, sizeof v);
+    return true;
+  }
+  bool Bytes(std::size_t n, std::string_view& out) {
+    if (bytes_.size() - pos_ < n) return false;
+    out = bytes_.substr(pos_, n);
+    pos_ += n;
+    return true;
+  }
+  bool AtEnd() const { return pos_ == bytes_.size(); }
+
+ private:
+  bool Raw(int n, std::uint64_t& u) {
+    if (bytes_.size() - pos_ < static_cast<std::size_t>(n)) return false;
+    u = 0;
+    for (int i = 0; i < n; ++i) {
+      u |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
+    }
+    pos_ += static_cast<std::size_t>(n);
+    return true;
+  }
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+};
+
+void SetText(wchar_t* field, std::size_t count, const wchar_t* text) {
+  std::wmemset(field, L'\0', count);
+  std::wcsncpy(field, text, count - 1);
+}
+
+// One stored text: a length of at most 255 bytes and code page 949 bytes
+// whose wide form fits `count` characters with its terminator. The text ends
+// at its first zero byte, as a terminated buffer would.
+bool ReadText(ByteReader& r, wchar_t* field, std::size_t count) {
+  std::int32_t n;
+  std::string_view raw;
+  if (!r.Int(n) || n < 0 || static_cast<std::size_t>(n) > kMaxLayerText ||
+      !r.Bytes(static_cast<std::size_t>(n), raw)) {
+    return false;
+  }
+  raw = raw.substr(0, raw.find('\0'));
+  bool ok = false;
+  std::wstring text = win::Cp949ToWide(raw, &ok);
+  if (!ok || text.size() + 1 > count) return false;
+  std::wmemset(field, L'\0', count);
+  std::wmemcpy(field, text.data(), text.size());
+  return true;
+}
+
+bool WriteText(std::string& out, const wchar_t* field, std::size_t count) {
+  std::size_t len = wcsnlen(field, count);
+  if (len == count) return false;  // no terminator: not a text
+  bool ok = false;
+  std::string bytes = win::WideToCp949(std::wstring_view(field, len), &ok);
+  if (!ok || bytes.size() > kMaxLayerText) return false;
+  PutInt(out, static_cast<std::int32_t>(bytes.size()));
+  out += bytes;
+  return true;
+}
+
+}  // namespace
+
+OptionRecord::OptionRecord() { SetDefaults(); }
+
+void OptionRecord::SetDefaults() {
+  centerLine = 1;
+  multDraw = 0;
+  nextState = 1;
+  modelDisp = 1;
+  polylineDraw = 1;
+  mirror = 0;
+  drawAngleOn = 0;
+  drawAngle = 0.0;
+  group = 1;
+  english = 0;
+  coordinates = 0;
+  specification = 0;
+  incrementOn = 0;
+  increment = 0.2617993877991494;  // 15 degrees
+}
+
+OptionSet::OptionSet() { InitLayerTable(layers); }
+
+std::wstring OptionFilePath() { return std::wstring(InstallFolder) + L"\\PDVOPTION.DAT"; }
+std::wstring LayerFilePath() { return std::wstring(InstallFolder) + L"\\PDVLAYER.DAT"; }
+
+std::string OptionFileBytes(const OptionRecord& o) {
+  std::string out(kOptionHeader, sizeof kOptionHeader);
+  for (int v : {o.centerLine, o.multDraw, o.nextState, o.modelDisp, o.polylineDraw, o.group,
+                o.drawAngleOn}) {
+    PutInt(out, v);
+  }
+  PutDouble(out, o.drawAngle);
+  PutInt(out, o.incrementOn);
+  PutDouble(out, o.increment);
+  PutInt(out, o.coordinates);
+  PutInt(out, o.specification);
+  PutInt(out, o.english);
+  return out;
+}
+
+bool ParseOptionFile(std::string_view bytes, OptionRecord& options) {
+  if (bytes.size() != kOptionFileSize ||
+      std::memcmp(bytes.data(), kOptionHeader, sizeof kOptionHeader) != 0) {
+    return false;
+  }
+  ByteReader r(bytes.substr(sizeof kOptionHeader));
+  OptionRecord o = options;
+  std::int32_t* ints[] = {&o.centerLine, &o.multDraw, &o.nextState, &o.modelDisp,
+                          &o.polylineDraw, &o.group, &o.drawAngleOn};
+  bool ok = true;
+  for (auto* p : ints) ok = ok && r.Int(*p);
+  ok = ok && r.Double(o.drawAngle) && r.Int(o.incrementOn) && r.Double(o.increment) &&
+       r.Int(o.coordinates) && r.Int(o.specification) && r.Int(o.english);
+  // Angles that are no numbers would spread into every placed entity.
+  if (!ok || !std::isfinite(o.drawAngle) || !std::isfinite(o.increment)) return false;
+  // `english` indexes two-element pairs: any non-zero value means English.
+  o.english = o.english != 0 ? 1 : 0;
+  options = o;
+  return true;
+}
+
+int ReadOptions(OptionRecord& options) {
+  std::string bytes;
+  if (!win::ReadFileBytes(OptionFilePath(), bytes, kOptionFileSize)) return 0;
+  return ParseOptionFile(bytes, options) ? 1 : 0;
+}
+
+int WriteOptions(const OptionRecord& options) {
+  return win::WriteFileAtomic(OptionFilePath(), OptionFileBytes(options)) ? 1 : 0;
+}
+
+void SetDefaultLayers(LayerTable& table) {
+  struct Row {
+    const wchar_t* name;
+    int colour;
+    const wchar_t* linetype;
+  };
+  static const Row kDefaults[4] = {
+      {L"CENTER", 1, L"CENTER"},
+      {L"THIN", 3, L"Continuous"},
+      {L"HIDDEN", 2, L"HIDDEN"},
+      {L"BOM", 6, L"Continuous"},
+  };
+  for (int i = 0; i < 4; ++i) {
+    SetText(table[i].name, 256, kDefaults[i].name);
+    table[i].colour = kDefaults[i].colour;
+    SetText(table[i].linetype, 120, kDefaults[i].linetype);
+  }
+}
+
+void InitLayerTable(LayerTable& table) {
+  for (auto& row : table) {
+    std::wmemset(row.name, L'\0', 256);
+    std::wmemset(row.linetype, L'\0', 120);
+  }
+  SetDefaultLayers(table);
+}
+
+bool LayerFileBytes(const LayerTable& table, std::string& bytes) {
+  std::string out(kLayerHeader, sizeof kLayerHeader);
+  for (int i = 0; i < 3; ++i) {
+    if (!WriteText(out, table[i].name, 256)) return false;
+    PutInt(out, table[i].colour);
+    if (!WriteText(out, table[i].linetype, 120)) return false;
+  }
+  bytes.swap(out);
+  return true;
+}
+
+bool ParseLayerFile(std::string_view bytes, LayerTable& table) {
+  if (bytes.size() < sizeof kLayerHeader ||
+      std::memcmp(bytes.data(), kLayerHeader, sizeof kLayerHeader) != 0) {
+    return false;
+  }
+  ByteReader r(bytes.substr(sizeof kLayerHeader));
+  LayerEntry rows[3];
+  std::memcpy(rows, table, sizeof rows);
+  for (auto& row : rows) {
+    std::int32_t colour;
+    if (!ReadText(r, row.name, 256) || !r.Int(colour) || !ReadText(r, row.linetype, 120)) {
+      return false;
+    }
+    row.colour = colour;
+  }
+  if (!r.AtEnd()) return false;
+  std::memcpy(table, rows, sizeof rows);
+  return true;
+}
+
+int ReadLayers(LayerTable& table) {
+  std::string bytes;
+  if (!win::ReadFileBytes(LayerFilePath(), bytes, kMaxLayerFileSize)) return 0;
+  return ParseLayerFile(bytes, table) ? 1 : 0;
+}
+
+int WriteLayers(const LayerTable& table) {
+  std::string bytes;
+  if (!LayerFileBytes(table, bytes)) return 0;
+  return win::WriteFileAtomic(LayerFilePath(), bytes) ? 1 : 0;
+}
