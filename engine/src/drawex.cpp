@@ -1,0 +1,125 @@
+// The frame half of the drawing object: the UCS snapshot, the two placement
+// routes and ScriptLoad.
+#include "engine/drawex.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <lua.hpp>
+
+#include "cad/acdb.h"
+#include "drawex_internal.h"
+#include "settings/folders.h"
+#include "win/codepage.h"
+#include "win/path.h"
+
+ads_point DrawFrameEcsOrigin = {0.0, 0.0, 0.0};
+
+namespace {
+
+void ReadPointVar(const wchar_t* name, LuaPoint& out) {
+  resbuf rb{};
+  rb.restype = RT3DPOINT;
+  acedGetVar(name, &rb);
+  if (rb.restype == RT3DPOINT || rb.restype == RTPOINT) {
+    out.x = rb.resval.rpoint[0];
+    out.y = rb.resval.rpoint[1];
+    out.z = rb.resval.rpoint[2];
+  }
+}
+
+double SnapToZero(double v) { return std::fabs(v) < 1e-10 ? 0.0 : v; }
+
+// The longest SPEC folder plus name plus extension the path buffer holds.
+constexpr std::size_t kScriptPathBytes = 268;
+
+}  // namespace
+
+LuaDrawEx::LuaDrawEx(lua_State* state) : L(state) {
+  ReadPointVar(L"UCSORG", ucs_org);
+  LuaPoint xdir(1.0, 0.0, 0.0, 0.0);
+  LuaPoint ydir(0.0, 1.0, 0.0, 0.0);
+  ReadPointVar(L"UCSXDIR", xdir);
+  ReadPointVar(L"UCSYDIR", ydir);
+  ucs_zdir.x = SnapToZero(xdir.y * ydir.z - xdir.z * ydir.y);
+  ucs_zdir.y = SnapToZero(xdir.z * ydir.x - xdir.x * ydir.z);
+  ucs_zdir.z = SnapToZero(xdir.x * ydir.y - xdir.y * ydir.x);
+
+  resbuf from{};
+  from.restype = RTSHORT;
+  from.resval.rint = 0;
+  resbuf to{};
+  to.restype = RT3DPOINT;
+  ucs_zdir.CopyXyzTo(to.resval.rpoint);
+  ads_point out = {ucs_org.x, ucs_org.y, ucs_org.z};
+  acedTrans(ucs_org.AsAdsPoint(), &from, &to, 0, out);
+  ecs_org.SetFromAdsPoint(out);
+}
+
+void LuaDrawEx::UcsToEcs(LuaPoint p, ads_point out, int disp) {
+  resbuf from{};
+  from.restype = RTSHORT;
+  from.resval.rint = 1;
+  resbuf to{};
+  to.restype = RT3DPOINT;
+  to.resval.rpoint[0] = ucs_zdir.x;
+  to.resval.rpoint[1] = ucs_zdir.y;
+  to.resval.rpoint[2] = ucs_zdir.z;
+  p.CopyXyzTo(out);
+  acedTrans(p.AsAdsPoint(), &from, &to, disp, out);
+}
+
+void LuaDrawEx::SubtractUcsOrigin(ads_point p) {
+  p[0] -= ucs_org.x;
+  p[1] -= ucs_org.y;
+  p[2] -= ucs_org.z;
+}
+
+void LuaDrawEx::SubtractEcsOrigin(ads_point p) {
+  p[0] -= DrawFrameEcsOrigin[0];
+  p[1] -= DrawFrameEcsOrigin[1];
+  p[2] -= DrawFrameEcsOrigin[2];
+}
+
+void LuaDrawEx::WcsRoute(LuaPoint p, ads_point out) {
+  LuaPoint w;
+  w.ucs2wcs(p);
+  w.CopyXyzTo(out);
+  SubtractUcsOrigin(out);
+}
+
+void LuaDrawEx::EcsRoute(LuaPoint p, ads_point out) {
+  UcsToEcs(p, out, 0);
+  SubtractEcsOrigin(out);
+}
+
+void LuaDrawEx::ScriptLoad(const char* name) {
+  if (!L) {
+    acutPrintf(L"\nscript load error: DrawEx:load()");
+    return;
+  }
+  const std::string path = std::string(SpecFolderA) + (name ? name : "") + ".LUA";
+  if (path.size() >= kScriptPathBytes) {
+    drawex::PrintWithText(L"\nscript load error: path too long [%s]", drawex::ScriptText(path.c_str()));
+    return;
+  }
+  // A missing file is not reported: scripts probe for optional parts.
+  FILE* file = win::OpenFile(win::Cp949ToWide(path), "rb");
+  if (!file) return;
+  std::string chunk;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) chunk.append(buffer, got);
+  std::fclose(file);
+
+  const int top = lua_gettop(L);
+  const std::string chunkName = "@" + path;
+  int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str());
+  if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+  if (status != 0) {
+    const char* message = lua_tostring(L, -1);
+    drawex::PrintWithText(L"\nscript load error: %s", drawex::ScriptText(message ? message : "?"));
+  }
+  lua_settop(L, top);  // neither results nor an error value stay behind
+}

@@ -1,0 +1,87 @@
+#include "drawex_internal.h"
+
+#include "cad/acdb.h"
+#include "win/codepage.h"
+
+namespace drawex {
+
+GroupList::~GroupList() {
+  if (head_) acutRelRb(head_);
+}
+
+void GroupList::Append(resbuf* node) {
+  if (!node) {
+    complete_ = false;
+    return;
+  }
+  while (node->rbnext) {  // a builder call may give more than one node
+    if (!tail_) {
+      head_ = tail_ = node;
+    } else {
+      tail_->rbnext = node;
+      tail_ = node;
+    }
+    node = node->rbnext;
+    tail_->rbnext = nullptr;
+  }
+  if (!tail_) {
+    head_ = tail_ = node;
+  } else {
+    tail_->rbnext = node;
+    tail_ = node;
+  }
+}
+
+GroupList& GroupList::Str(int code, const std::wstring& text) {
+  Append(acutBuildList(code, text.c_str(), 0));
+  return *this;
+}
+
+GroupList& GroupList::Real(int code, double value) {
+  Append(acutBuildList(code, value, 0));
+  return *this;
+}
+
+GroupList& GroupList::Point(int code, const ads_point p) {
+  Append(acutBuildList(code, static_cast<const double*>(p), 0));
+  return *this;
+}
+
+GroupList& GroupList::Short(int code, int value) {
+  Append(acutBuildList(code, value, 0));
+  return *this;
+}
+
+GroupList& GroupList::Long(int code, std::int32_t value) {
+  resbuf* node = acutNewRb(code);
+  if (node) node->resval.rlong = value;
+  Append(node);
+  return *this;
+}
+
+GroupList& GroupList::XdataMarker() {
+  Append(acutNewRb(-3));
+  return *this;
+}
+
+GroupList& GroupList::Layer(const std::wstring& name) {
+  if (!name.empty()) Str(8, name);
+  return *this;
+}
+
+int MakeEntity(const GroupList& list, const wchar_t* type) {
+  const int rc = list.Complete() ? acdbEntMake(list.Head()) : RTERROR;
+  if (rc != RTNORM) acutPrintf(L"\nDrawEx: the drawing refused a %s entity [%d]", type, rc);
+  return rc;
+}
+
+void PrintWithText(const wchar_t* format, const std::wstring& text) {
+  acutPrintf(format, text.c_str());
+}
+
+std::wstring ScriptText(const char* bytes) {
+  if (!bytes) return std::wstring();
+  return win::Cp949ToWide(bytes);
+}
+
+}  // namespace drawex

@@ -1,0 +1,57 @@
+// Helpers shared by the drawing primitives: entity group lists and the
+// host's answer to them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cad/ads.h"
+
+namespace drawex {
+
+// A DXF group list (or a list of command answers) built node by node. The
+// list is released when the builder goes, whatever happened in between.
+class GroupList {
+ public:
+  GroupList() = default;
+  GroupList(const GroupList&) = delete;
+  GroupList& operator=(const GroupList&) = delete;
+  ~GroupList();
+
+  GroupList& Str(int code, const std::wstring& text);
+  GroupList& Real(int code, double value);
+  GroupList& Point(int code, const ads_point p);
+  GroupList& Short(int code, int value);
+  GroupList& Long(int code, std::int32_t value);
+  // The extended-data marker (-3).
+  GroupList& XdataMarker();
+  // Group 8 only when the name is not empty (else the current layer applies).
+  GroupList& Layer(const std::wstring& name);
+
+  // False when a node could not be made; such a list is never handed on.
+  bool Complete() const { return complete_; }
+  const resbuf* Head() const { return head_; }
+
+ private:
+  void Append(resbuf* node);
+  resbuf* head_ = nullptr;
+  resbuf* tail_ = nullptr;
+  bool complete_ = true;
+};
+
+// Hands the list to acdbEntMake. On refusal prints which entity the drawing
+// refused and answers the host's code; RTNORM on success.
+int MakeEntity(const GroupList& list, const wchar_t* type);
+
+// RTNORM when every code is RTNORM, else the first failure (for primitives
+// that make several entities).
+inline int Combine(int sofar, int next) { return sofar != RTNORM ? sofar : next; }
+
+// Prints a fixed message with one wide text argument; the text is never
+// used as a format.
+void PrintWithText(const wchar_t* format, const std::wstring& text);
+
+// Code page 949 bytes from a script, as wide text (an absent text is empty).
+std::wstring ScriptText(const char* bytes);
+
+}  // namespace drawex

@@ -1,0 +1,160 @@
+// Layer kinds, layer creation, the current layer and application names.
+#include "engine/layers.h"
+
+#include <string>
+
+#include "cad/acdb.h"
+#include "cad/aced.h"
+#include "cad/database.h"
+#include "drawex_internal.h"
+#include "engine/drawex.h"
+#include "engine/drawsettings.h"
+
+using drawex::GroupList;
+using drawex::PrintWithText;
+
+namespace {
+
+// Hands a list of text answers to a host command.
+int RunCommand(const std::vector<std::wstring>& answers) {
+  GroupList list;
+  for (const std::wstring& a : answers) list.Str(RTSTR, a);
+  if (!list.Complete()) return RTERROR;
+  return acedCmd(list.Head());
+}
+
+bool TableHas(const wchar_t* table, const std::wstring& name) {
+  resbuf* found = acdbTblSearch(table, name.c_str(), 0);
+  if (!found) return false;
+  acutRelRb(found);
+  return true;
+}
+
+// The linetype as it may be answered: loaded from the host's linetype file
+// when the drawing lacks it, else left out (empty).
+std::wstring UsableLinetype(const std::wstring& linetype) {
+  if (linetype.empty()) return linetype;
+  if (!IsValidSymbolName(linetype)) {
+    PrintWithText(L"\nDrawEx::MakeLayer: linetype name refused [%s]", linetype);
+    return std::wstring();
+  }
+  if (TableHas(L"LTYPE", linetype)) return linetype;
+  wchar_t file[MAX_PATH] = {};
+  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  if (db && acedFindFile(L"ACAD.LIN", file) == RTNORM) {
+    db->loadLineTypeFile(linetype.c_str(), file);
+    if (TableHas(L"LTYPE", linetype)) return linetype;
+  }
+  PrintWithText(L"\nDrawEx::MakeLayer: linetype not loaded [%s]", linetype);
+  return std::wstring();
+}
+
+}  // namespace
+
+bool IsValidSymbolName(const std::wstring& name) {
+  if (name.empty() || name.size() > 255) return false;
+  for (wchar_t c : name) {
+    if (c < 0x20 || c == 0x7f) return false;
+    if (std::wstring(L"<>/\\\":;?*|,=`").find(c) != std::wstring::npos) return false;
+  }
+  return true;
+}
+
+std::vector<std::wstring> MakeLayerAnswers(const std::wstring& name, int colour, const std::wstring& linetype,
+                                           const std::wstring& keptLayer) {
+  std::vector<std::wstring> answers = {L"LAYER", L"Make", name};
+  if (colour >= 1 && colour <= 255) {
+    answers.insert(answers.end(), {L"Color", std::to_wstring(colour), name});
+  }
+  if (!linetype.empty()) answers.insert(answers.end(), {L"Ltype", linetype, name});
+  answers.insert(answers.end(), {L"Set", keptLayer.empty() ? std::wstring(L"0") : keptLayer, L""});
+  return answers;
+}
+
+std::wstring ConvLayerName(int kind) {
+  switch (kind) {
+    case -1:
+      return L"0";
+    case 0:
+      return std::wstring(LayerNameCenter);
+    case 1:
+      return std::wstring(LayerNameThin);
+    case 2:
+      return std::wstring(LayerNameHidden);
+    case 3:
+      return std::wstring(LayerNameBom);
+    default:
+      acutPrintf(L"\nDrawEx::ConvLayerName: Type Error [%d]", kind);
+      return std::wstring();
+  }
+}
+
+void LuaDrawEx::set_layer(int flags) {
+  auto make = [this](int row) {
+    const auto& entry = DrawLayers[row];
+    MakeLayer(std::wstring(entry.name), entry.colour, std::wstring(entry.linetype));
+  };
+  make(3);
+  if (DrawOptions.centerLine != 0) make(0);
+  if (flags & 1) make(2);
+  if (flags & 2) make(1);
+}
+
+int LuaDrawEx::MakeLayer(const std::wstring& name, int colour, const std::wstring& linetype) {
+  if (name.empty()) {
+    acutPrintf(L"\nDrawEx::MakeLayer: empty layer name");
+    return 0;
+  }
+  if (!IsValidSymbolName(name)) {
+    PrintWithText(L"\nDrawEx::MakeLayer: layer name refused [%s]", name);
+    return 0;
+  }
+  if (TableHas(L"LAYER", name)) return 1;
+
+  std::wstring kept = L"0";
+  resbuf clayer{};
+  if (acedGetVar(L"CLAYER", &clayer) == RTNORM && clayer.restype == RTSTR && clayer.resval.rstring) {
+    kept.assign(clayer.resval.rstring);
+    if (kept.size() > 255) kept.resize(255);
+    acutDelString(clayer.resval.rstring);
+  }
+  if (kept.empty()) kept = L"0";
+
+  resbuf echo{};
+  echo.restype = RTSHORT;
+  echo.resval.rint = 0;
+  acedGetVar(L"CMDECHO", &echo);
+  const short keptEcho = echo.restype == RTSHORT ? echo.resval.rint : 0;
+  resbuf off{};
+  off.restype = RTSHORT;
+  off.resval.rint = 0;
+  acedSetVar(L"CMDECHO", &off);
+
+  if (colour < 0 || colour > 255) acutPrintf(L"\nDrawEx::MakeLayer: colour %d not used", colour);
+  const int rc = RunCommand(MakeLayerAnswers(name, colour, UsableLinetype(linetype), kept));
+
+  resbuf restore{};
+  restore.restype = RTSHORT;
+  restore.resval.rint = keptEcho;
+  acedSetVar(L"CMDECHO", &restore);
+  if (rc != RTNORM) {
+    PrintWithText(L"\nDrawEx::MakeLayer: layer not made [%s]", name);
+    return 0;
+  }
+  return 1;
+}
+
+int LuaDrawEx::SetCurrentLayer(const std::wstring& name) {
+  if (!IsValidSymbolName(name)) {
+    PrintWithText(L"\nDrawEx::SetCurrentLayer: layer name refused [%s]", name);
+    return RTERROR;
+  }
+  return RunCommand({L"-LAYER", L"Set", name, L""});
+}
+
+int LuaDrawEx::RegisterAppId(const std::wstring& name) {
+  if (TableHas(L"APPID", name)) return 0;
+  if (acdbRegApp(name.c_str()) == RTNORM) return 1;
+  PrintWithText(L"\nAPPID Setting Error [%s]", name);
+  return 0;
+}
