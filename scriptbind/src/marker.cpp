@@ -1,1 +1,0 @@
-namespace lua_ex_detail { int Marker() { return 1; } }
