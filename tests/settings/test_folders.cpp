@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "machine.h"
+#include "settings/folders.h"
+#include "win/module.h"
+
+namespace {
+
+struct FolderCase {
+  const char* name;
+  const wchar_t* fixed;  // fixed install folder in use
+  std::wstring module;
+  std::wstring install, data, slide, spec;
+};
+
+TEST(Folders, ResolvedFromModuleName) {
+  const std::wstring longDir = L"C:\\" + std::wstring(248, L'a') + L"\\";  // 252 characters
+  const FolderCase cases[] = {
+      {"plug-in folder", kCommandWindowFixedInstallFolder,
+       L"C:\\Parts\\2010x64\\PdvHov2010.x64.arx", L"C:\\Parts\\2010x64\\",
+       L"C:\\Parts\\2010x64\\..\\DATA\\", L"C:\\Parts\\2010x64\\..\\SLD\\",
+       L"C:\\Parts\\2010x64\\..\\SPEC\\"},
+      {"no backslash", kCommandWindowFixedInstallFolder, L"PdvHov2010.x64.arx",
+       L"C:\\Pardovane\\2010x64\\", L"C:\\Pardovane\\DATA\\", L"C:\\Pardovane\\SLD\\",
+       L"C:\\Pardovane\\SPEC\\"},
+      {"only backslash first", kCommandWindowFixedInstallFolder, L"\\QixWyn.arx",
+       L"C:\\Pardovane\\2010x64\\", L"C:\\Pardovane\\DATA\\", L"C:\\Pardovane\\SLD\\",
+       L"C:\\Pardovane\\SPEC\\"},
+      {"drawing plug-in fixed folder", kDrawingFixedInstallFolder, L"QixWyn.arx",
+       L"C:\\Pardovane\\2010\\", L"C:\\Pardovane\\DATA\\", L"C:\\Pardovane\\SLD\\",
+       L"C:\\Pardovane\\SPEC\\"},
+      {"drawing plug-in with a folder", kDrawingFixedInstallFolder, L"Z:\\opt\\QixWyn.arx",
+       L"Z:\\opt\\", L"Z:\\opt\\..\\DATA\\", L"Z:\\opt\\..\\SLD\\", L"Z:\\opt\\..\\SPEC\\"},
+      {"sibling folder would not fit", kCommandWindowFixedInstallFolder, longDir + L"x.arx",
+       L"C:\\Pardovane\\2010x64\\", L"C:\\Pardovane\\DATA\\", L"C:\\Pardovane\\SLD\\",
+       L"C:\\Pardovane\\SPEC\\"},
+      {"unconvertible folder", kCommandWindowFixedInstallFolder, L"C:\\\U0001F600\\x.arx",
+       L"C:\\Pardovane\\2010x64\\", L"C:\\Pardovane\\DATA\\", L"C:\\Pardovane\\SLD\\",
+       L"C:\\Pardovane\\SPEC\\"},
+  };
+  for (const auto& c : cases) {
+    SetFixedInstallFolder(c.fixed);
+    ResolveFoldersFrom(c.module.c_str());
+    EXPECT_EQ(std::wstring(InstallFolder), c.install) << c.name;
+    EXPECT_EQ(std::wstring(DataFolder), c.data) << c.name;
+    EXPECT_EQ(std::wstring(SlideFolder), c.slide) << c.name;
+    EXPECT_EQ(std::wstring(SpecFolder), c.spec) << c.name;
+    // ASCII folders: the code page 949 copy holds the same characters.
+    std::wstring a(InstallFolderA, InstallFolderA + std::strlen(InstallFolderA));
+    EXPECT_EQ(a, c.install) << c.name;
+    EXPECT_EQ(std::strlen(SpecFolderA), c.spec.size()) << c.name;
+  }
+  SetFixedInstallFolder(kCommandWindowFixedInstallFolder);
+}
+
+TEST(Folders, LongestFolderThatFits) {
+  // 251 characters: the SPEC sibling takes 259, the most a buffer holds.
+  std::wstring dir = L"C:\\" + std::wstring(247, L'b') + L"\\";
+  ResolveFoldersFrom((dir + L"x.arx").c_str());
+  EXPECT_EQ(std::wstring(InstallFolder), dir);
+  EXPECT_EQ(std::wcslen(SpecFolder), 259u);
+  EXPECT_EQ(std::strlen(SpecFolderA), 259u);
+}
+
+TEST(Folders, KoreanFolderTakesTwoBytesPerCharacter) {
+  ResolveFoldersFrom(L"C:\\부품\\x.arx");
+  EXPECT_EQ(std::wstring(InstallFolder), L"C:\\부품\\");
+  EXPECT_STREQ(InstallFolderA, "C:\\\xBA\xCE\xC7\xB0\\");
+  EXPECT_STREQ(DataFolderA, "C:\\\xBA\xCE\xC7\xB0\\..\\DATA\\");
+  // A Korean folder that fits as wide text but not in 259 bytes is refused.
+  std::wstring dir = L"C:\\" + std::wstring(140, L'부') + L"\\";
+  ResolveFoldersFrom((dir + L"x.arx").c_str());
+  EXPECT_EQ(std::wstring(InstallFolder), kCommandWindowFixedInstallFolder);
+}
+
+TEST(Folders, ResolveFoldersUsesOwnModule) {
+  ResolveFolders();
+  wchar_t exe[4096];
+  DWORD n = GetModuleFileNameW(nullptr, exe, 4096);
+  ASSERT_GT(n, 0u);
+  std::wstring name(exe, n);
+  std::wstring folder = name.substr(0, name.rfind(L'\\') + 1);
+  EXPECT_EQ(std::wstring(InstallFolder), folder);
+  EXPECT_EQ(std::wstring(DataFolder), folder + L"..\\DATA\\");
+}
+
+TEST(Conversion, WritesNoTerminatorUnlessAsked) {
+  wchar_t w[8];
+  std::wmemset(w, L'x', 8);
+  AnsiToWide("\xC7\xD1" "A", w);
+  EXPECT_EQ(std::wstring(w, 3), L"한Ax");
+  AnsiToWideTerminated("\xC7\xD1" "A", w);
+  EXPECT_EQ(std::wstring(w), L"한A");
+
+  char b[8];
+  std::memset(b, 'x', sizeof b);
+  WideToCp949(L"한A", b);
+  EXPECT_EQ(std::string(b, 4), "\xC7\xD1" "Ax");
+  WideToCp949Terminated(L"한A", b);
+  EXPECT_STREQ(b, "\xC7\xD1" "A");
+}
+
+TEST(Conversion, EmptyOrFailedConversionLeavesDestination) {
+  wchar_t w[4] = {0, 0, 0, 0};
+  AnsiToWide("", w);
+  AnsiToWide("\xC7", w);  // lead byte without its trail
+  EXPECT_EQ(w[0], L'\0');
+  char b[4] = {0, 0, 0, 0};
+  WideToCp949(L"", b);
+  WideToCp949(L"\U0001F600", b);
+  WideToCp949Terminated(L"A\U0001F600", b);
+  EXPECT_EQ(std::string(b, 4), std::string(4, '\0'));
+}
+
+TEST(Conversion, BoundedForms) {
+  wchar_t w[3];
+  std::wmemset(w, L'x', 3);
+  EXPECT_FALSE(AnsiToWide("abc", w, 3));
+  EXPECT_EQ(w[0], L'x');
+  EXPECT_TRUE(AnsiToWide("ab", w, 3));
+  EXPECT_EQ(std::wstring(w), L"ab");
+  char b[3];
+  std::memset(b, 'x', 3);
+  EXPECT_FALSE(WideToCp949(L"한A", b, 3));
+  EXPECT_EQ(b[0], 'x');
+  EXPECT_TRUE(WideToCp949(L"한", b, 3));
+  EXPECT_STREQ(b, "\xC7\xD1");
+}
+
+using ReadAllTest = MachineTest;
+
+TEST_F(ReadAllTest, WholeFileOrNothing) {
+  Put("text.json", "{\"a\": 1}");
+  Put("empty.json", "");
+  Put("zero.bin", std::string("abc\0def", 7));
+  std::filesystem::create_directories(install_ + "/folder.json");
+  struct Case {
+    const wchar_t* name;
+    std::string expected;
+  } cases[] = {
+      {L"text.json", "{\"a\": 1}"},
+      {L"TEXT.JSON", "{\"a\": 1}"},
+      {L"empty.json", ""},
+      {L"missing.json", ""},
+      {L"zero.bin", "abc"},
+      {L"folder.json", ""},
+      {L"", ""},  // the install folder itself
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadAll(std::wstring(InstallFolder) + c.name), c.expected)
+        << std::string(c.name, c.name + std::wcslen(c.name));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <limits>
+#include <string>
+#include <tuple>
+
+#include "machine.h"
+#include "settings/options.h"
+
+namespace {
+
+std::string Int(std::int32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+  return s;
+}
+
+std::string Double(double v) {
+  std::uint64_t u;
+  std::memcpy(&u, &v, 8);
+  std::string s;
+  for (int i = 0; i < 8; ++i) s.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+  return s;
+}
+
+std::string Text(const std::string& bytes) { return Int(static_cast<std::int32_t>(bytes.size())) + bytes; }
+
+const std::string kOptionHeader("PDV DRAW Option Data File V1.0 \x1A\0", 33);
+const std::string kLayerHeader("PDV Draw Layer Data File V1.0 \x1A\0", 32);
+
+// The default record as the file stores it, built field by field.
+std::string DefaultOptionBytes() {
+  return kOptionHeader + Int(1) + Int(0) + Int(1) + Int(1) + Int(1) + Int(1) + Int(0) +
+         Double(0.0) + Int(0) + Double(0.2617993877991494) + Int(0) + Int(0) + Int(0);
+}
+
+std::string DefaultLayerBytes() {
+  return kLayerHeader + Text("CENTER") + Int(1) + Text("CENTER") + Text("THIN") + Int(3) +
+         Text("Continuous") + Text("HIDDEN") + Int(2) + Text("HIDDEN");
+}
+
+auto Fields(const OptionRecord& o) {
+  return std::make_tuple(o.centerLine, o.multDraw, o.nextState, o.modelDisp, o.polylineDraw,
+                         o.mirror, o.drawAngleOn, o.drawAngle, o.group, o.english, o.coordinates,
+                         o.specification, o.incrementOn, o.increment);
+}
+
+void ExpectSameRecord(const OptionRecord& a, const OptionRecord& b) {
+  EXPECT_TRUE(Fields(a) == Fields(b));
+}
+
+void ExpectSameTable(const LayerTable& a, const LayerTable& b) {
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_STREQ(a[i].name, b[i].name) << i;
+    EXPECT_EQ(a[i].colour, b[i].colour) << i;
+    EXPECT_STREQ(a[i].linetype, b[i].linetype) << i;
+  }
+}
+
+// A record with every field away from its default.
+OptionRecord Changed() {
+  OptionRecord o;
+  o.centerLine = 0;
+  o.multDraw = 1;
+  o.nextState = 0;
+  o.modelDisp = 0;
+  o.polylineDraw = 0;
+  o.drawAngleOn = 1;
+  o.drawAngle = 1.25;
+  o.group = 0;
+  o.english = 1;
+  o.coordinates = 1;
+  o.specification = 1;
+  o.incrementOn = 1;
+  o.increment = 0.5;
+  return o;
+}
+
+using OptionFile = MachineTest;
+
+TEST_F(OptionFile, DefaultsAndGoldenBytes) {
+  OptionRecord o;
+  o.centerLine = 9;
+  o.SetDefaults();
+  EXPECT_TRUE(Fields(o) == std::make_tuple(1, 0, 1, 1, 1, 0, 0, 0.0, 1, 0, 0, 0, 0,
+                                            0.2617993877991494));
+
+  OptionRecord before = o;
+  EXPECT_EQ(ReadOptions(o), 0);  // no file yet
+  ExpectSameRecord(o, before);
+
+  ASSERT_EQ(WriteOptions(o), 1);
+  std::string bytes = Get("PDVOPTION.DAT");
+  EXPECT_EQ(bytes.size(), 93u);
+  EXPECT_EQ(bytes, DefaultOptionBytes());
+  EXPECT_EQ(OptionFileBytes(o), bytes);
+}
+
+TEST_F(OptionFile, RoundTripNeverStoresMirror) {
+  OptionRecord written = Changed();
+  written.mirror = 1;
+  ASSERT_EQ(WriteOptions(written), 1);
+  OptionRecord read;
+  ASSERT_EQ(ReadOptions(read), 1);
+  EXPECT_EQ(read.mirror, 0);
+  read.mirror = 1;
+  ExpectSameRecord(read, written);
+}
+
+TEST_F(OptionFile, MalformedFilesLeaveTheRecordUntouched) {
+  const std::string good = OptionFileBytes(Changed());
+  std::vector<std::pair<std::string, std::string>> bad;
+  for (size_t i = 0; i < 33; ++i) {
+    std::string b = good;
+    b[i] = static_cast<char>(b[i] ^ 0x20);
+    bad.emplace_back("header byte " + std::to_string(i), b);
+  }
+  for (size_t n = 0; n < 93; n += 1) bad.emplace_back("cut to " + std::to_string(n), good.substr(0, n));
+  bad.emplace_back("one byte more", good + "x");
+  std::string nan = good;
+  nan.replace(61, 8, Double(std::numeric_limits<double>::quiet_NaN()));
+  bad.emplace_back("angle not a number", nan);
+  std::string inf = good;
+  inf.replace(73, 8, Double(std::numeric_limits<double>::infinity()));
+  bad.emplace_back("infinite increment", inf);
+
+  for (const auto& [name, bytes] : bad) {
+    Put("PDVOPTION.DAT", bytes);
+    OptionRecord o;
+    const OptionRecord before = o;
+    EXPECT_EQ(ReadOptions(o), 0) << name;
+    ExpectSameRecord(o, before);
+  }
+}
+
+TEST_F(OptionFile, EnglishFlagIsKeptToAPairIndex) {
+  struct Case {
+    std::int32_t stored;
+    int read;
+  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {-1, 1}, {0x7FFFFFFF, 1}};
+  for (const auto& c : cases) {
+    std::string b = DefaultOptionBytes();
+    b.replace(89, 4, Int(c.stored));
+    OptionRecord o;
+    ASSERT_TRUE(ParseOptionFile(b, o)) << c.stored;
+    EXPECT_EQ(o.english, c.read) << c.stored;
+    o.english = c.stored;
+    EXPECT_EQ(LanguageIndex(o), c.read) << c.stored;
+  }
+}
+
+TEST_F(OptionFile, FailedWriteKeepsTheOldFile) {
+  ASSERT_EQ(WriteOptions(OptionRecord()), 1);
+  const std::string before = Get("PDVOPTION.DAT");
+  // The target taken by a folder, then an install folder that is gone.
+  std::filesystem::remove(install_ + "/PDVOPTION.DAT");
+  std::filesystem::create_directory(install_ + "/PDVOPTION.DAT");
+  EXPECT_EQ(WriteOptions(Changed()), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(install_ + "/PDVOPTION.DAT"));
+  std::filesystem::remove(install_ + "/PDVOPTION.DAT");
+  Put("PDVOPTION.DAT", before);
+  ResolveFoldersFrom(L"C:\\Pardovane\\Gone\\x.arx");
+  EXPECT_EQ(WriteOptions(Changed()), 0);
+  EXPECT_EQ(Get("PDVOPTION.DAT"), before);
+}
+
+using LayerFile = MachineTest;
+
+TEST_F(LayerFile, DefaultsAndGoldenBytes) {
+  OptionSet set;
+  EXPECT_STREQ(set.layers[3].name, L"BOM");
+  EXPECT_EQ(set.layers[3].colour, 6);
+  EXPECT_STREQ(set.layers[3].linetype, L"Continuous");
+  EXPECT_EQ(set.options.group, 1);
+
+  EXPECT_EQ(ReadLayers(set.layers), 0);
+  ASSERT_EQ(WriteLayers(set.layers), 1);
+  std::string bytes = Get("PDVLAYER.DAT");
+  EXPECT_EQ(bytes.size(), 106u);
+  EXPECT_EQ(bytes, DefaultLayerBytes());
+}
+
+TEST_F(LayerFile, InitClearsWholeBuffers) {
+  LayerTable t;
+  std::memset(&t, 0x55, sizeof t);
+  InitLayerTable(t);
+  OptionSet defaults;
+  ExpectSameTable(t, defaults.layers);
+  for (int i = 0; i < 4; ++i) {
+    for (size_t k = std::wcslen(t[i].name); k < 256; ++k) ASSERT_EQ(t[i].name[k], L'\0');
+    for (size_t k = std::wcslen(t[i].linetype); k < 120; ++k) ASSERT_EQ(t[i].linetype[k], L'\0');
+  }
+}
+
+TEST_F(LayerFile, KoreanNameAndRowThree) {
+  OptionSet set;
+  std::wcscpy(set.layers[0].name, L"중심선");
+  set.layers[0].colour = 250;
+  std::wcscpy(set.layers[2].linetype, L"DASHED2");
+  std::wcscpy(set.layers[3].name, L"CHANGED");
+  set.layers[3].colour = 99;
+  ASSERT_EQ(WriteLayers(set.layers), 1);
+  std::string bytes = Get("PDVLAYER.DAT");
+  EXPECT_EQ(bytes.substr(32, 10), Int(6) + "\xC1\xDF\xBD\xC9\xBC\xB1");
+  EXPECT_EQ(bytes.find("CHANGED"), std::string::npos);
+
+  OptionSet read;
+  std::wcscpy(read.layers[3].name, L"MINE");
+  ASSERT_EQ(ReadLayers(read.layers), 1);
+  EXPECT_STREQ(read.layers[0].name, L"중심선");
+  EXPECT_EQ(read.layers[0].colour, 250);
+  EXPECT_STREQ(read.layers[2].linetype, L"DASHED2");
+  EXPECT_STREQ(read.layers[3].name, L"MINE");
+  EXPECT_EQ(read.layers[3].colour, 6);
+}
+
+TEST_F(LayerFile, MalformedFilesLeaveTheTableUntouched) {
+  const std::string good = DefaultLayerBytes();
+  const std::string rows12 = Text("THIN") + Int(3) + Text("Continuous") + Text("HIDDEN") + Int(2) +
+                             Text("HIDDEN");
+  std::vector<std::pair<std::string, std::string>> bad;
+  for (size_t i = 0; i < 32; ++i) {
+    std::string b = good;
+    b[i] = static_cast<char>(b[i] ^ 0x01);
+    bad.emplace_back("header byte " + std::to_string(i), b);
+  }
+  for (size_t n = 0; n < good.size(); ++n) bad.emplace_back("cut to " + std::to_string(n), good.substr(0, n));
+  bad.emplace_back("trailing byte", good + "x");
+  bad.emplace_back("name count 256", kLayerHeader + Int(256) + std::string(256, 'A') + Int(1) + Text("C") + rows12);
+  bad.emplace_back("name count negative", kLayerHeader + Int(-1) + Int(1) + Text("C") + rows12);
+  bad.emplace_back("name count huge", kLayerHeader + Int(0x7FFFFFFF) + "CENTER" + Int(1) + Text("C") + rows12);
+  bad.emplace_back("linetype of 120 characters", kLayerHeader + Text("C") + Int(1) + Text(std::string(120, 'L')) + rows12);
+  bad.emplace_back("name not code page 949", kLayerHeader + Text("\xC7") + Int(1) + Text("C") + rows12);
+
+  for (const auto& [name, bytes] : bad) {
+    Put("PDVLAYER.DAT", bytes);
+    OptionSet set;
+    std::wcscpy(set.layers[1].name, L"MINE");
+    OptionSet before = set;
+    EXPECT_EQ(ReadLayers(set.layers), 0) << name;
+    ExpectSameTable(set.layers, before.layers);
+  }
+}
+
+TEST_F(LayerFile, LimitsOfStoredTexts) {
+  // The longest texts that fit: 255 bytes of name, 119 characters of linetype.
+  OptionSet set;
+  std::wstring name(127, L'중');
+  name += L"A";
+  std::wcscpy(set.layers[0].name, name.c_str());
+  std::wstring linetype(119, L'L');
+  std::wcscpy(set.layers[1].linetype, linetype.c_str());
+  ASSERT_EQ(WriteLayers(set.layers), 1);
+  OptionSet read;
+  ASSERT_EQ(ReadLayers(read.layers), 1);
+  EXPECT_EQ(std::wstring(read.layers[0].name), name);
+  EXPECT_EQ(std::wstring(read.layers[1].linetype), linetype);
+
+  // A text ends at its first zero byte.
+  Put("PDVLAYER.DAT", kLayerHeader + Text(std::string("AB\0CD", 5)) + Int(1) + Text("C") +
+                          Text("T") + Int(3) + Text("C") + Text("H") + Int(2) + Text("H"));
+  ASSERT_EQ(ReadLayers(read.layers), 1);
+  EXPECT_STREQ(read.layers[0].name, L"AB");
+
+  // Names the file cannot hold make the write fail and keep the old file.
+  const std::string before = Get("PDVLAYER.DAT");
+  struct Case {
+    const char* name;
+    std::wstring text;
+  } cases[] = {
+      {"128 Korean characters", std::wstring(128, L'중')},
+      {"character outside code page 949", L"A\U0001F600"},
+  };
+  for (const auto& c : cases) {
+    OptionSet s;
+    std::wcscpy(s.layers[2].name, c.text.c_str());
+    EXPECT_EQ(WriteLayers(s.layers), 0) << c.name;
+    EXPECT_EQ(Get("PDVLAYER.DAT"), before) << c.name;
+  }
+  OptionSet unterminated;
+  std::wmemset(unterminated.layers[0].name, L'A', 256);
+  EXPECT_EQ(WriteLayers(unterminated.layers), 0);
+}
+
+}  // namespace
