@@ -20,6 +20,8 @@ using LPCWSTR = const wchar_t*;
 using LPWSTR = wchar_t*;
 using LPCSTR = const char*;
 using LPSTR = char*;
+using LPDWORD = DWORD*;
+using LPBYTE = BYTE*;
 
 struct WinWindow;                 // opaque window object of the stand-in
 using HWND = WinWindow*;
@@ -43,3 +45,6 @@ constexpr DWORD MB_PRECOMPOSED = 0x1;
 struct POINT { LONG x; LONG y; };
 struct RECT { LONG left; LONG top; LONG right; LONG bottom; };
 struct SIZE { LONG cx; LONG cy; };
+struct FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; };
+struct SECURITY_ATTRIBUTES { DWORD nLength; void* lpSecurityDescriptor; BOOL bInheritHandle; };
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
