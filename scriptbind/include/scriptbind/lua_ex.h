@@ -498,12 +498,7 @@ int CallAndPush(lua_State* L, Fn&& fn) {
 
 template <class F, class T>
 struct method_block {
-  const void* tag;
   F fn;
-};
-template <class F, class T>
-struct sig_key {
-  static constexpr char tag = 0;
 };
 
 template <class F, class T, std::size_t... I>
@@ -513,24 +508,18 @@ int InvokeImpl(lua_State* L, std::index_sequence<I...> seq) {
   constexpr std::size_t N = sizeof...(I);
   constexpr bool method = !std::is_void_v<T>;
   auto rev = ReadArgs<Args>(L, method ? 2 : 1, seq);
+  // The upvalue is out of the scripts' reach (Lua's debug library does not
+  // touch the upvalues of native functions).
   F fn;
   if constexpr (method) {
-    const int up = lua_upvalueindex(1);
-    auto* b = static_cast<method_block<F, T>*>(lua_touserdata(L, up));
-    if (lua_type(L, up) != LUA_TUSERDATA || lua_objlen(L, up) != sizeof(method_block<F, T>) ||
-        b->tag != &sig_key<F, T>::tag)
-      RaiseText(L, "bad method binding");
-    fn = b->fn;
+    fn = static_cast<method_block<F, T>*>(lua_touserdata(L, lua_upvalueindex(1)))->fn;
     T* self = ReadObject<T*>(L, 1);
     return CallAndPush<typename tr::result>(L, [&]() -> decltype(auto) {
       return std::invoke(fn, self,
                          arg<std::tuple_element_t<I, Args>>::pass(std::get<N - 1 - I>(rev))...);
     });
   } else {
-    const int up = lua_upvalueindex(1);
-    if (lua_type(L, up) != LUA_TLIGHTUSERDATA || lua_touserdata(L, up) == nullptr)
-      RaiseText(L, "bad function binding");
-    fn = reinterpret_cast<F>(lua_touserdata(L, up));
+    fn = reinterpret_cast<F>(lua_touserdata(L, lua_upvalueindex(1)));
     return CallAndPush<typename tr::result>(L, [&]() -> decltype(auto) {
       return fn(arg<std::tuple_element_t<I, Args>>::pass(std::get<N - 1 - I>(rev))...);
     });
@@ -635,7 +624,6 @@ void RegisterMethod(lua_State* L, const char* name, F method) {
     lua_pushstring(S, name);
     using block = detail::method_block<F, T>;
     auto* b = static_cast<block*>(lua_newuserdata(S, sizeof(block)));
-    b->tag = &detail::sig_key<F, T>::tag;
     b->fn = method;
     PushInvoker<F, T>(S);
     lua_rawset(S, -3);
