@@ -41,8 +41,11 @@ test-asan: deps
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	@status=0; for f in $(FUZZ_BUILD)/tests/fuzz/fuzz_*; do \
+	@# Keep going past a fuzzer that does not build, run the others, and
+	@# still fail at the end.
+	@status=0; cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers -- -k 0 || \
+	  { echo "== some fuzzers did not build"; status=1; }; \
+	for f in $(FUZZ_BUILD)/tests/fuzz/fuzz_*; do \
 	  [ -f "$$f" ] && [ -x "$$f" ] || continue; \
 	  name=$$(basename $$f); \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
