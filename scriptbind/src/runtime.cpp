@@ -20,6 +20,7 @@ namespace {
 // Registry keys (addresses only).
 const char kTrampolineKey = 0;
 const char kResultAnchorKey = 0;
+const char kOrphanMetaKey = 0;
 
 // A chain of "__parent" tables longer than this is taken as a cycle.
 constexpr int kMaxParentDepth = 100;
@@ -97,6 +98,20 @@ bool OwnersAlive(const object_header* owner) {
 void PushClassTableOf(lua_State* L, const void* key) {
   lua_pushlightuserdata(L, const_cast<void*>(key));
   lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+void PushOrphanMetatable(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kOrphanMetaKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_type(L, -1) == LUA_TTABLE) return;
+  lua_pop(L, 1);
+  lua_createtable(L, 0, 1);
+  lua_pushstring(L, "__gc");
+  lua_pushcclosure(L, &DestroyUser, 0);
+  lua_rawset(L, -3);
+  lua_pushlightuserdata(L, const_cast<char*>(&kOrphanMetaKey));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 bool PushRegisteredClass(lua_State* L, const void* key) {

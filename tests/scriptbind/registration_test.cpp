@@ -261,10 +261,19 @@ TEST_F(RegistrationTest, RegistrarsWithoutAClassTableDoNothing) {
   lua_ex::RegisterMember<Unbound>(L, "d", &Unbound::d);
   lua_ex::RegisterMethod<Unbound>(L, "m", &Unbound::m);
   EXPECT_EQ(lua_gettop(L), top);
-  // An object of a class never registered here has no metatable.
-  lua_ex::PushObject(L, Unbound{});
-  EXPECT_FALSE(lua_getmetatable(L, -1));
-  lua_pop(L, 1);
+  // An object of a class never registered here has no methods, but is
+  // still deleted when collected.
+  const int vecs = Vec::count.live();
+  struct Holder {
+    Vec v;
+  };
+  lua_ex::PushObject(L, Holder{});
+  ASSERT_TRUE(lua_getmetatable(L, -1));
+  lua_getfield(L, -1, "__index");
+  EXPECT_TRUE(lua_isnil(L, -1));
+  lua_settop(L, top);
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  EXPECT_EQ(Vec::count.live(), vecs);
 }
 
 }  // namespace

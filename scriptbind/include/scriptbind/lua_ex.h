@@ -260,10 +260,12 @@ struct object_header {
   user* holder;
   object_header* owner;  // object that a reference points into, or null
 };
+// Lua aligns userdata blocks for a double or a pointer only.
+inline constexpr std::size_t kBlockAlign = alignof(void*);
 inline constexpr std::size_t kHolderSize = 2 * sizeof(void*);
 struct object_block {
   object_header head;
-  alignas(std::max_align_t) unsigned char holder[kHolderSize];
+  alignas(kBlockAlign) unsigned char holder[kHolderSize];
 };
 
 // Layout of every accessor userdata.
@@ -271,7 +273,7 @@ inline constexpr std::size_t kAccessorSize = 4 * sizeof(void*);
 struct accessor_block {
   const void* magic;  // &kAccessorMagic
   var_base* var;
-  alignas(std::max_align_t) unsigned char storage[kAccessorSize];
+  alignas(kBlockAlign) unsigned char storage[kAccessorSize];
 };
 
 [[noreturn]] void RaiseNoClass(lua_State* L);
@@ -291,19 +293,24 @@ inline void* CheckObject(lua_State* L, int index, const void* key) {
 // Pushes the class table registered for the key, or nil.
 void PushClassTableOf(lua_State* L, const void* key);
 
+// Pushes the metatable for objects of a class not registered in the state:
+// no methods, only "__gc", so the held object is still deleted.
+void PushOrphanMetatable(lua_State* L);
+
 // Pushes a new object userdata holding an H built from the arguments.
 template <class T, class H, class... A>
 object_block* PushHolder(lua_State* L, A&&... a) {
-  static_assert(sizeof(H) <= kHolderSize && alignof(H) <= alignof(std::max_align_t));
+  static_assert(sizeof(H) <= kHolderSize && alignof(H) <= kBlockAlign);
   auto* b = static_cast<object_block*>(lua_newuserdata(L, sizeof(object_block)));
   b->head = object_header{nullptr, nullptr, nullptr, nullptr};
   H* h = new (b->holder) H(std::forward<A>(a)...);
   b->head = object_header{&kObjectMagic, KeyOf<T>(), h, nullptr};
   PushClassTableOf(L, KeyOf<T>());
-  if (lua_type(L, -1) == LUA_TTABLE)
-    lua_setmetatable(L, -2);
-  else
+  if (lua_type(L, -1) != LUA_TTABLE) {
     lua_pop(L, 1);
+    PushOrphanMetatable(L);
+  }
+  lua_setmetatable(L, -2);
   return b;
 }
 
@@ -601,7 +608,8 @@ void RegisterConstructor(lua_State* L) {
 template <class T, class V, class C>
 void RegisterMember(lua_State* L, const char* name, V C::*member) {
   static_assert(std::is_base_of_v<C, T>, "member of another class");
-  static_assert(sizeof(mem_var<T, V>) <= detail::kAccessorSize);
+  static_assert(sizeof(mem_var<T, V>) <= detail::kAccessorSize &&
+                alignof(mem_var<T, V>) <= detail::kBlockAlign);
   V T::*m = member;
   detail::RunReportedFn(L, 0, 0, [&](lua_State* S) {
     if (!detail::PushRegisteredClass(S, detail::KeyOf<T>())) return 0;
