@@ -1,0 +1,291 @@
+-- QIXWYN.LUA: the script of the coupling family. The drawer loads it for
+-- every coupling command; it defines the functions that the specification
+-- names for each command (<command>_Draw, _Model and _Slide) and the drawing
+-- helpers in the global table QWC. The geometry particular to one coupling
+-- lives in SPEC\<command>.LUA, loaded with draw:ScriptLoad the first time
+-- that command draws; it registers itself with QWC.part.
+--
+-- Frame of every coupling:
+--   front view (view 0): the axis is the x axis; the left hub's end face
+--     lies on x = 0 and the part runs to x = L; y runs from -D/2 to D/2.
+--   end views (view 1 = left hub, view 2 = right hub): the axis is the
+--     origin; the clamp slit points up, the clamp screw runs along x.
+-- The drawing primitives mirror every point in the part's y axis when
+-- mirroring is on, so the scripts draw the unmirrored part only.
+--
+-- Layer kinds: -1 outline (layer "0"), 0 centre, 1 thin, 2 hidden.
+
+QWC = {}
+
+local OUTLINE, CENTRE, THIN, HIDDEN = -1, 0, 1, 2
+QWC.OUTLINE, QWC.CENTRE, QWC.THIN, QWC.HIDDEN = OUTLINE, CENTRE, THIN, HIDDEN
+
+local sqrt, asin, tan, sin, cos, pi = math.sqrt, math.asin, math.tan, math.sin, math.cos, math.pi
+
+local function P(x, y)
+  return Point(x, y, 0, 0)
+end
+QWC.P = P
+
+-- A number from PdvVal, or the fallback when it is missing or not a number.
+local function val(name, fallback)
+  local v = PdvVal and tonumber(PdvVal[name])
+  if v == nil or v ~= v then
+    return fallback
+  end
+  return v
+end
+
+-- A bore pulled into the hub's range; a missing or zero bore is the smallest.
+function QWC.bore(v, lo, hi)
+  v = tonumber(v) or 0
+  if v ~= v or v <= 0 or v < lo then
+    v = lo
+  end
+  if v > hi then
+    v = hi
+  end
+  return v
+end
+
+-- Reads the common values of a table row and the choice in PdvVal.
+-- rightRange: optional value indexes {min, max} of the right hub's bores.
+function QWC.begin(draw, dax, englishName, rightRange)
+  local function v(i) return dax:item(i) end
+  local c = { draw = draw, dax = dax, v = v }
+  c.D, c.L, c.LH = v(0), v(1), v(2)
+  c.R = c.D / 2
+  c.M, c.F, c.G = v(5), v(6), v(7)
+  c.dL = QWC.bore(val("insideL", 0), v(3), v(4))
+  if rightRange then
+    c.dR = QWC.bore(val("insideR", 0), v(rightRange[1]), v(rightRange[2]))
+  else
+    c.dR = QWC.bore(val("insideR", 0), v(3), v(4))
+  end
+  c.bolt = val("bolt", 1) ~= 0
+  -- clamp slit: about 3 % of the diameter, never narrower than 0.5 mm
+  c.slit = math.max(0.5, math.floor(c.D * 0.3 + 0.5) / 10)
+  if PdvVal then
+    PdvVal.emodel = englishName
+  end
+  return c
+end
+
+function QWC.line(c, x1, y1, x2, y2, kind)
+  c.draw:put_line_layer(P(x1, y1), P(x2, y2), kind or OUTLINE)
+end
+
+-- A closed outline through the points {x, y[, bulge]}.
+function QWC.outline(c, pts, kind)
+  local pl = PolyLine()
+  for _, p in ipairs(pts) do
+    pl:add(Point(p[1], p[2], 0, p[3] or 0))
+  end
+  c.draw:put_polyline_ex_layer(pl, 0, #pts, 4, kind or OUTLINE)
+end
+
+function QWC.rect(c, x1, y1, x2, y2, kind)
+  QWC.outline(c, { { x1, y1 }, { x1, y2 }, { x2, y2 }, { x2, y1 } }, kind)
+end
+
+function QWC.circle(c, x, y, r, kind)
+  c.draw:put_circle_layer(P(x, y), r, kind or OUTLINE)
+end
+
+-- Centre line along x (dir 0) or y (dir 1) through (x, y), a before and b
+-- after the point; answers whether centre lines are drawn at all.
+function QWC.cenline(c, x, y, dir, a, b)
+  local on = c.draw:put_cenline(P(x, y), 0, dir, a, b) ~= 0
+  c.centreOn = on
+  return on
+end
+
+-- The axis of the front view.
+function QWC.axis(c)
+  return QWC.cenline(c, c.L / 2, 0, 0, c.L / 2, c.L / 2)
+end
+
+-- Bores as hidden lines: the left bore from x = 0 to xl, the right bore from
+-- xr to L. When both meet (a through bore) a step joins different bores.
+function QWC.bores(c, xl, xr)
+  local rl, rr = c.dL / 2, c.dR / 2
+  for _, s in ipairs({ 1, -1 }) do
+    QWC.line(c, 0, s * rl, xl, s * rl, HIDDEN)
+    QWC.line(c, xr, s * rr, c.L, s * rr, HIDDEN)
+    if xl == xr and rl ~= rr then
+      QWC.line(c, xl, s * rl, xl, s * rr, HIDDEN)
+    end
+  end
+end
+
+function QWC.through_bores(c)
+  QWC.bores(c, c.L / 2, c.L / 2)
+end
+
+-- One clamp screw seen head-on in the front view at (x, G): the counterbore,
+-- and with bolts the screw head with its hexagon socket; without bolts the
+-- tapped hole.
+function QWC.screw_front(c, x)
+  local M, G = c.M, c.G
+  QWC.circle(c, x, G, 0.9 * M, OUTLINE)
+  if c.bolt then
+    QWC.circle(c, x, G, 0.8 * M, OUTLINE)
+    c.draw:draw_polygon_layer(P(x, G), 0, 0.8 * M, OUTLINE)
+  else
+    QWC.circle(c, x, G, 0.425 * M, OUTLINE)
+    QWC.circle(c, x, G, 0.5 * M, THIN)
+  end
+  QWC.cenline(c, x, G, 0, 0.9 * M, 0.9 * M)
+  QWC.cenline(c, x, G, 1, 0.9 * M, 0.9 * M)
+end
+
+-- The clamp screws of both hubs: xs are positions from the left end face;
+-- the right hub's screws mirror them about the middle of the part.
+function QWC.clamp_screws(c, xs)
+  for _, x in ipairs(xs) do
+    QWC.screw_front(c, x)
+    QWC.screw_front(c, c.L - x)
+  end
+end
+
+-- Bill-of-materials balloon with the model code above the front view.
+function QWC.balloon(c, view)
+  if view ~= 0 or val("opt_bmfg", 0) == 0 then
+    return
+  end
+  local code = (PdvVal and PdvVal.code) or ""
+  c.draw:put_text(P(c.L / 2, c.R + 3), 0, code, code, 0, 2.5, 256)
+end
+
+-- End view of a clamp hub of bore d: one closed outline running round the
+-- outer circle, down the slit and round the bore. side is -1 when the screw
+-- head lies on the left (left hub), 1 on the right (right hub).
+function QWC.hub_end(c, d, side)
+  local R, rb = c.R, d / 2
+  local h = math.min(c.slit, rb) / 2
+  local ys, yb = sqrt(R * R - h * h), sqrt(rb * rb - h * h)
+  local bo = -tan((pi - asin(h / R)) / 4)  -- half turns, clockwise outside
+  local bi = tan((pi - asin(h / rb)) / 4)  -- half turns, anticlockwise in the bore
+  QWC.outline(c, {
+    { h, yb, 0 }, { h, ys, bo }, { 0, -R, bo },
+    { -h, ys, 0 }, { -h, yb, bi }, { 0, -rb, bi },
+  }, OUTLINE)
+
+  -- clamp screw along x at height G, head in a counterbore on `side`
+  local M, G = c.M, c.G
+  local xo = sqrt(math.max(R * R - (G + 0.9 * M) ^ 2, 0))
+  local xseat = xo - M
+  local xt = 0.8 * sqrt(math.max(R * R - (G + 0.5 * M) ^ 2, 0))
+  local function hl(x1, y1, x2, y2)
+    QWC.line(c, side * x1, y1, side * x2, y2, HIDDEN)
+  end
+  for _, s in ipairs({ 1, -1 }) do
+    hl(xo, G + s * 0.9 * M, xseat, G + s * 0.9 * M)  -- counterbore
+    hl(xseat, G + s * 0.5 * M, -xt, G + s * 0.5 * M) -- tapped hole
+  end
+  hl(xseat, G - 0.9 * M, xseat, G + 0.9 * M)
+  hl(-xt, G - 0.5 * M, -xt, G + 0.5 * M)
+  if c.bolt then
+    local xh = xseat + 0.9 * M
+    hl(xseat, G + 0.8 * M, xh, G + 0.8 * M)
+    hl(xh, G + 0.8 * M, xh, G - 0.8 * M)
+    hl(xh, G - 0.8 * M, xseat, G - 0.8 * M)
+  end
+
+  if side < 0 then
+    QWC.cenline(c, 0, G, 0, xo, xt)
+  else
+    QWC.cenline(c, 0, G, 0, xt, xo)
+  end
+  QWC.cenline(c, 0, 0, 0, R, R)
+  QWC.cenline(c, 0, 0, 1, R, R)
+end
+
+-- Points at n equal steps on a circle of diameter p, the first half a step
+-- past the top, so that no bolt hides behind the clamp slit.
+function QWC.bolt_circle(p, n)
+  local pts = {}
+  for k = 0, n - 1 do
+    local a = pi / 2 + pi / n + 2 * pi * k / n
+    pts[#pts + 1] = { p / 2 * cos(a), p / 2 * sin(a) }
+  end
+  return pts
+end
+
+-- Draws the front view (view 0) or an end view (view 1 left hub, view 2
+-- right hub): front(c) draws what is particular to the front view, ends(c,
+-- side) adds to the end view of a hub.
+function QWC.draw(view, c, front, ends)
+  if view == 1 or view == 2 then
+    local side = view == 1 and -1 or 1
+    QWC.hub_end(c, view == 1 and c.dL or c.dR, side)
+    if ends then
+      ends(c, side)
+    end
+  else
+    front(c)
+    QWC.axis(c)
+    QWC.balloon(c, view)
+  end
+end
+
+-- Model code: the size followed by the two bores, e.g. "HC-25-8-10".
+function QWC.model_text()
+  local code = (PdvVal and PdvVal.code) or ""
+  code = string.gsub(code, "%s", "")
+  local l, r = val("insideL", 0), val("insideR", 0)
+  if code == "" then
+    return ""
+  end
+  return string.format("%s-%g-%g", code, l, r)
+end
+
+-- Slide of a view inside the slide library: the command and the view.
+local VIEW_SUFFIX = { [0] = "F", [1] = "L", [2] = "R" }
+function QWC.slide_name(command, view)
+  return command .. "_" .. (VIEW_SUFFIX[view] or "F")
+end
+
+-- The coupling commands: command, English name and, for the disk coupling,
+-- the value indexes of the right hub's bore range.
+local COMMANDS = {
+  { "QIXWYNH", "Helical Coupling" },
+  { "QIXWYNJ", "Jaw Coupling" },
+  { "QIXWYND", "Disk Coupling", { 41, 42 } },
+  { "QIXWYNO", "Oldham Coupling" },
+  { "QIXWYNR", "Rigid Coupling" },
+}
+
+QWC.parts = {}
+
+-- Called by a coupling's own script: front(c) draws its front view,
+-- ends(c, side) adds to the end views of a hub, prepare(c) adjusts the values
+-- read from the row before drawing.
+function QWC.part(command, front, ends, prepare)
+  QWC.parts[command] = { front = front, ends = ends, prepare = prepare }
+end
+
+local globals = getfenv(1)
+for _, entry in ipairs(COMMANDS) do
+  local command, english, right = entry[1], entry[2], entry[3]
+  globals[command .. "_Draw"] = function(view, draw, dax)
+    if QWC.parts[command] == nil then
+      draw:ScriptLoad(command)
+    end
+    local part = QWC.parts[command]
+    if part == nil then
+      error("the part script " .. command .. ".LUA is missing or broken", 0)
+    end
+    local c = QWC.begin(draw, dax, english, right)
+    if part.prepare then
+      part.prepare(c)
+    end
+    QWC.draw(view, c, part.front, part.ends)
+  end
+  globals[command .. "_Model"] = function(view, draw)
+    return QWC.model_text()
+  end
+  globals[command .. "_Slide"] = function(view, draw)
+    return QWC.slide_name(command, view)
+  end
+end

@@ -1,0 +1,73 @@
+# Lays the product out as an installation under a machine root:
+#
+#   ${QW_STAGE_DIR}/drive_c/Pardovane/2010/   the drawing plug-in's folder:
+#       QixWyn.arx, YIVCMDS.JSON, QIXWYNCMD.JSON,
+#       qixwyn/qixwyn.json, qixwyn/QIXWYN.LAY, qixwyn/QIXWYNSTYLE.JSON
+#   ${QW_STAGE_DIR}/drive_c/Pardovane/DATA/   size tables *.DAX (built by daxgen)
+#   ${QW_STAGE_DIR}/drive_c/Pardovane/SPEC/   part scripts *.LUA
+#   ${QW_STAGE_DIR}/drive_c/Pardovane/SLD/    slide libraries
+#
+# Text files are kept in UTF-8 here and staged in code page 949, the code
+# page in which the plug-ins read them.
+
+set(QW_PRODUCT_ROOT ${QW_STAGE_DIR}/drive_c/Pardovane)
+set(QW_PRODUCT_INSTALL ${QW_PRODUCT_ROOT}/2010)
+set(QW_PRODUCT_DATA ${QW_PRODUCT_ROOT}/DATA)
+set(QW_PRODUCT_SPEC ${QW_PRODUCT_ROOT}/SPEC)
+set(QW_PRODUCT_SLD ${QW_PRODUCT_ROOT}/SLD)
+
+set(_qw_src ${CMAKE_CURRENT_SOURCE_DIR})
+set(_qw_cp949 ${_qw_src}/cp949.cmake)
+set(_qw_outputs)
+
+# source file (relative to product/) -> staged file
+function(_qw_stage_text src dst)
+  add_custom_command(
+    OUTPUT ${dst}
+    COMMAND ${CMAKE_COMMAND} -DIN=${_qw_src}/${src} -DOUT=${dst} -P ${_qw_cp949}
+    DEPENDS ${_qw_src}/${src} ${_qw_cp949}
+    COMMENT "Staging ${src}"
+    VERBATIM)
+  set(_qw_outputs ${_qw_outputs} ${dst} PARENT_SCOPE)
+endfunction()
+
+_qw_stage_text(YIVCMDS.JSON ${QW_PRODUCT_INSTALL}/YIVCMDS.JSON)
+_qw_stage_text(QIXWYNCMD.JSON ${QW_PRODUCT_INSTALL}/QIXWYNCMD.JSON)
+_qw_stage_text(qixwyn/qixwyn.json ${QW_PRODUCT_INSTALL}/qixwyn/qixwyn.json)
+_qw_stage_text(qixwyn/QIXWYN.LAY ${QW_PRODUCT_INSTALL}/qixwyn/QIXWYN.LAY)
+_qw_stage_text(qixwyn/QIXWYNSTYLE.JSON ${QW_PRODUCT_INSTALL}/qixwyn/QIXWYNSTYLE.JSON)
+
+file(GLOB _qw_scripts CONFIGURE_DEPENDS ${_qw_src}/scripts/*.LUA)
+foreach(f ${_qw_scripts})
+  get_filename_component(n ${f} NAME)
+  _qw_stage_text(scripts/${n} ${QW_PRODUCT_SPEC}/${n})
+endforeach()
+
+if(TARGET daxgen)
+  file(GLOB _qw_tables CONFIGURE_DEPENDS ${_qw_src}/tables/*.daxsrc)
+  foreach(f ${_qw_tables})
+    get_filename_component(n ${f} NAME_WE)
+    set(dst ${QW_PRODUCT_DATA}/${n}.DAX)
+    add_custom_command(
+      OUTPUT ${dst}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${QW_PRODUCT_DATA}
+      COMMAND daxgen ${f} ${dst}
+      DEPENDS daxgen ${f}
+      COMMENT "Building size table ${n}.DAX"
+      VERBATIM)
+    list(APPEND _qw_outputs ${dst})
+  endforeach()
+endif()
+
+add_custom_target(stage ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QW_PRODUCT_SLD}
+  DEPENDS ${_qw_outputs}
+  COMMENT "Staging the installation under ${QW_STAGE_DIR}")
+
+if(TARGET QixWyn)
+  add_custom_command(TARGET stage POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:QixWyn>
+            ${QW_PRODUCT_INSTALL}/$<TARGET_FILE_NAME:QixWyn>
+    VERBATIM)
+  add_dependencies(stage QixWyn)
+endif()
