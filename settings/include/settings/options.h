@@ -32,6 +32,9 @@ struct OptionRecord {
 
   OptionRecord();
   void SetDefaults();
+  // Copy all fourteen fields into / from another record.
+  void CopyTo(OptionRecord& destination) const { destination = *this; }
+  void CopyFrom(const OptionRecord& source) { *this = source; }
 };
 
 // The index of the language pair for a record's `english` flag: always 0 or 1.
