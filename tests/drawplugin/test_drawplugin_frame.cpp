@@ -1,0 +1,130 @@
+// The frame's dispatch and the drawing settings steps, called directly.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cad/ads.h"
+#include "drawplugin/frame.h"
+#include "engine/drawsettings.h"
+#include "test_drawplugin_support.h"
+
+namespace {
+
+class Frame : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ResetDrawSettings();
+    std::wcscpy(LayerNameCenter, L"CENTER");
+    std::wcscpy(LayerNameThin, L"THIN");
+    std::wcscpy(LayerNameHidden, L"HIDDEN");
+  }
+  plugintest::MachineRoot root;
+};
+
+TEST_F(Frame, CodesOutsideTheTableAreReportedAndStillAnswerNormally) {
+  for (int code : {5, 99, -1}) {
+    win::CommandLineClear();
+    EXPECT_EQ(RunPartCommand(code), RTNORM);
+    EXPECT_EQ(win::CommandLineText(), L"\n지정되지 않은 명령입니다.[" + std::to_wstring(code) + L"]");
+  }
+}
+
+TEST_F(Frame, EveryRowHasAFunctionNameAHandlerAndTheSharedSpecification) {
+  for (int i = 0; i < kPartCommandCount; ++i) {
+    const PartCommandEntry& row = PartCommands[i];
+    EXPECT_STREQ(row.name, row.name2);
+    EXPECT_NE(row.handler, nullptr);
+    EXPECT_STREQ(row.specPath, L"qixwyn//qixwyn.json");
+    win::CommandLineClear();
+    EXPECT_EQ(RunPartCommand(i), RTNORM);
+    EXPECT_EQ(win::CommandLineText(), std::wstring(L"\n[") + row.name2 + L"] This part is not available yet.");
+  }
+  EXPECT_EQ(PartCommands[2].handler, &RunQixwynDiskCommand);
+}
+
+TEST_F(Frame, DrawingOpenGivesTheGlobalDefaultsUntilTheFirstCommand) {
+  // No option file: the global defaults switch the angle increment on, the
+  // record defaults that a part command reads do not.
+  ResetDrawSettings();
+  EXPECT_EQ(DrawOptions.incrementOn, 1);
+  EXPECT_EQ(DrawOptions.modelDisp, 1);
+  RunPartCommand(0);
+  EXPECT_EQ(DrawOptions.incrementOn, 0);
+}
+
+TEST_F(Frame, EachCommandSeesTheOptionAndLayerFilesAsTheyAreThen) {
+  OptionRecord stored;
+  stored.multDraw = 1;
+  stored.english = 1;
+  ASSERT_EQ(WriteOptions(stored), 1);
+  LayerTable layers;
+  InitLayerTable(layers);
+  std::wcscpy(layers[0].name, L"AXIS");
+  std::wcscpy(layers[2].name, L"DASHED");
+  std::wcscpy(layers[3].name, L"PARTS");  // row 3 is never stored
+  ASSERT_EQ(WriteLayers(layers), 1);
+
+  DrawOptions.mirror = 1;
+  RunPartCommand(0);
+  EXPECT_EQ(DrawOptions.multDraw, 1);
+  EXPECT_EQ(DrawOptions.english, 1);
+  EXPECT_EQ(DrawOptions.mirror, 0);
+  EXPECT_EQ(std::wstring(DrawLayers[0].name), L"AXIS");
+  EXPECT_EQ(std::wstring(LayerNameCenter), L"AXIS");
+  EXPECT_EQ(std::wstring(LayerNameThin), L"THIN");
+  EXPECT_EQ(std::wstring(LayerNameHidden), L"DASHED");
+  EXPECT_EQ(std::wstring(LayerNameBom), L"BOM");
+
+  stored.multDraw = 0;
+  ASSERT_EQ(WriteOptions(stored), 1);
+  RunPartCommand(1);
+  EXPECT_EQ(DrawOptions.multDraw, 0);
+
+  // A drawing open reads the layers but keeps the global option defaults.
+  ResetDrawSettings();
+  EXPECT_EQ(DrawOptions.english, 0);
+  EXPECT_EQ(std::wstring(DrawLayers[2].name), L"DASHED");
+}
+
+TEST_F(Frame, CopiesCoverEveryField) {
+  OptionRecord a;
+  a.centerLine = 0, a.multDraw = 1, a.nextState = 0, a.modelDisp = 0, a.polylineDraw = 0;
+  a.mirror = 1, a.drawAngleOn = 1, a.drawAngle = 0.5, a.group = 0, a.english = 1;
+  a.coordinates = 1, a.specification = 1, a.incrementOn = 1, a.increment = 0.1;
+  OptionRecord b, c;
+  a.CopyTo(b);
+  c.CopyFrom(a);
+  for (const OptionRecord* r : {&b, &c}) {
+    EXPECT_EQ(r->centerLine, 0);
+    EXPECT_EQ(r->multDraw, 1);
+    EXPECT_EQ(r->nextState, 0);
+    EXPECT_EQ(r->modelDisp, 0);
+    EXPECT_EQ(r->polylineDraw, 0);
+    EXPECT_EQ(r->mirror, 1);
+    EXPECT_EQ(r->drawAngleOn, 1);
+    EXPECT_EQ(r->drawAngle, 0.5);
+    EXPECT_EQ(r->group, 0);
+    EXPECT_EQ(r->english, 1);
+    EXPECT_EQ(r->coordinates, 1);
+    EXPECT_EQ(r->specification, 1);
+    EXPECT_EQ(r->incrementOn, 1);
+    EXPECT_EQ(r->increment, 0.1);
+  }
+
+  LayerTable from, to;
+  InitLayerTable(from);
+  InitLayerTable(to);
+  for (int row = 0; row < 4; ++row) {
+    from[row].name[0] = L'A' + row;
+    from[row].colour = 40 + row;
+    from[row].linetype[0] = L'a' + row;
+  }
+  CopyLayerTable(from, to);
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(std::wstring(to[row].name), std::wstring(from[row].name)) << row;
+    EXPECT_EQ(to[row].colour, 40 + row);
+    EXPECT_EQ(std::wstring(to[row].linetype), std::wstring(from[row].linetype)) << row;
+  }
+}
+
+}  // namespace
