@@ -171,6 +171,12 @@ struct InputEvent {
   WPARAM key = 0;
   unsigned ms = 0;
   int answer = 0;
+  // Mouse events given as a drawing point (UCS) instead of pixels: mapped to
+  // pixels with the view as it is when the event is taken.
+  bool atPoint = false;
+  double px = 0.0, py = 0.0;
+  // A button event at wherever the mouse last was.
+  bool atLastMouse = false;
   int line = 0;  // script line it came from, 0 when none
 
   static InputEvent Typed(std::wstring t);

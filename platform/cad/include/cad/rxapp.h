@@ -43,6 +43,9 @@ enum AppRetCode {
 
 extern "C" {
 using AcRxEntryPointFn = AcRx::AppRetCode (*)(AcRx::AppMsgCode msg, void* appId);
+// Every plug-in defines this; the declaration makes it visible from the
+// plug-in even when the plug-in is built with hidden visibility.
+__attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId);
 }
 
 // --- runtime objects ----------------------------------------------------------

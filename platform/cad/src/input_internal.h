@@ -1,0 +1,44 @@
+// The input engine's inner interface, shared by the prompt functions, the
+// command line and the queue. Not a public header.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cad/aced.h"
+
+namespace cad::app {
+
+bool PeekEvent(InputEvent& e);
+bool PopEvent(InputEvent& e);
+void PushFront(const InputEvent& e);
+// Clock steps and message-box answers.
+void CarryOut(const InputEvent& e);
+void ReportExhausted();
+void CountCancel();
+
+// What the host does with the next input, after the filters had their say.
+struct Action {
+  enum Kind { Pick, Text, Cancel, Exhausted } kind = Exhausted;
+  std::wstring text;          // Text
+  double point[3] = {0, 0, 0};  // Pick: UCS point of the click
+};
+// Takes events until one asks the host to act. Every mouse move (also one a
+// filter made) goes to onMove with its UCS point.
+Action NextAction(const std::function<void(const double*)>& onMove);
+
+// Keyword list of acedInitGet and matching.
+std::vector<std::wstring> SplitKeywords(std::wstring_view list);
+bool MatchKeyword(const std::vector<std::wstring>& keywords, std::wstring_view input, std::wstring* keyword);
+
+// Typed numbers and points. A point may be absolute ("x,y[,z]") or relative
+// to base ("@dx,dy[,dz]", "@dist<angle-in-degrees").
+bool ParseReal(std::wstring_view text, double* v);
+bool ParsePoint(std::wstring_view text, const double* base, double* out);
+
+// Host windows (created on demand).
+HWND DrawingView();
+void LastMouse(int* x, int* y);
+void SetLastMouse(int x, int y);
+
+}  // namespace cad::app

@@ -1,0 +1,168 @@
+// The input queue: events waiting for the prompts, the provider that refills
+// it, the count of prompts cancelled for want of input, and CMDACTIVE.
+#include <deque>
+#include <map>
+
+#include "app_internal.h"
+#include "cad/database.h"
+#include "input_internal.h"
+#include "win/sinks.h"
+#include "win/timer.h"
+
+namespace cad {
+
+InputEvent InputEvent::Typed(std::wstring t) {
+  InputEvent e;
+  e.kind = InputKind::Text;
+  e.text = std::move(t);
+  return e;
+}
+InputEvent InputEvent::Escape() {
+  InputEvent e;
+  e.kind = InputKind::Esc;
+  return e;
+}
+InputEvent InputEvent::Move(int x, int y) {
+  InputEvent e;
+  e.kind = InputKind::MouseMove;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+InputEvent InputEvent::Down(MouseButton b, int x, int y) {
+  InputEvent e = Move(x, y);
+  e.kind = InputKind::MouseDown;
+  e.button = b;
+  return e;
+}
+InputEvent InputEvent::Up(MouseButton b, int x, int y) {
+  InputEvent e = Down(b, x, y);
+  e.kind = InputKind::MouseUp;
+  return e;
+}
+InputEvent InputEvent::Key(bool down, WPARAM vk) {
+  InputEvent e;
+  e.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
+  e.key = vk;
+  return e;
+}
+InputEvent InputEvent::Advance(unsigned ms) {
+  InputEvent e;
+  e.kind = InputKind::Clock;
+  e.ms = ms;
+  return e;
+}
+InputEvent InputEvent::Box(int answer) {
+  InputEvent e;
+  e.kind = InputKind::BoxAnswer;
+  e.answer = answer;
+  return e;
+}
+InputEvent InputEvent::DialogAction(std::wstring action) {
+  InputEvent e;
+  e.kind = InputKind::Dialog;
+  e.text = std::move(action);
+  return e;
+}
+
+namespace {
+struct QueueState {
+  std::deque<InputEvent> events;
+  std::function<bool()> provider;
+  int exhausted = 0;
+  int cancels = 0;
+  std::map<int, int> active;  // CMDACTIVE bit -> nesting count
+};
+QueueState& QS() {
+  static QueueState s;
+  return s;
+}
+
+void PublishCommandActive() {
+  resbuf rb{};
+  rb.restype = RTSHORT;
+  rb.resval.rint = static_cast<short>(CommandActiveFlags());
+  SetSysVarInternal(L"CMDACTIVE", rb);
+}
+}  // namespace
+
+void QueueInput(const InputEvent& ev) { QS().events.push_back(ev); }
+void QueueInput(const std::vector<InputEvent>& evs) {
+  for (auto& e : evs) QS().events.push_back(e);
+}
+void ClearInput() { QS().events.clear(); }
+std::size_t PendingInputCount() { return QS().events.size(); }
+void SetInputProvider(std::function<bool()> provider) { QS().provider = std::move(provider); }
+int ExhaustedPrompts() { return QS().exhausted; }
+void ResetExhaustedPrompts() { QS().exhausted = 0; }
+
+int CommandActiveFlags() {
+  int flags = 0;
+  for (auto& [bit, n] : QS().active)
+    if (n > 0) flags |= bit;
+  return flags;
+}
+
+bool TakeDialogAction(std::wstring& action) {
+  for (;;) {
+    InputEvent e;
+    if (!app::PeekEvent(e)) return false;
+    if (e.kind == InputKind::Clock || e.kind == InputKind::BoxAnswer) {
+      app::PopEvent(e);
+      app::CarryOut(e);
+      continue;
+    }
+    if (e.kind != InputKind::Dialog) return false;
+    app::PopEvent(e);
+    action = e.text;
+    return true;
+  }
+}
+
+}  // namespace cad
+
+namespace cad::app {
+
+void AddCommandActive(int bits) {
+  ++QS().active[bits];
+  PublishCommandActive();
+}
+void RemoveCommandActive(int bits) {
+  if (--QS().active[bits] <= 0) QS().active.erase(bits);
+  PublishCommandActive();
+}
+
+int CancelCount() { return QS().cancels; }
+void CountCancel() { ++QS().cancels; }
+
+bool PeekEvent(InputEvent& e) {
+  auto& s = QS();
+  while (s.events.empty()) {
+    if (!s.provider || !s.provider()) return false;
+  }
+  e = s.events.front();
+  return true;
+}
+
+bool PopEvent(InputEvent& e) {
+  if (!PeekEvent(e)) return false;
+  QS().events.pop_front();
+  return true;
+}
+
+void PushFront(const InputEvent& e) { QS().events.push_front(e); }
+
+void CarryOut(const InputEvent& e) {
+  if (e.kind == InputKind::Clock)
+    win::AdvanceClock(e.ms);
+  else if (e.kind == InputKind::BoxAnswer)
+    win::QueueMessageBoxAnswer(e.answer);
+}
+
+void ReportExhausted() {
+  ++QS().exhausted;
+  CountCancel();
+  Print(L"*Cancel*\n; The input ended while a prompt was open; the prompt was cancelled.\n");
+}
+
+}  // namespace cad::app

@@ -1,0 +1,191 @@
+// cadhost: the host program. Starts like the CAD host (start-up plug-ins
+// from the registry, then those named on the command line), opens a new
+// drawing, runs a script or an interactive command line, and saves the
+// drawing as DXF.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cad/aced.h"
+#include "cad/database.h"
+#include "cad/docman.h"
+#include "cad/rxapp.h"
+#include "startup.h"
+#include "win/codepage.h"
+#include "win/path.h"
+#include "win/sinks.h"
+#include "win/timer.h"
+#include "win/window.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: cadhost [--machine DIR] [--load MODULE]... [--script FILE] [--save FILE.dxf]\n"
+    "\n"
+    "Starts the CAD host stand-in: loads the start-up plug-ins registered in the\n"
+    "registry of the machine root (LOADCTRLS 2), then each --load MODULE, opens a\n"
+    "new drawing, runs the script (or, without --script, an interactive command\n"
+    "line on the terminal) and saves the drawing as DXF.\n"
+    "\n"
+    "  --machine DIR    machine root (C:\\ is DIR/drive_c, the registry is\n"
+    "                   DIR/registry.txt); default: $QIXWYN_MACHINE\n"
+    "  --load MODULE    load a plug-in (a Windows path on the machine root, or a\n"
+    "                   host path); may be given more than once\n"
+    "  --script FILE    run the inputs of FILE (UTF-8, one input a line; see the\n"
+    "                   README, \"The host program's script syntax\")\n"
+    "  --save FILE.dxf  save the drawing there at the end (DXF R2000)\n"
+    "  --help           show this text\n"
+    "\n"
+    "Exit status: 0 when the script ran to its end without a prompt cancelled for\n"
+    "want of input (and the drawing was saved when asked); 1 when a prompt was\n"
+    "cancelled so, or a start-up step or the save failed; 2 for a wrong command\n"
+    "line or a script that cannot be read.\n";
+
+struct Options {
+  std::string machine;
+  std::vector<std::string> loads;
+  std::string script;
+  std::string save;
+};
+
+int Usage(const std::string& problem) {
+  std::cerr << "cadhost: " << problem << "\n\n" << kUsage;
+  return 2;
+}
+
+bool ReadText(const std::string& path, std::wstring* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string s = bytes.str();
+  if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
+  *text = win::Utf8ToWide(s);
+  return true;
+}
+
+// A plug-in given on the command line: a Windows path as it is, a host path
+// in its Windows form (Z:\... or C:\... under the machine root).
+std::wstring ModulePath(const std::string& arg) {
+  bool windows = arg.size() >= 2 && arg[1] == ':';
+  if (windows || arg.find('\\') != std::string::npos) return win::Utf8ToWide(arg);
+  std::string host = arg;
+  if (!host.empty() && host[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) host = std::string(cwd) + "/" + host;
+  }
+  return win::ToWindowsPath(host);
+}
+
+// Interactive input: one line from the terminal at a time, in the script
+// notation; the host's clock follows the real time.
+bool ReadTerminal() {
+  static auto last = std::chrono::steady_clock::now();
+  std::string line;
+  bool got = static_cast<bool>(std::getline(std::cin, line));
+  auto now = std::chrono::steady_clock::now();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+  last = now;
+  if (ms > 0) win::AdvanceClock(static_cast<std::uint64_t>(ms));
+  if (!got) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::vector<cad::InputEvent> events;
+  std::wstring error;
+  if (!cad::ParseScriptLine(win::Utf8ToWide(line), events, &error)) {
+    std::cout << "\ncadhost: " << win::WideToUtf8(error) << std::flush;
+    events.push_back(cad::InputEvent::Escape());
+  }
+  cad::QueueInput(events);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--machine") {
+      if (!value(&opt.machine)) return Usage("--machine needs a folder");
+    } else if (a == "--load") {
+      std::string m;
+      if (!value(&m)) return Usage("--load needs a module");
+      opt.loads.push_back(m);
+    } else if (a == "--script") {
+      if (!value(&opt.script)) return Usage("--script needs a file");
+    } else if (a == "--save") {
+      if (!value(&opt.save)) return Usage("--save needs a file");
+    } else {
+      return Usage("unknown argument " + a);
+    }
+  }
+
+  std::vector<cad::InputEvent> script;
+  if (!opt.script.empty()) {
+    std::wstring text, error;
+    if (!ReadText(opt.script, &text)) return Usage("cannot read the script " + opt.script);
+    if (!cad::ParseScript(text, script, &error))
+      return Usage("script " + opt.script + ": " + win::WideToUtf8(error));
+  }
+  if (!opt.machine.empty()) win::SetMachineRoot(opt.machine);
+
+  win::SetCommandLineListener([](std::wstring_view text) { std::cout << win::WideToUtf8(text) << std::flush; });
+  win::SetMessageBoxListener([](const win::MessageBoxRecord& box) {
+    std::cout << "\n[message box] " << win::WideToUtf8(box.caption) << ": " << win::WideToUtf8(box.text)
+              << " -> " << box.answer << "\n"
+              << std::flush;
+  });
+
+  cad::EnsureHostWindows();
+  bool startFailed = false;
+  for (const std::wstring& module : cadhost::StartupModules(&cad::SetProfileKey))
+    if (acedArxLoad(module.c_str()) != RTNORM) startFailed = true;
+  for (const std::string& m : opt.loads)
+    if (acedArxLoad(ModulePath(m).c_str()) != RTNORM) startFailed = true;
+
+  AcApDocument* doc = cad::NewDocument();
+  if (opt.script.empty()) {
+    cad::SetInputProvider(ReadTerminal);
+  } else {
+    cad::SetInputProvider(nullptr);
+    cad::QueueInput(script);
+  }
+  cad::RunCommandLoop();
+  std::cout << "\n" << std::flush;
+
+  bool saveFailed = false;
+  if (!opt.save.empty() && doc) {
+    std::string error;
+    if (!cad::SaveDxf(*doc->database(), opt.save, &error)) {
+      std::cerr << "cadhost: cannot save " << opt.save << ": " << error << "\n";
+      saveFailed = true;
+    }
+  }
+  cad::SetInputProvider(nullptr);
+  cad::CloseAllDocuments();
+  cad::UnloadAllModules();
+  win::KillAllTimers();
+  win::DestroyAllWindows();
+  std::cout << "\n" << std::flush;
+  win::SetCommandLineListener({});
+  win::SetMessageBoxListener({});
+
+  int cancelled = cad::ExhaustedPrompts();
+  if (cancelled) std::cerr << "cadhost: " << cancelled << " prompt(s) cancelled for want of input\n";
+  return cancelled || saveFailed || startFailed ? 1 : 0;
+}
