@@ -94,7 +94,6 @@ int AdvanceClock(std::uint64_t ms) {
     // that kills or restarts its own timer is not undone afterwards.
     Timer t = *it;
     it->due += it->period;
-    it->order = c.nextOrder++;
     ++fired;
     if (t.proc)
       t.proc(t.hwnd, WM_TIMER, t.id, static_cast<DWORD>(c.now));

@@ -15,8 +15,9 @@ constexpr int kCursorHeight = 20;      // the tip sits below the cursor
 
 struct Tip {
   win::TooltipState state;
-  int pendingTool = -1;  // tool waiting for the initial delay
+  int pendingTool = -1;  // tool the cursor rests on, tip not shown yet
   POINT pendingAt{0, 0};
+  bool pendingReady = false;  // its initial delay has passed
   int shownTool = -1;
 };
 
@@ -92,6 +93,7 @@ void Hide(HWND h, Tip& tip) {
   KillTimer(h, kShowTimer);
   KillTimer(h, kAutoPopTimer);
   tip.pendingTool = -1;
+  tip.pendingReady = false;
   if (tip.state.shown) {
     tip.state.shown = false;
     tip.state.shownText.clear();
@@ -113,6 +115,7 @@ bool MayShow(const Tip& tip, int tool) {
 void ShowAt(HWND h, Tip& tip, int tool, POINT cursor) {
   KillTimer(h, kShowTimer);
   tip.pendingTool = -1;
+  tip.pendingReady = false;
   const auto& t = tip.state.tools[static_cast<std::size_t>(tool)];
   tip.state.shown = true;
   tip.state.shownText = t.text;
@@ -124,6 +127,14 @@ void ShowAt(HWND h, Tip& tip, int tool, POINT cursor) {
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (Tip* again = Find(h); again && again->state.autoPopDelay > 0)
     SetTimer(h, kAutoPopTimer, static_cast<UINT>(again->state.autoPopDelay), nullptr);
+}
+
+// Shows the tip the cursor rests on once its delay has passed and it may
+// appear (its text may come, or the tooltip be activated, after the move).
+void TryShow(HWND h, Tip& tip) {
+  int tool = tip.pendingTool;
+  if (!tip.pendingReady || tool < 0 || static_cast<std::size_t>(tool) >= tip.state.tools.size()) return;
+  if (MayShow(tip, tool)) ShowAt(h, tip, tool, tip.pendingAt);
 }
 
 void Relay(HWND h, Tip& tip, const MSG* m) {
@@ -142,7 +153,7 @@ void Relay(HWND h, Tip& tip, const MSG* m) {
       return;
   }
   int tool = ToolAt(tip, *m);
-  if (!MayShow(tip, tool)) {
+  if (tool < 0 || !tip.state.active) {
     Hide(h, tip);
     return;
   }
@@ -151,13 +162,16 @@ void Relay(HWND h, Tip& tip, const MSG* m) {
   ClientToScreen(m->hwnd, &cursor);
   if (tip.state.shown && tip.shownTool == tool) {
     ShowAt(h, tip, tool, cursor);  // follows the cursor
-  } else if (tip.state.initialDelay <= 0) {
-    ShowAt(h, tip, tool, cursor);
-  } else {
-    tip.pendingTool = tool;
-    tip.pendingAt = cursor;
-    SetTimer(h, kShowTimer, static_cast<UINT>(tip.state.initialDelay), nullptr);
+    return;
   }
+  if (tip.state.shown) Hide(h, tip);
+  tip.pendingTool = tool;
+  tip.pendingAt = cursor;
+  tip.pendingReady = tip.state.initialDelay <= 0;
+  if (tip.pendingReady)
+    TryShow(h, tip);
+  else
+    SetTimer(h, kShowTimer, static_cast<UINT>(tip.state.initialDelay), nullptr);
 }
 
 LRESULT TooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -176,7 +190,10 @@ LRESULT TooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case TTM_ACTIVATE:
       s.active = wp != 0;
-      if (!s.active) Hide(h, *tip);
+      if (s.active)
+        TryShow(h, *tip);
+      else
+        Hide(h, *tip);
       return 0;
     case TTM_SETDELAYTIME:
       SetDelays(s, wp, static_cast<short>(LOWORD(static_cast<UINT_PTR>(lp))));
@@ -217,6 +234,7 @@ LRESULT TooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (tip->shownTool == i || tip->pendingTool == i) Hide(h, *tip);
         s.tools.erase(s.tools.begin() + i);
         if (tip->shownTool > i) tip->shownTool--;
+        if (tip->pendingTool > i) tip->pendingTool--;
       }
       return 0;
     }
@@ -230,6 +248,8 @@ LRESULT TooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           Hide(h, *tip);
         else
           s.shownText = s.tools[static_cast<std::size_t>(i)].text;
+      } else if (tip->pendingTool == i) {
+        TryShow(h, *tip);
       }
       return 0;
     }
@@ -253,11 +273,8 @@ LRESULT TooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (wp == kShowTimer) {
         KillTimer(h, kShowTimer);
-        int tool = tip->pendingTool;
-        if (tool >= 0 && static_cast<std::size_t>(tool) < s.tools.size() && MayShow(*tip, tool))
-          ShowAt(h, *tip, tool, tip->pendingAt);
-        else
-          tip->pendingTool = -1;
+        tip->pendingReady = true;
+        TryShow(h, *tip);
       } else if (wp == kAutoPopTimer) {
         Hide(h, *tip);
       }

@@ -6,15 +6,16 @@
 //
 // Behaviour: tools are added with TTM_ADDTOOLW (a whole window with
 // TTF_IDISHWND, or a rectangle of a window under an id). Mouse messages are
-// relayed to the tooltip (TTM_RELAYEVENT). A relayed mouse move over a tool
-// shows the tool's text at the cursor when the tooltip is active, the text
-// is not empty and, without TTS_ALWAYSTIP, the tool's top-level window is
-// the active window; the tip appears after the initial delay (at once when
-// it is 0, else when the host's clock has moved that far, see win/timer.h)
-// and follows later relayed moves. It disappears on TTM_POP, on
-// deactivation, on a relayed button press, on a relayed move away from every
-// tool, when its text becomes empty, and after the auto-pop delay when that
-// is not 0.
+// relayed to the tooltip (TTM_RELAYEVENT). When the cursor comes to rest on
+// a tool of an active tooltip, the initial delay starts (on the host's
+// clock, see win/timer.h; 0 means at once); once it has passed the tip
+// appears at the cursor as soon as it may: the tool's text is not empty
+// and, without TTS_ALWAYSTIP, the tool's top-level window is the active
+// window. A text set or an activation after the move still brings the tip
+// up. A shown tip follows later relayed moves over its tool. It disappears
+// on TTM_POP, on deactivation, on a relayed button press, on a relayed move
+// away from every tool, when its text becomes empty, and after the
+// auto-pop delay when that is not 0.
 #pragma once
 #include <string>
 #include <vector>
