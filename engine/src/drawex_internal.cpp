@@ -33,7 +33,8 @@ void GroupList::Append(resbuf* node) {
 }
 
 GroupList& GroupList::Str(int code, const std::wstring& text) {
-  Append(acutBuildList(code, text.c_str(), 0));
+  // Group 0 would end the builder's argument list: it goes as RTDXF0.
+  Append(acutBuildList(code == 0 ? RTDXF0 : code, text.c_str(), 0));
   return *this;
 }
 

@@ -44,7 +44,9 @@ int LuaDrawEx::put_ellipse_ang_layer(LuaPoint centre, LuaPoint axis, double rati
     } else {
       p1 = start;
       p2 = start + span;
-      if (p2 > kTwoPi) p2 -= kTwoPi;  // the end may lie before the start
+      // The end may lie before the start: the arc then passes parameter 0.
+      if (p2 > kTwoPi) p2 -= kTwoPi;
+      if (p2 < 0.0) p2 += kTwoPi;
     }
   }
   ads_point wc, wa;

@@ -10,7 +10,19 @@
 using drawex::GroupList;
 
 namespace {
+
 constexpr int kClosed = 4;
+
+// A range of a point list must lie inside it; checked before anything is
+// drawn (and before start + count could overflow).
+void CheckRange(const LuaPolyLine& points, int start, int count, const char* what) {
+  if (start < 0 || count < 0 || static_cast<long long>(start) + count > points.Count()) {
+    throw lua_ex::index_error(std::string(what) + ": points " + std::to_string(start) + " to " +
+                              std::to_string(static_cast<long long>(start) + count - 1) + " outside a list of " +
+                              std::to_string(points.Count()));
+  }
+}
+
 }  // namespace
 
 int LuaDrawEx::put_polyline_ex(LuaPolyLine& points, int start, int count, int flags) {
@@ -23,6 +35,7 @@ int LuaDrawEx::put_polyline_ex_layer(LuaPolyLine& points, int start, int count, 
 }
 
 int LuaDrawEx::PutLwPolyline(LuaPolyLine& points, int start, int count, int flags, int kind) {
+  CheckRange(points, start, count, "PdvDraw:put_polyline_ex()");
   const double sign = DrawOptions.mirror != 0 ? -1.0 : 1.0;
   GroupList list;
   list.Str(0, L"LWPOLYLINE").Str(100, L"AcDbEntity").Layer(ConvLayerName(kind)).Str(100, L"AcDbPolyline");
@@ -42,6 +55,7 @@ int LuaDrawEx::PutLwPolyline(LuaPolyLine& points, int start, int count, int flag
 }
 
 int LuaDrawEx::PutPolylineSegments(LuaPolyLine& points, int start, int count, int flags, int kind) {
+  CheckRange(points, start, count, "PdvDraw:put_polyline_ex()");
   if (flags & kClosed) {
     // The closing segment runs to the point after the range: a copy of the
     // range's first point when the range reaches the end of the list.
@@ -80,6 +94,7 @@ int LuaDrawEx::put_polyline_layer(LuaPoint base, double angle, LuaPolyLine point
     // Two separate runs need the return run that only flag 8 makes.
     throw lua_ex::index_error("PdvDraw:put_polyline(): flag 16 needs flag 8");
   }
+  CheckRange(points, start, count, "PdvDraw:put_polyline()");
   const double fx = (flags & 1) ? -1.0 : 1.0;
   const double fy = (flags & 2) ? -1.0 : 1.0;
   double sx = mirroredReturn ? 1.0 : fx;

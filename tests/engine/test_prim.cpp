@@ -1,0 +1,204 @@
+// Every primitive's entities, read back from the drawing, in the world UCS,
+// a moved, a rotated and two tilted UCSs, each plain and mirrored.
+#include <functional>
+
+#include "test_prim_support.h"
+
+using namespace primtest;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+
+// What the expectation of a case may use: the frame, the mirror switch and
+// a mirror-aware x.
+struct Ctx {
+  const Frame& f;
+  bool mirror;
+  double X(double x) const { return mirror ? -x : x; }
+  Vec W(double x, double y) const { return f.W(X(x), y); }
+  Vec E(double x, double y) const { return f.E(X(x), y); }
+  Vec Z() const { return f.Z(); }
+  double Bulge(double b) const { return mirror ? -b : b; }
+};
+
+struct Entity {
+  std::wstring type;
+  Groups groups;
+};
+
+struct PrimCase {
+  const char* name;
+  std::function<void(LuaDrawEx&)> draw;
+  std::function<std::vector<Entity>(const Ctx&)> expect;
+};
+
+Entity Line(const Ctx& c, const wchar_t* layer, double x0, double y0, double x1, double y1) {
+  return {L"LINE", {G(8, layer), G(10, c.W(x0, y0)), G(11, c.W(x1, y1)), G(210, c.Z())}};
+}
+
+const std::vector<PrimCase>& Cases() {
+  static const std::vector<PrimCase> cases = {
+      {"put_line",
+       [](LuaDrawEx& d) { d.put_line(LuaPoint(1, 2, 0, 0), LuaPoint(10, -3, 0, 0)); },
+       [](const Ctx& c) { return std::vector<Entity>{Line(c, L"0", 1, 2, 10, -3)}; }},
+      {"put_line_layer thin",
+       [](LuaDrawEx& d) { d.put_line_layer(LuaPoint(0, 0, 0, 0), LuaPoint(4, 4, 0, 0), 1); },
+       [](const Ctx& c) { return std::vector<Entity>{Line(c, L"THIN", 0, 0, 4, 4)}; }},
+      {"put_circle",
+       [](LuaDrawEx& d) { d.put_circle(LuaPoint(3, 4, 9, 0), 5); },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"CIRCLE", {G(8, L"0"), G(10, c.E(3, 4)), G(40, 5.0), G(210, c.Z())}}};
+       }},
+      {"put_circle_layer centre",
+       [](LuaDrawEx& d) { d.put_circle_layer(LuaPoint(-2, 1, 0, 0), 0.5, 0); },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"CIRCLE", {G(8, L"CENTER"), G(10, c.E(-2, 1)), G(40, 0.5)}}};
+       }},
+      {"put_arc",
+       [](LuaDrawEx& d) { d.put_arc(LuaPoint(3, 4, 0, 0), 5, 0.3, 2.0); },
+       [](const Ctx& c) {
+         const double a1 = c.mirror ? kPi - 2.0 : 0.3;
+         const double a2 = c.mirror ? kPi - 0.3 : 2.0;
+         return std::vector<Entity>{{L"ARC",
+                                     {G(8, L"0"), G(10, c.E(3, 4)), G(40, 5.0), G(50, a1 + c.f.Turn()),
+                                      G(51, a2 + c.f.Turn()), G(210, c.Z())}}};
+       }},
+      {"put_arc_pt",
+       [](LuaDrawEx& d) { d.put_arc_pt(LuaPoint(1, 1, 0, 0), 2, LuaPoint(3, 1, 0, 0), LuaPoint(1, 3, 0, 0)); },
+       [](const Ctx& c) {
+         // Quarter circle from the right to the top; mirrored: from the top
+         // to the left.
+         const double a1 = c.mirror ? kPi / 2 : 0.0;
+         const double a2 = c.mirror ? kPi : kPi / 2;
+         return std::vector<Entity>{{L"ARC",
+                                     {G(10, c.E(1, 1)), G(40, 2.0), G(50, a1 + c.f.Turn()),
+                                      G(51, a2 + c.f.Turn()), G(210, c.Z())}}};
+       }},
+      {"put_arc_ang flags 2",
+       [](LuaDrawEx& d) { d.put_arc_ang(LuaPoint(1, 0, 0, 0), 0.0, LuaPoint(2, 3, 0, 0), 1.5, 0.0, 1.0, 2); },
+       [](const Ctx& c) {
+         // Bit 2 negates the offset's y and turns the angles half a turn.
+         const double a1 = c.mirror ? kPi - (kPi + 1.0) : kPi;
+         const double a2 = c.mirror ? kPi - kPi : kPi + 1.0;
+         return std::vector<Entity>{{L"ARC",
+                                     {G(10, c.E(3, -3)), G(40, 1.5), G(50, a1 + c.f.Turn()),
+                                      G(51, a2 + c.f.Turn())}}};
+       }},
+      {"put_polyline_ex closed with bulge",
+       [](LuaDrawEx& d) {
+         LuaPolyLine l = List({{0, 0, 0.5}, {4, 0, 0}, {4, 3, 0}});
+         d.put_polyline_ex_layer(l, 0, 3, 4, 2);
+       },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"LWPOLYLINE",
+                                     {G(8, L"HIDDEN"), G(90, 3.0), G(70, 1.0), G(10, c.E(0, 0)),
+                                      G(10, c.E(4, 0)), G(10, c.E(4, 3)), G(42, c.Bulge(0.5)), G(42, 0.0), G(42, 0.0),
+                                      G(210, c.Z())}}};
+       }},
+      {"put_polyline flags 8|1",
+       [](LuaDrawEx& d) { d.put_polyline(LuaPoint(0, 0, 0, 0), 0.0, List({{1, 0, 0}, {1, 2, 0}}), 0, 2, 9); },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"LWPOLYLINE",
+                                     {G(90, 4.0), G(70, 0.0), G(10, c.E(1, 0)), G(10, c.E(1, 2)),
+                                      G(10, c.E(-1, 2)), G(10, c.E(-1, 0))}}};
+       }},
+      {"draw_rect plain",
+       [](LuaDrawEx& d) { d.draw_rect(LuaPoint(0, 0, 0, 0), 0.0, 0, 20, 10, 0); },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"LWPOLYLINE",
+                                     {G(90, 5.0), G(70, 1.0), G(10, c.E(-10, -5)), G(10, c.E(-10, 5)),
+                                      G(10, c.E(10, 5)), G(10, c.E(10, -5)), G(10, c.E(-10, -5))}}};
+       }},
+      {"draw_polygon",
+       [](LuaDrawEx& d) { d.draw_polygon(LuaPoint(0, 0, 0, 0), 0.0, 10); },
+       [](const Ctx& c) {
+         const double t = 5 * 0.577350269;
+         return std::vector<Entity>{{L"LWPOLYLINE",
+                                     {G(90, 6.0), G(70, 1.0), G(10, c.E(-5, -t)), G(10, c.E(-5, t)),
+                                      G(10, c.E(0, 2 * t)), G(10, c.E(5, t)), G(10, c.E(5, -t)),
+                                      G(10, c.E(0, -2 * t))}}};
+       }},
+      {"draw_bracket closed",
+       [](LuaDrawEx& d) { d.draw_bracket(LuaPoint(0, 0, 0, 0), 0.0, 0, 10, 4, 0); },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"LWPOLYLINE",
+                                     {G(90, 4.0), G(70, 1.0), G(10, c.E(5, 2)), G(10, c.E(5, -2)),
+                                      G(10, c.E(-5, -2)), G(10, c.E(-5, 2))}}};
+       }},
+      {"put_ellipse",
+       [](LuaDrawEx& d) { d.put_ellipse(LuaPoint(1, 2, 0, 0), LuaPoint(4, 1, 0, 0), 0.5); },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"ELLIPSE",
+                                     {G(8, L"0"), G(10, c.W(1, 2)), G(11, c.W(4, 1)), G(40, 0.5),
+                                      G(41, 0.0), G(42, kTwoPi), G(210, c.Z())}}};
+       }},
+      {"put_ellipse_ang_layer",
+       [](LuaDrawEx& d) {
+         d.put_ellipse_ang_layer(LuaPoint(1, 2, 0, 0), LuaPoint(0, 3, 0, 0), 0.25, 0.5, 2.0, 1);
+       },
+       [](const Ctx& c) {
+         // Mirrored: parameters -2.0 .. -0.5, as one turn later.
+         const double p1 = c.mirror ? kTwoPi - 2.0 : 0.5;
+         const double p2 = c.mirror ? kTwoPi - 0.5 : 2.0;
+         return std::vector<Entity>{{L"ELLIPSE",
+                                     {G(8, L"THIN"), G(10, c.W(1, 2)), G(11, c.W(0, 3)), G(40, 0.25),
+                                      G(41, p1), G(42, p2)}}};
+       }},
+      {"put_multiline centred with centre line",
+       [](LuaDrawEx& d) { d.put_multiline_layer(LuaPoint(0, 0, 0, 0), 0.0, 1, 10, 4, 1, 1); },
+       [](const Ctx& c) {
+         // DIMCEN is 0: the centre line overshoots by 3.
+         return std::vector<Entity>{Line(c, L"THIN", -5, 2, 5, 2), Line(c, L"THIN", -5, -2, 5, -2),
+                                    Line(c, L"CENTER", -8, 0, 8, 0)};
+       }},
+      {"put_multi2line",
+       [](LuaDrawEx& d) { d.put_multi2line(LuaPoint(0, 0, 0, 0), 0.0, 10, 4, 2); },
+       [](const Ctx& c) {
+         return std::vector<Entity>{Line(c, L"0", -5, 1, -2, 1), Line(c, L"0", 5, 1, 2, 1),
+                                    Line(c, L"0", -5, -1, -2, -1), Line(c, L"0", 5, -1, 2, -1)};
+       }},
+      {"draw_line_ang",
+       [](LuaDrawEx& d) { d.draw_line_ang(1, 1, kPi / 2, 2, 3); },
+       [](const Ctx& c) { return std::vector<Entity>{Line(c, L"0", 1, -1, 1, 4)}; }},
+  };
+  return cases;
+}
+
+class PrimFrames : public DrawingTest,
+                   public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t, bool>> {};
+
+TEST_P(PrimFrames, MakesTheExpectedEntities) {
+  const auto [caseIndex, frameIndex, mirror] = GetParam();
+  const PrimCase& pc = Cases()[caseIndex];
+  const Frame& frame = Frames()[frameIndex];
+  SCOPED_TRACE(std::string(pc.name) + " in " + frame.name + (mirror ? " mirrored" : ""));
+  LuaDrawEx d = InFrame(frame);
+  DrawOptions.mirror = mirror ? 1 : 0;
+  EntityLog log;
+  pc.draw(d);
+  const std::vector<Groups> made = log.Since();
+  const std::vector<Entity> expected = pc.expect(Ctx{frame, mirror});
+  ASSERT_EQ(made.size(), expected.size()) << std::string(win::WideToUtf8(win::CommandLineText()));
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_TRUE(HasGroups(made[i], {G(0, expected[i].type.c_str())})) << "entity " << i;
+    EXPECT_TRUE(HasGroups(made[i], expected[i].groups, 1e-8)) << "entity " << i;
+  }
+}
+
+std::string PrimName(const ::testing::TestParamInfo<PrimFrames::ParamType>& info) {
+  std::string n = std::string(Cases()[std::get<0>(info.param)].name) + "_" +
+                  Frames()[std::get<1>(info.param)].name + (std::get<2>(info.param) ? "_Mirrored" : "");
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFrames, PrimFrames,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, Cases().size()),
+                                            ::testing::Range<std::size_t>(0, Frames().size()),
+                                            ::testing::Bool()),
+                         PrimName);
+
+}  // namespace
