@@ -67,4 +67,10 @@ int RunHostCommand(const std::wstring& name, CommandInput& input);
 // Whether name (with or without prefixes) is a host command.
 bool IsHostCommand(const std::wstring& name);
 
+// Commands that are not host commands (those plug-ins register) are run for
+// acedCmd by this handler: it answers false when it does not know the
+// command, else sets *result. The editor side installs it.
+using ExternalCommandHandler = bool (*)(const std::wstring& name, CommandInput& input, int* result);
+void SetExternalCommandHandler(ExternalCommandHandler handler);
+
 }  // namespace cad

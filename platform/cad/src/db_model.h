@@ -1,0 +1,375 @@
+// Inner model of the drawing database: entities, symbol tables, blocks,
+// groups, drawing variables and the undo journal. Private to the library.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "cad/ads.h"
+#include "cad/database.h"
+
+namespace cad {
+
+using Handle = std::uint64_t;
+
+struct Vec3 {
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+inline Vec3 V(const double* p) { return {p[0], p[1], p[2]}; }
+inline void Put(const Vec3& v, double* p) { p[0] = v.x, p[1] = v.y, p[2] = v.z; }
+inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator*(Vec3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+inline double Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline double Len(Vec3 a) { return std::sqrt(Dot(a, a)); }
+inline Vec3 Unit(Vec3 a) {
+  double l = Len(a);
+  return l > 0 ? a * (1.0 / l) : a;
+}
+inline bool Finite(Vec3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+
+// The axes of the entity coordinate system of an extrusion direction (the
+// arbitrary-axis rule). n must not be zero.
+void OcsAxes(Vec3 n, Vec3& ax, Vec3& ay, Vec3& az);
+Vec3 OcsToWcs(Vec3 n, Vec3 p);
+Vec3 WcsToOcs(Vec3 n, Vec3 p);
+
+// One (group code, value) item of a DXF group list.
+struct Item {
+  enum class Kind { None, Str, Point, Real, Short, Long, Name };
+  int code = 0;
+  Kind kind = Kind::None;
+  std::wstring s;
+  Vec3 p;
+  double r = 0.0;
+  std::int64_t i = 0;
+  std::int64_t name[2] = {0, 0};
+};
+// The value kind of a type code / DXF group code.
+Item::Kind KindOfCode(int code);
+
+// --- entity geometry -----------------------------------------------------------
+struct LineD {
+  Vec3 p1, p2;
+};
+struct CircleD {  // CIRCLE and ARC (angles in radians, ECS)
+  Vec3 c;
+  double r = 0.0, a0 = 0.0, a1 = 0.0;
+};
+struct LwVertex {
+  double x = 0.0, y = 0.0, sw = 0.0, ew = 0.0, bulge = 0.0;
+};
+struct LwPolyD {
+  int flags = 0;
+  double elevation = 0.0, constWidth = 0.0;
+  std::vector<LwVertex> v;
+};
+struct EllipseD {  // world centre and major axis; parameters in radians
+  Vec3 c, major;
+  double ratio = 1.0, p0 = 0.0, p1 = 0.0;
+};
+struct TextD {  // TEXT, ATTRIB, ATTDEF (points in ECS, rotation in radians)
+  Vec3 p1, p2;
+  double height = 0.0, rotation = 0.0, width = 1.0, oblique = 0.0;
+  int style = 0;  // index into the STYLE table
+  int genFlags = 0, hjust = 0, vjust = 0;
+  bool hasP2 = false;
+  std::wstring text;
+  std::wstring tag, prompt;  // attributes only
+  int attFlags = 0;
+};
+struct SplineD {  // world points
+  int flags = 0, degree = 3;
+  std::vector<double> knots, weights;
+  std::vector<Vec3> ctrl, fit;
+  bool hasStartTan = false, hasEndTan = false;
+  Vec3 startTan, endTan;
+  double knotTol = 1e-10, ctrlTol = 1e-10, fitTol = 1e-10;
+};
+struct LeaderD {  // world points
+  std::vector<Vec3> pts;
+  int dimstyle = 0;
+  int arrow = 1, pathType = 0, creation = 3;
+  Vec3 horizDir{1.0, 0.0, 0.0};
+};
+struct HatchEdge {  // a line (arc false) or a circular arc edge, ECS x/y
+  bool arc = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;    // line ends
+  double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;  // arc, radians
+  bool ccw = true;
+};
+struct HatchLoop {
+  int flags = 0;  // 1 external, 2 polyline, 16 outermost
+  bool closed = true;
+  std::vector<LwVertex> v;       // polyline loops
+  std::vector<HatchEdge> edges;  // edge loops
+};
+struct PatLine {  // one hatch pattern line (world-scaled, degrees)
+  double angle = 0, bx = 0, by = 0, dx = 0, dy = 0;
+  std::vector<double> dashes;
+};
+struct HatchD {  // ECS
+  std::wstring pattern;
+  bool solid = false;
+  double elevation = 0.0, angle = 0.0, scale = 1.0;  // angle in radians
+  int patType = 1, style = 0;
+  std::vector<HatchLoop> loops;
+  std::vector<PatLine> lines;
+  std::vector<Vec3> seeds;
+};
+struct InsertD {
+  int block = -1;  // index into the block table
+  Vec3 pos;        // ECS
+  Vec3 scale{1.0, 1.0, 1.0};
+  double rotation = 0.0;
+  std::vector<Handle> attribs;
+  Handle seqend = 0;
+};
+struct SeqendD {};
+
+enum class EType { Line, Circle, Arc, LwPolyline, Ellipse, Text, Attrib, Attdef, Spline, Leader, Hatch, Insert, Seqend };
+const wchar_t* TypeName(EType t);
+
+struct Entity {
+  EType type = EType::Line;
+  Handle handle = 0;
+  Handle owner = 0;      // block record handle; for ATTRIB/SEQEND the INSERT
+  int order = -1;        // position in the owner block's entity list
+  bool erased = false;
+  bool dead = false;     // undone creation: never comes back
+  int layer = 0;         // index into the LAYER table
+  int ltype = 1;         // index into the LTYPE table (1 = ByLayer)
+  int color = 256;       // 0 ByBlock, 256 ByLayer
+  double ltscale = 1.0, thickness = 0.0;
+  int lineweight = -1;
+  Vec3 normal{0.0, 0.0, 1.0};
+  std::vector<Item> xdata;  // groups from 1001 on
+  std::variant<LineD, CircleD, LwPolyD, EllipseD, TextD, SplineD, LeaderD, HatchD, InsertD, SeqendD> g;
+};
+
+// --- symbol tables ---------------------------------------------------------------
+struct LayerRec {
+  std::wstring name;
+  int color = 7;  // negative: off
+  int ltype = 2;  // Continuous
+  int flags = 0;  // 1 frozen, 4 locked
+  int lineweight = -3;
+  Handle h = 0;
+  bool erased = false;
+};
+struct LtypeRec {
+  std::wstring name, desc;
+  std::vector<double> dashes;
+  Handle h = 0;
+  bool erased = false;
+};
+struct StyleRec {
+  std::wstring name;
+  double height = 0.0, width = 1.0, oblique = 0.0, lastHeight = 2.5;
+  std::wstring font = L"txt", bigfont;
+  Handle h = 0;
+  bool erased = false;
+};
+struct NamedRec {  // APPID, DIMSTYLE
+  std::wstring name;
+  Handle h = 0;
+  bool erased = false;
+};
+struct BlockRec {
+  std::wstring name;
+  Vec3 base;
+  int flags = 0;
+  std::wstring desc;
+  Handle brHandle = 0, beginHandle = 0, endHandle = 0, layoutHandle = 0;
+  std::vector<Handle> ents;  // in creation order
+  bool erased = false;
+};
+struct GroupRec {
+  std::wstring name, desc;
+  bool anonymous = false, selectable = true;
+  std::vector<Handle> members;
+  Handle h = 0;
+  bool erased = false;
+};
+
+// A system variable value.
+struct SysVal {
+  int type = RTSHORT;  // RTSHORT, RTREAL, RTSTR, RT3DPOINT, RTPOINT
+  short i = 0;
+  double r = 0.0;
+  Vec3 p;
+  std::wstring s;
+};
+
+template <class Rec>
+struct Table {
+  std::vector<Rec> recs;
+  std::unordered_map<std::wstring, int> byKey;  // upper-case name -> index
+  int Find(const std::wstring& name) const;
+  int Add(Rec rec);  // answers the index
+  void Remove(int index);
+  void Restore(int index);
+};
+std::wstring UpperKey(const std::wstring& name);
+
+// The undo journal: reverse actions gathered in steps. One U undoes one step.
+class UndoJournal {
+ public:
+  using Action = std::function<void(DbImpl&)>;
+  enum class Control { None, One, All };
+  void Record(Action revert);
+  // An operation (an API call or a command) outside a group makes one step;
+  // nested operations join the outermost.
+  void BeginOp();
+  void EndOp();
+  void BeginGroup();
+  void EndGroup();
+  bool GroupOpen() const { return groupOpen_; }
+  void SetControl(Control c);
+  Control control() const { return control_; }
+  // Undoes the last step; false when there is nothing to undo.
+  bool UndoStep(DbImpl& db);
+  std::size_t StepCount() const { return steps_.size(); }
+  bool Replaying() const { return replaying_; }
+
+ private:
+  std::vector<std::vector<Action>> steps_;
+  Control control_ = Control::All;
+  bool groupOpen_ = false;
+  int depth_ = 0;
+  bool opStepOpen_ = false;
+  bool replaying_ = false;
+};
+
+class DbImpl {
+ public:
+  explicit DbImpl(AcDbDatabase* owner);
+  AcDbDatabase* owner;
+  std::int64_t serial;
+  Handle nextHandle = 0x30;
+
+  Table<LayerRec> layers;
+  Table<LtypeRec> ltypes;
+  Table<StyleRec> styles;
+  Table<NamedRec> appids;
+  Table<NamedRec> dimstyles;
+  Table<BlockRec> blocks;
+  std::vector<GroupRec> groups;
+  int anonGroupCounter = 0;
+  int anonBlockCounter = 0;
+
+  // Fixed handles of tables and dictionaries.
+  Handle hBlockTable = 1, hLayerTable = 2, hStyleTable = 3, hLtypeTable = 5, hViewTable = 6, hUcsTable = 7,
+         hVportTable = 8, hAppidTable = 9, hDimstyleTable = 0xA, hRootDict = 0xC, hGroupDict = 0xD,
+         hLayoutDict = 0x1A, hVportActive = 0x29;
+  int modelBlock = 0, paperBlock = 1;
+
+  std::vector<Entity> ents;                    // every entity ever made
+  std::unordered_map<Handle, int> entIndex;    // handle -> index in ents
+  std::map<std::wstring, SysVal> vars;         // the drawing's variables
+  UndoJournal undo;
+  std::set<Handle> openForWrite;
+  std::map<Handle, int> openForRead;
+
+  // Definitions in progress through acdbEntMake.
+  bool blockPending = false;
+  BlockRec pendingBlock;
+  std::vector<Entity> pendingBlockEnts;
+  bool insertPending = false;
+  Entity pendingInsert;
+  std::vector<Entity> pendingAttribs;
+
+  Handle NewHandle() { return nextHandle++; }
+  Entity* Ent(Handle h);
+  const Entity* Ent(Handle h) const;
+  Entity* Live(Handle h) {
+    Entity* e = Ent(h);
+    return e && !e->erased ? e : nullptr;
+  }
+  int GroupIndex(Handle h) const;
+
+  // Adds a finished entity (handle assigned) to a block; records undo.
+  Handle AddEntity(Entity e, int block);
+  // Replaces an entity's data, recording the old state for undo.
+  void ModifyEntity(Handle h, const std::function<void(Entity&)>& change);
+  void EraseEntity(Handle h, bool erase);
+  // A layer by name; created (colour 7, Continuous) when missing and create
+  // is set. -1 when missing or the name is not valid.
+  int LayerFor(const std::wstring& name, bool create);
+  int AddLayer(const LayerRec& rec);
+  void ModifyLayer(int index, const std::function<void(LayerRec&)>& change);
+  int AddLinetype(const LtypeRec& rec);
+  int AddAppId(const std::wstring& name);
+  int AddBlock(BlockRec rec, std::vector<Entity> contents);
+  int AddGroup(GroupRec rec);
+  void ModifyGroup(int index, const std::function<void(GroupRec&)>& change);
+  void SetVar(const std::wstring& upperName, const SysVal& v);
+
+  // UCS of the drawing (from UCSORG / UCSXDIR / UCSYDIR).
+  Vec3 UcsOrigin() const;
+  Vec3 UcsX() const;
+  Vec3 UcsY() const;
+  Vec3 UcsZ() const { return Unit(Cross(UcsX(), UcsY())); }
+  Vec3 UcsToWcs(Vec3 p, bool disp) const;
+  Vec3 WcsToUcs(Vec3 p, bool disp) const;
+  // The current layer index.
+  int CurrentLayer() const;
+};
+
+// Resolves entity names, databases and the working database.
+DbImpl& Db();
+DbImpl* DbBySerial(std::int64_t serial);
+void NameOf(const DbImpl& db, Handle h, ads_name out);
+// The entity an ads_name names (nullptr when none); db receives its database.
+Entity* EntityOf(const ads_name n, DbImpl** db = nullptr);
+
+// RAII: one undoable operation.
+struct UndoOp {
+  explicit UndoOp(DbImpl& d) : db(d) { db.undo.BeginOp(); }
+  ~UndoOp() { db.undo.EndOp(); }
+  DbImpl& db;
+};
+
+// Builds an Entity from a DXF group list (acdbEntMake's checks). kind
+// receives the type name; on refusal answers false and sets *why.
+bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::wstring* why);
+std::vector<Item> ItemsOf(const resbuf* rb);
+// acutBuildList on a va_list.
+resbuf* BuildListV(int rtype, va_list ap);
+resbuf* ToResbuf(const std::vector<Item>& items);
+// The group list of an entity as acdbEntGet gives it.
+std::vector<Item> GroupsOf(const DbImpl& db, const Entity& e, bool withXdata, const std::vector<std::wstring>* apps);
+
+// Transformation of entities by a 4x4 matrix whose 3x3 part is a rotation
+// (or reflection) times a uniform scale. Answers false when the matrix is not
+// of that kind.
+struct Xform {
+  double m[4][4];
+  double scale = 1.0;
+  bool mirror = false;
+  Vec3 Point(Vec3 p) const;
+  Vec3 Dir(Vec3 v) const;
+};
+bool MakeXform(const ads_matrix m, Xform& out);
+void TransformEntity(const Xform& x, Entity& e);
+
+// Hatch pattern lines of a known pattern at a scale and angle (radians);
+// false for an unknown pattern name.
+bool HatchPatternLines(const std::wstring& name, double scale, double angle, std::vector<PatLine>& out,
+                       bool* solid);
+// Linetypes from linetype-file text: every definition, or the one named.
+std::vector<LtypeRec> ParseLinetypes(const std::string& text, const std::wstring& only);
+// Loads a linetype into db from the configured linetype file; -1 when not found.
+int LoadLinetypeFromFile(DbImpl& db, const std::wstring& name);
+
+// Command-line output.
+void Print(const std::wstring& text);
+
+}  // namespace cad

@@ -1,0 +1,782 @@
+// Saves a drawing as DXF (R2000 text, code page 949).
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "cad/database.h"
+#include "db_model.h"
+#include "win/codepage.h"
+
+namespace cad {
+
+namespace {
+
+class Out {
+ public:
+  std::string s;
+
+  void Code(int c) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, c);
+    std::size_t n = static_cast<std::size_t>(r.ptr - buf);
+    if (n < 3) s.append(3 - n, ' ');
+    s.append(buf, n);
+    s += '\n';
+  }
+  void Raw(int c, std::string_view v) {
+    Code(c);
+    s.append(v);
+    s += '\n';
+  }
+  void Str(int c, const std::wstring& v) {
+    Code(c);
+    Text(v);
+    s += '\n';
+  }
+  void Num(int c, double v) {
+    Code(c);
+    char buf[64];
+    if (v == 0.0) v = 0.0;  // no "-0"
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s.append(buf, r.ptr);
+    if (std::memchr(buf, '.', static_cast<std::size_t>(r.ptr - buf)) == nullptr &&
+        std::memchr(buf, 'e', static_cast<std::size_t>(r.ptr - buf)) == nullptr)
+      s += ".0";
+    s += '\n';
+  }
+  void Int(int c, long long v) {
+    Code(c);
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s.append(buf, r.ptr);
+    s += '\n';
+  }
+  void Hex(int c, Handle h) {
+    Code(c);
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, h, 16);
+    for (char* p = buf; p < r.ptr; ++p)
+      if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+    s.append(buf, r.ptr);
+    s += '\n';
+  }
+  void Point(int c, Vec3 p, bool z = true) {
+    Num(c, p.x);
+    Num(c + 10, p.y);
+    if (z) Num(c + 20, p.z);
+  }
+
+ private:
+  // Text in code page 949. Control characters are written in caret form
+  // (^J, ^I, "^ " for a caret) so a value never breaks its line; characters
+  // the code page has no place for are written as \U+XXXX.
+  void Text(const std::wstring& v) {
+    bool plain = true;
+    for (wchar_t c : v)
+      if (c >= 0x80 || c < 0x20 || c == L'^') {
+        plain = false;
+        break;
+      }
+    if (plain) {
+      for (wchar_t c : v) s += static_cast<char>(c);
+      return;
+    }
+    for (wchar_t c : v) {
+      if (c < 0x20) {
+        s += '^';
+        s += static_cast<char>(c + 0x40);
+      } else if (c == L'^') {
+        s += "^ ";
+      } else if (c < 0x80) {
+        s += static_cast<char>(c);
+      } else {
+        bool ok = false;
+        std::string b = win::WideToCp949(std::wstring_view(&c, 1), &ok);
+        if (ok && !b.empty()) {
+          s += b;
+        } else {
+          char buf[16];
+          std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(c));
+          s += buf;
+        }
+      }
+    }
+  }
+};
+
+constexpr double kDeg = 180.0 / M_PI;
+bool DefaultNormal(Vec3 n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
+
+class Writer {
+ public:
+  explicit Writer(const DbImpl& db) : db_(db) {}
+  std::string Run();
+
+ private:
+  void Header();
+  void Tables();
+  void TableStart(const wchar_t* name, Handle h, int count);
+  void TableEnd() { o_.Raw(0, "ENDTAB"); }
+  void RecordStart(const char* type, Handle h, Handle owner, const char* subclass, int handleCode = 5);
+  void Blocks();
+  void Entities();
+  void Objects();
+  void Entity(const cad::Entity& e, Handle owner, bool paper);
+  void Common(const cad::Entity& e, Handle owner, bool paper);
+  void TextBody(const cad::Entity& e, const TextD& t);
+  void Xdata(const cad::Entity& e);
+  void Layout(Handle h, const wchar_t* name, int tab, Handle br);
+
+  const DbImpl& db_;
+  Out o_;
+  std::unordered_map<Handle, std::vector<Handle>> groupsOf_;
+};
+
+std::string Writer::Run() {
+  for (const auto& g : db_.groups) {
+    if (g.erased) continue;
+    for (Handle m : g.members) groupsOf_[m].push_back(g.h);
+  }
+  o_.s.reserve(256 + db_.ents.size() * 320);
+  Header();
+  o_.Raw(0, "SECTION");
+  o_.Raw(2, "CLASSES");
+  o_.Raw(0, "ENDSEC");
+  Tables();
+  Blocks();
+  Entities();
+  Objects();
+  o_.Raw(0, "EOF");
+  return std::move(o_.s);
+}
+
+void Writer::Header() {
+  auto var = [&](const char* name) { o_.Raw(9, name); };
+  const auto& v = db_.vars;
+  o_.Raw(0, "SECTION");
+  o_.Raw(2, "HEADER");
+  var("$ACADVER"), o_.Raw(1, "AC1015");
+  var("$ACADMAINTVER"), o_.Int(70, 6);
+  var("$DWGCODEPAGE"), o_.Raw(3, "ANSI_949");
+  var("$INSBASE"), o_.Point(10, {});
+  var("$LIMMIN"), o_.Point(10, {}, false);
+  var("$LIMMAX"), o_.Point(10, {420.0, 297.0, 0.0}, false);
+  var("$ORTHOMODE"), o_.Int(70, v.at(L"ORTHOMODE").i);
+  var("$DRAGMODE"), o_.Int(70, v.at(L"DRAGMODE").i);
+  var("$TEXTSTYLE"), o_.Str(7, v.at(L"TEXTSTYLE").s);
+  var("$CLAYER"), o_.Str(8, db_.layers.recs[db_.CurrentLayer()].name);
+  var("$CELTYPE"), o_.Raw(6, "ByLayer");
+  var("$CECOLOR"), o_.Int(62, 256);
+  var("$DIMSTYLE"), o_.Raw(2, "Standard");
+  var("$DIMCEN"), o_.Num(40, v.at(L"DIMCEN").r);
+  var("$LUNITS"), o_.Int(70, v.at(L"LUNITS").i);
+  var("$LUPREC"), o_.Int(70, v.at(L"LUPREC").i);
+  var("$AUNITS"), o_.Int(70, v.at(L"AUNITS").i);
+  var("$AUPREC"), o_.Int(70, v.at(L"AUPREC").i);
+  var("$UCSORG"), o_.Point(10, v.at(L"UCSORG").p);
+  var("$UCSXDIR"), o_.Point(10, v.at(L"UCSXDIR").p);
+  var("$UCSYDIR"), o_.Point(10, v.at(L"UCSYDIR").p);
+  var("$MEASUREMENT"), o_.Int(70, 1);
+  var("$INSUNITS"), o_.Int(70, 4);
+  var("$HANDSEED"), o_.Hex(5, db_.nextHandle);
+  o_.Raw(0, "ENDSEC");
+}
+
+void Writer::TableStart(const wchar_t* name, Handle h, int count) {
+  o_.Raw(0, "TABLE");
+  o_.Str(2, name);
+  o_.Hex(5, h);
+  o_.Raw(330, "0");
+  o_.Raw(100, "AcDbSymbolTable");
+  o_.Int(70, count);
+}
+
+void Writer::RecordStart(const char* type, Handle h, Handle owner, const char* subclass, int handleCode) {
+  o_.Raw(0, type);
+  o_.Hex(handleCode, h);
+  o_.Hex(330, owner);
+  o_.Raw(100, "AcDbSymbolTableRecord");
+  o_.Raw(100, subclass);
+}
+
+template <class T>
+int LiveCount(const std::vector<T>& v) {
+  int n = 0;
+  for (const auto& r : v) n += r.erased ? 0 : 1;
+  return n;
+}
+
+void Writer::Tables() {
+  o_.Raw(0, "SECTION");
+  o_.Raw(2, "TABLES");
+
+  TableStart(L"VPORT", db_.hVportTable, 1);
+  RecordStart("VPORT", db_.hVportActive, db_.hVportTable, "AcDbViewportTableRecord");
+  {
+    const auto& v = db_.vars;
+    double size = v.at(L"VIEWSIZE").r;
+    Vec3 ctr = v.at(L"VIEWCTR").p;
+    o_.Raw(2, "*Active");
+    o_.Int(70, 0);
+    o_.Point(10, {}, false);
+    o_.Point(11, {1.0, 1.0, 0.0}, false);
+    o_.Point(12, ctr, false);
+    o_.Point(13, {}, false);
+    o_.Point(14, {10.0, 10.0, 0.0}, false);
+    o_.Point(15, {10.0, 10.0, 0.0}, false);
+    o_.Point(16, v.at(L"VIEWDIR").p);
+    o_.Point(17, {});
+    o_.Num(40, size);
+    o_.Num(41, 1.6);
+    o_.Num(42, 50.0);
+    o_.Num(43, 0.0);
+    o_.Num(44, 0.0);
+    o_.Num(50, 0.0);
+    o_.Num(51, 0.0);
+    o_.Int(71, 0);
+    o_.Int(72, 1000);
+    o_.Int(73, 1);
+    o_.Int(74, 3);
+    o_.Int(75, 0);
+    o_.Int(76, 0);
+    o_.Int(77, 0);
+    o_.Int(78, 0);
+  }
+  TableEnd();
+
+  TableStart(L"LTYPE", db_.hLtypeTable, LiveCount(db_.ltypes.recs));
+  for (const auto& r : db_.ltypes.recs) {
+    if (r.erased) continue;
+    RecordStart("LTYPE", r.h, db_.hLtypeTable, "AcDbLinetypeTableRecord");
+    o_.Str(2, r.name);
+    o_.Int(70, 0);
+    o_.Str(3, r.desc);
+    o_.Int(72, 65);
+    o_.Int(73, static_cast<long long>(r.dashes.size()));
+    double total = 0.0;
+    for (double d : r.dashes) total += std::fabs(d);
+    o_.Num(40, total);
+    for (double d : r.dashes) {
+      o_.Num(49, d);
+      o_.Int(74, 0);
+    }
+  }
+  TableEnd();
+
+  TableStart(L"LAYER", db_.hLayerTable, LiveCount(db_.layers.recs));
+  for (const auto& r : db_.layers.recs) {
+    if (r.erased) continue;
+    RecordStart("LAYER", r.h, db_.hLayerTable, "AcDbLayerTableRecord");
+    o_.Str(2, r.name);
+    o_.Int(70, r.flags);
+    o_.Int(62, r.color);
+    o_.Str(6, db_.ltypes.recs[r.ltype].name);
+    o_.Int(370, r.lineweight);
+  }
+  TableEnd();
+
+  TableStart(L"STYLE", db_.hStyleTable, LiveCount(db_.styles.recs));
+  for (const auto& r : db_.styles.recs) {
+    if (r.erased) continue;
+    RecordStart("STYLE", r.h, db_.hStyleTable, "AcDbTextStyleTableRecord");
+    o_.Str(2, r.name);
+    o_.Int(70, 0);
+    o_.Num(40, r.height);
+    o_.Num(41, r.width);
+    o_.Num(50, r.oblique * kDeg);
+    o_.Int(71, 0);
+    o_.Num(42, r.lastHeight);
+    o_.Str(3, r.font);
+    o_.Str(4, r.bigfont);
+  }
+  TableEnd();
+
+  TableStart(L"VIEW", db_.hViewTable, 0);
+  TableEnd();
+  TableStart(L"UCS", db_.hUcsTable, 0);
+  TableEnd();
+
+  TableStart(L"APPID", db_.hAppidTable, LiveCount(db_.appids.recs));
+  for (const auto& r : db_.appids.recs) {
+    if (r.erased) continue;
+    RecordStart("APPID", r.h, db_.hAppidTable, "AcDbRegAppTableRecord");
+    o_.Str(2, r.name);
+    o_.Int(70, 0);
+  }
+  TableEnd();
+
+  TableStart(L"DIMSTYLE", db_.hDimstyleTable, LiveCount(db_.dimstyles.recs));
+  o_.Raw(100, "AcDbDimStyleTable");
+  o_.Int(71, 0);
+  for (const auto& r : db_.dimstyles.recs) {
+    if (r.erased) continue;
+    RecordStart("DIMSTYLE", r.h, db_.hDimstyleTable, "AcDbDimStyleTableRecord", 105);
+    o_.Str(2, r.name);
+    o_.Int(70, 0);
+    o_.Num(141, db_.vars.at(L"DIMCEN").r);
+    o_.Hex(340, db_.styles.recs[0].h);
+  }
+  TableEnd();
+
+  TableStart(L"BLOCK_RECORD", db_.hBlockTable, LiveCount(db_.blocks.recs));
+  for (const auto& r : db_.blocks.recs) {
+    if (r.erased) continue;
+    RecordStart("BLOCK_RECORD", r.brHandle, db_.hBlockTable, "AcDbBlockTableRecord");
+    o_.Str(2, r.name);
+    o_.Hex(340, r.layoutHandle);
+  }
+  TableEnd();
+
+  o_.Raw(0, "ENDSEC");
+}
+
+void Writer::Blocks() {
+  o_.Raw(0, "SECTION");
+  o_.Raw(2, "BLOCKS");
+  for (std::size_t i = 0; i < db_.blocks.recs.size(); ++i) {
+    const BlockRec& b = db_.blocks.recs[i];
+    if (b.erased) continue;
+    const bool layout = static_cast<int>(i) == db_.modelBlock || static_cast<int>(i) == db_.paperBlock;
+    const bool paper = static_cast<int>(i) == db_.paperBlock;
+    bool hasAttdefs = false;
+    if (!layout)
+      for (Handle h : b.ents) {
+        const cad::Entity* e = db_.Ent(h);
+        hasAttdefs |= e && !e->erased && e->type == EType::Attdef;
+      }
+    o_.Raw(0, "BLOCK");
+    o_.Hex(5, b.beginHandle);
+    o_.Hex(330, b.brHandle);
+    o_.Raw(100, "AcDbEntity");
+    if (paper) o_.Int(67, 1);
+    o_.Raw(8, "0");
+    o_.Raw(100, "AcDbBlockBegin");
+    o_.Str(2, b.name);
+    o_.Int(70, (b.flags & ~2) | (hasAttdefs ? 2 : 0));
+    o_.Point(10, b.base);
+    o_.Str(3, b.name);
+    o_.Raw(1, "");
+    if (!layout)
+      for (Handle h : b.ents) {
+        const cad::Entity* e = db_.Ent(h);
+        if (e && !e->erased) Entity(*e, b.brHandle, false);
+      }
+    o_.Raw(0, "ENDBLK");
+    o_.Hex(5, b.endHandle);
+    o_.Hex(330, b.brHandle);
+    o_.Raw(100, "AcDbEntity");
+    if (paper) o_.Int(67, 1);
+    o_.Raw(8, "0");
+    o_.Raw(100, "AcDbBlockEnd");
+  }
+  o_.Raw(0, "ENDSEC");
+}
+
+void Writer::Entities() {
+  o_.Raw(0, "SECTION");
+  o_.Raw(2, "ENTITIES");
+  for (int blk : {db_.modelBlock, db_.paperBlock}) {
+    const BlockRec& b = db_.blocks.recs[blk];
+    for (Handle h : b.ents) {
+      const cad::Entity* e = db_.Ent(h);
+      if (e && !e->erased) Entity(*e, b.brHandle, blk == db_.paperBlock);
+    }
+  }
+  o_.Raw(0, "ENDSEC");
+}
+
+void Writer::Common(const cad::Entity& e, Handle owner, bool paper) {
+  o_.Str(0, TypeName(e.type));
+  o_.Hex(5, e.handle);
+  auto g = groupsOf_.find(e.handle);
+  if (g != groupsOf_.end()) {
+    o_.Raw(102, "{ACAD_REACTORS");
+    for (Handle gh : g->second) o_.Hex(330, gh);
+    o_.Raw(102, "}");
+  }
+  o_.Hex(330, owner);
+  o_.Raw(100, "AcDbEntity");
+  if (paper) o_.Int(67, 1);
+  o_.Str(8, db_.layers.recs[e.layer].name);
+  if (e.ltype != 1) o_.Str(6, db_.ltypes.recs[e.ltype].name);
+  if (e.color != 256) o_.Int(62, e.color);
+  if (e.lineweight != -1) o_.Int(370, e.lineweight);
+  if (e.ltscale != 1.0) o_.Num(48, e.ltscale);
+}
+
+void Writer::TextBody(const cad::Entity& e, const TextD& t) {
+  o_.Raw(100, "AcDbText");
+  if (e.thickness != 0.0) o_.Num(39, e.thickness);
+  o_.Point(10, t.p1);
+  o_.Num(40, t.height);
+  o_.Str(1, t.text);
+  if (t.rotation != 0.0) o_.Num(50, t.rotation * kDeg);
+  if (t.width != 1.0) o_.Num(41, t.width);
+  if (t.oblique != 0.0) o_.Num(51, t.oblique * kDeg);
+  o_.Str(7, db_.styles.recs[t.style].name);
+  if (t.genFlags) o_.Int(71, t.genFlags);
+  if (t.hjust) o_.Int(72, t.hjust);
+  if (t.hjust || t.vjust) o_.Point(11, t.p2);
+  if (!DefaultNormal(e.normal)) o_.Point(210, e.normal);
+}
+
+void Writer::Xdata(const cad::Entity& e) {
+  for (const Item& it : e.xdata) {
+    switch (it.kind) {
+      case Item::Kind::Str: o_.Str(it.code, it.s); break;
+      case Item::Kind::Point: o_.Point(it.code, it.p); break;
+      case Item::Kind::Real: o_.Num(it.code, it.r); break;
+      default: o_.Int(it.code, it.i); break;
+    }
+  }
+}
+
+void Writer::Entity(const cad::Entity& e, Handle owner, bool paper) {
+  Common(e, owner, paper);
+  const bool defN = DefaultNormal(e.normal);
+  switch (e.type) {
+    case EType::Line: {
+      auto& d = std::get<LineD>(e.g);
+      o_.Raw(100, "AcDbLine");
+      if (e.thickness != 0.0) o_.Num(39, e.thickness);
+      o_.Point(10, d.p1);
+      o_.Point(11, d.p2);
+      if (!defN) o_.Point(210, e.normal);
+      break;
+    }
+    case EType::Circle:
+    case EType::Arc: {
+      auto& d = std::get<CircleD>(e.g);
+      o_.Raw(100, "AcDbCircle");
+      if (e.thickness != 0.0) o_.Num(39, e.thickness);
+      o_.Point(10, d.c);
+      o_.Num(40, d.r);
+      if (!defN) o_.Point(210, e.normal);
+      if (e.type == EType::Arc) {
+        o_.Raw(100, "AcDbArc");
+        o_.Num(50, d.a0 * kDeg);
+        o_.Num(51, d.a1 * kDeg);
+      }
+      break;
+    }
+    case EType::LwPolyline: {
+      auto& d = std::get<LwPolyD>(e.g);
+      o_.Raw(100, "AcDbPolyline");
+      o_.Int(90, static_cast<long long>(d.v.size()));
+      o_.Int(70, d.flags);
+      if (d.constWidth != 0.0) o_.Num(43, d.constWidth);
+      if (d.elevation != 0.0) o_.Num(38, d.elevation);
+      if (e.thickness != 0.0) o_.Num(39, e.thickness);
+      for (auto& v : d.v) {
+        o_.Num(10, v.x);
+        o_.Num(20, v.y);
+        if (v.sw != 0.0 || v.ew != 0.0) o_.Num(40, v.sw), o_.Num(41, v.ew);
+        if (v.bulge != 0.0) o_.Num(42, v.bulge);
+      }
+      if (!defN) o_.Point(210, e.normal);
+      break;
+    }
+    case EType::Ellipse: {
+      auto& d = std::get<EllipseD>(e.g);
+      o_.Raw(100, "AcDbEllipse");
+      o_.Point(10, d.c);
+      o_.Point(11, d.major);
+      o_.Point(210, e.normal);
+      o_.Num(40, d.ratio);
+      o_.Num(41, d.p0);
+      o_.Num(42, d.p1);
+      break;
+    }
+    case EType::Text: {
+      auto& d = std::get<TextD>(e.g);
+      TextBody(e, d);
+      o_.Raw(100, "AcDbText");
+      if (d.vjust) o_.Int(73, d.vjust);
+      break;
+    }
+    case EType::Attrib:
+    case EType::Attdef: {
+      auto& d = std::get<TextD>(e.g);
+      TextBody(e, d);
+      if (e.type == EType::Attdef) {
+        o_.Raw(100, "AcDbAttributeDefinition");
+        o_.Str(3, d.prompt);
+      } else {
+        o_.Raw(100, "AcDbAttribute");
+      }
+      o_.Str(2, d.tag);
+      o_.Int(70, d.attFlags);
+      if (d.vjust) o_.Int(74, d.vjust);
+      break;
+    }
+    case EType::Spline: {
+      auto& d = std::get<SplineD>(e.g);
+      o_.Raw(100, "AcDbSpline");
+      if (!defN) o_.Point(210, e.normal);
+      o_.Int(70, d.flags | (d.weights.empty() ? 0 : 4));
+      o_.Int(71, d.degree);
+      o_.Int(72, static_cast<long long>(d.knots.size()));
+      o_.Int(73, static_cast<long long>(d.ctrl.size()));
+      o_.Int(74, static_cast<long long>(d.fit.size()));
+      o_.Num(42, d.knotTol);
+      o_.Num(43, d.ctrlTol);
+      if (!d.fit.empty()) o_.Num(44, d.fitTol);
+      if (d.hasStartTan) o_.Point(12, d.startTan);
+      if (d.hasEndTan) o_.Point(13, d.endTan);
+      for (double k : d.knots) o_.Num(40, k);
+      for (double w : d.weights) o_.Num(41, w);
+      for (auto& p : d.ctrl) o_.Point(10, p);
+      for (auto& p : d.fit) o_.Point(11, p);
+      break;
+    }
+    case EType::Leader: {
+      auto& d = std::get<LeaderD>(e.g);
+      o_.Raw(100, "AcDbLeader");
+      o_.Str(3, db_.dimstyles.recs[d.dimstyle].name);
+      o_.Int(71, d.arrow);
+      o_.Int(72, d.pathType);
+      o_.Int(73, d.creation);
+      o_.Int(74, 0);
+      o_.Int(75, 0);
+      o_.Num(40, 0.0);
+      o_.Num(41, 0.0);
+      o_.Int(76, static_cast<long long>(d.pts.size()));
+      for (auto& p : d.pts) o_.Point(10, p);
+      if (!defN) o_.Point(210, e.normal);
+      o_.Point(211, d.horizDir);
+      break;
+    }
+    case EType::Hatch: {
+      auto& d = std::get<HatchD>(e.g);
+      o_.Raw(100, "AcDbHatch");
+      o_.Point(10, {0.0, 0.0, d.elevation});
+      o_.Point(210, e.normal);
+      o_.Str(2, d.solid ? std::wstring(L"SOLID") : d.pattern);
+      o_.Int(70, d.solid ? 1 : 0);
+      o_.Int(71, 0);
+      o_.Int(91, static_cast<long long>(d.loops.size()));
+      for (auto& l : d.loops) {
+        o_.Int(92, l.flags);
+        if (l.flags & 2) {
+          bool bulges = false;
+          for (auto& v : l.v) bulges |= v.bulge != 0.0;
+          o_.Int(72, bulges ? 1 : 0);
+          o_.Int(73, l.closed ? 1 : 0);
+          o_.Int(93, static_cast<long long>(l.v.size()));
+          for (auto& v : l.v) {
+            o_.Num(10, v.x);
+            o_.Num(20, v.y);
+            if (bulges) o_.Num(42, v.bulge);
+          }
+        } else {
+          o_.Int(93, static_cast<long long>(l.edges.size()));
+          for (auto& ed : l.edges) {
+            if (!ed.arc) {
+              o_.Int(72, 1);
+              o_.Point(10, {ed.x0, ed.y0, 0.0}, false);
+              o_.Point(11, {ed.x1, ed.y1, 0.0}, false);
+            } else {
+              // Written counter-clockwise: a clockwise edge covers the same
+              // arc with its ends swapped.
+              double a0 = ed.ccw ? ed.a0 : ed.a1, a1 = ed.ccw ? ed.a1 : ed.a0;
+              o_.Int(72, 2);
+              o_.Point(10, {ed.cx, ed.cy, 0.0}, false);
+              o_.Num(40, ed.r);
+              o_.Num(50, a0 * kDeg);
+              o_.Num(51, a1 * kDeg);
+              o_.Int(73, 1);
+            }
+          }
+        }
+        o_.Int(97, 0);
+      }
+      o_.Int(75, d.style);
+      o_.Int(76, d.patType);
+      if (!d.solid) {
+        o_.Num(52, d.angle * kDeg);
+        o_.Num(41, d.scale);
+        o_.Int(77, 0);
+        o_.Int(78, static_cast<long long>(d.lines.size()));
+        for (auto& l : d.lines) {
+          o_.Num(53, l.angle);
+          o_.Num(43, l.bx);
+          o_.Num(44, l.by);
+          o_.Num(45, l.dx);
+          o_.Num(46, l.dy);
+          o_.Int(79, static_cast<long long>(l.dashes.size()));
+          for (double dash : l.dashes) o_.Num(49, dash);
+        }
+      }
+      o_.Int(98, static_cast<long long>(d.seeds.size()));
+      for (auto& s : d.seeds) o_.Point(10, s, false);
+      break;
+    }
+    case EType::Insert: {
+      auto& d = std::get<InsertD>(e.g);
+      o_.Raw(100, "AcDbBlockReference");
+      if (!d.attribs.empty()) o_.Int(66, 1);
+      o_.Str(2, db_.blocks.recs[d.block].name);
+      o_.Point(10, d.pos);
+      if (d.scale.x != 1.0) o_.Num(41, d.scale.x);
+      if (d.scale.y != 1.0) o_.Num(42, d.scale.y);
+      if (d.scale.z != 1.0) o_.Num(43, d.scale.z);
+      if (d.rotation != 0.0) o_.Num(50, d.rotation * kDeg);
+      if (!defN) o_.Point(210, e.normal);
+      Xdata(e);
+      for (Handle a : d.attribs)
+        if (const cad::Entity* s = db_.Ent(a)) Entity(*s, e.handle, paper);
+      if (d.seqend)
+        if (const cad::Entity* s = db_.Ent(d.seqend)) Entity(*s, e.handle, paper);
+      return;
+    }
+    case EType::Seqend:
+      break;
+  }
+  Xdata(e);
+}
+
+void Writer::Layout(Handle h, const wchar_t* name, int tab, Handle br) {
+  o_.Raw(0, "LAYOUT");
+  o_.Hex(5, h);
+  o_.Raw(102, "{ACAD_REACTORS");
+  o_.Hex(330, db_.hLayoutDict);
+  o_.Raw(102, "}");
+  o_.Hex(330, db_.hLayoutDict);
+  o_.Raw(100, "AcDbPlotSettings");
+  o_.Raw(1, "");
+  o_.Raw(2, "none_device");
+  o_.Raw(4, "");
+  o_.Raw(6, "");
+  for (int c = 40; c <= 49; ++c) o_.Num(c, 0.0);
+  o_.Num(140, 0.0);
+  o_.Num(141, 0.0);
+  o_.Num(142, 1.0);
+  o_.Num(143, 1.0);
+  o_.Int(70, 688);
+  o_.Int(72, 1);
+  o_.Int(73, 0);
+  o_.Int(74, 5);
+  o_.Raw(7, "");
+  o_.Int(75, 16);
+  o_.Num(147, 1.0);
+  o_.Num(148, 0.0);
+  o_.Num(149, 0.0);
+  o_.Raw(100, "AcDbLayout");
+  o_.Str(1, name);
+  o_.Int(70, 1);
+  o_.Int(71, tab);
+  o_.Point(10, {}, false);
+  o_.Point(11, {420.0, 297.0, 0.0}, false);
+  o_.Point(12, {});
+  o_.Point(14, {});
+  o_.Point(15, {});
+  o_.Num(146, 0.0);
+  o_.Point(13, {});
+  o_.Point(16, {1.0, 0.0, 0.0});
+  o_.Point(17, {0.0, 1.0, 0.0});
+  o_.Int(76, 0);
+  o_.Hex(330, br);
+}
+
+void Writer::Objects() {
+  o_.Raw(0, "SECTION");
+  o_.Raw(2, "OBJECTS");
+  o_.Raw(0, "DICTIONARY");
+  o_.Hex(5, db_.hRootDict);
+  o_.Raw(330, "0");
+  o_.Raw(100, "AcDbDictionary");
+  o_.Int(281, 1);
+  o_.Raw(3, "ACAD_GROUP");
+  o_.Hex(350, db_.hGroupDict);
+  o_.Raw(3, "ACAD_LAYOUT");
+  o_.Hex(350, db_.hLayoutDict);
+
+  o_.Raw(0, "DICTIONARY");
+  o_.Hex(5, db_.hGroupDict);
+  o_.Raw(102, "{ACAD_REACTORS");
+  o_.Hex(330, db_.hRootDict);
+  o_.Raw(102, "}");
+  o_.Hex(330, db_.hRootDict);
+  o_.Raw(100, "AcDbDictionary");
+  o_.Int(281, 1);
+  for (const auto& g : db_.groups) {
+    if (g.erased) continue;
+    o_.Str(3, g.name);
+    o_.Hex(350, g.h);
+  }
+
+  const BlockRec& model = db_.blocks.recs[db_.modelBlock];
+  const BlockRec& paper = db_.blocks.recs[db_.paperBlock];
+  o_.Raw(0, "DICTIONARY");
+  o_.Hex(5, db_.hLayoutDict);
+  o_.Raw(102, "{ACAD_REACTORS");
+  o_.Hex(330, db_.hRootDict);
+  o_.Raw(102, "}");
+  o_.Hex(330, db_.hRootDict);
+  o_.Raw(100, "AcDbDictionary");
+  o_.Int(281, 1);
+  o_.Raw(3, "Layout1");
+  o_.Hex(350, paper.layoutHandle);
+  o_.Raw(3, "Model");
+  o_.Hex(350, model.layoutHandle);
+
+  for (const auto& g : db_.groups) {
+    if (g.erased) continue;
+    o_.Raw(0, "GROUP");
+    o_.Hex(5, g.h);
+    o_.Raw(102, "{ACAD_REACTORS");
+    o_.Hex(330, db_.hGroupDict);
+    o_.Raw(102, "}");
+    o_.Hex(330, db_.hGroupDict);
+    o_.Raw(100, "AcDbGroup");
+    o_.Str(300, g.desc);
+    o_.Int(70, g.anonymous ? 1 : 0);
+    o_.Int(71, g.selectable ? 1 : 0);
+    for (Handle m : g.members) {
+      const cad::Entity* e = db_.Ent(m);
+      if (e && !e->erased) o_.Hex(340, m);
+    }
+  }
+  Layout(model.layoutHandle, L"Model", 0, model.brHandle);
+  Layout(paper.layoutHandle, L"Layout1", 1, paper.brHandle);
+  o_.Raw(0, "ENDSEC");
+}
+
+}  // namespace
+
+std::string DxfText(const AcDbDatabase& db) { return Writer(db.impl()).Run(); }
+
+bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (hostPath.empty()) return fail("no file name");
+  std::string text = DxfText(db);
+  // Written whole or not at all: a temporary file beside the target, then
+  // renamed over it.
+  std::string tmp = hostPath + ".tmp" + std::to_string(::getpid());
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return fail("cannot create " + tmp + ": " + std::strerror(errno));
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = ::fsync(::fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    std::remove(tmp.c_str());
+    return fail("cannot write " + tmp);
+  }
+  if (std::rename(tmp.c_str(), hostPath.c_str()) != 0) {
+    std::string why = std::strerror(errno);
+    std::remove(tmp.c_str());
+    return fail("cannot replace " + hostPath + ": " + why);
+  }
+  return true;
+}
+
+}  // namespace cad

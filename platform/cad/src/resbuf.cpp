@@ -1,0 +1,251 @@
+// Result buffers: building, copying and releasing lists.
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "cad/ads.h"
+#include "db_model.h"
+
+namespace cad {
+
+Item::Kind KindOfCode(int code) {
+  using K = Item::Kind;
+  switch (code) {
+    case RTREAL:
+    case RTANG:
+    case RTORINT:
+      return K::Real;
+    case RTPOINT:
+    case RT3DPOINT:
+      return K::Point;
+    case RTSHORT:
+      return K::Short;
+    case RTLONG:
+      return K::Long;
+    case RTSTR:
+    case RTDXF0:
+      return K::Str;
+    case RTENAME:
+    case RTPICKS:
+      return K::Name;
+    case RTLB:
+    case RTLE:
+    case RTDOTE:
+    case RTNIL:
+    case RTT:
+    case RTVOID:
+    case RTNONE:
+      return K::None;
+    default:
+      break;
+  }
+  if (code == -1 || code == -2) return K::Name;
+  if (code == -3) return K::None;
+  if (code == -4) return K::Str;
+  if (code >= 0 && code <= 9) return K::Str;
+  if (code >= 10 && code <= 18) return K::Point;
+  if (code >= 38 && code <= 59) return K::Real;
+  if (code >= 60 && code <= 79) return K::Short;
+  if (code >= 90 && code <= 99) return K::Long;
+  if (code >= 100 && code <= 105) return K::Str;
+  if (code >= 110 && code <= 112) return K::Point;
+  if (code >= 140 && code <= 149) return K::Real;
+  if (code >= 170 && code <= 179) return K::Short;
+  if (code >= 210 && code <= 219) return K::Point;
+  if (code >= 270 && code <= 299) return K::Short;
+  if (code >= 300 && code <= 309) return K::Str;
+  if (code >= 320 && code <= 329) return K::Str;
+  if (code >= 330 && code <= 369) return K::Name;
+  if (code >= 370 && code <= 389) return K::Short;
+  if (code >= 390 && code <= 399) return K::Str;
+  if (code >= 400 && code <= 409) return K::Short;
+  if (code >= 410 && code <= 419) return K::Str;
+  if (code >= 420 && code <= 429) return K::Long;
+  if (code >= 430 && code <= 439) return K::Str;
+  if (code >= 440 && code <= 459) return K::Long;
+  if (code >= 460 && code <= 469) return K::Real;
+  if (code >= 470 && code <= 479) return K::Str;
+  if (code == 999) return K::Str;
+  if (code >= 1000 && code <= 1009 && code != 1004) return K::Str;
+  if (code >= 1010 && code <= 1013) return K::Point;
+  if (code >= 1040 && code <= 1042) return K::Real;
+  if (code == 1070) return K::Short;
+  if (code == 1071) return K::Long;
+  return static_cast<K>(-1);
+}
+
+namespace {
+bool KnownKind(Item::Kind k) { return static_cast<int>(k) >= 0; }
+
+ACHAR* Dup(const ACHAR* s) {
+  if (!s) s = L"";
+  std::size_t n = std::wcslen(s) + 1;
+  auto* d = static_cast<ACHAR*>(std::malloc(n * sizeof(ACHAR)));
+  if (d) std::memcpy(d, s, n * sizeof(ACHAR));
+  return d;
+}
+}  // namespace
+
+std::vector<Item> ItemsOf(const resbuf* rb) {
+  std::vector<Item> out;
+  for (; rb; rb = rb->rbnext) {
+    Item it;
+    it.code = rb->restype == RTDXF0 ? 0 : rb->restype;
+    it.kind = KindOfCode(rb->restype);
+    switch (it.kind) {
+      case Item::Kind::Str:
+        it.s = rb->resval.rstring ? rb->resval.rstring : L"";
+        break;
+      case Item::Kind::Point:
+        it.p = V(rb->resval.rpoint);
+        break;
+      case Item::Kind::Real:
+        it.r = rb->resval.rreal;
+        break;
+      case Item::Kind::Short:
+        it.i = rb->resval.rint;
+        break;
+      case Item::Kind::Long:
+        it.i = rb->resval.rlong;
+        break;
+      case Item::Kind::Name:
+        it.name[0] = rb->resval.rlname[0], it.name[1] = rb->resval.rlname[1];
+        break;
+      default:
+        break;
+    }
+    out.push_back(std::move(it));
+  }
+  return out;
+}
+
+resbuf* ToResbuf(const std::vector<Item>& items) {
+  resbuf* head = nullptr;
+  resbuf* tail = nullptr;
+  for (const Item& it : items) {
+    resbuf* rb = acutNewRb(it.code);
+    if (!rb) continue;
+    switch (it.kind) {
+      case Item::Kind::Str:
+        std::free(rb->resval.rstring);
+        rb->resval.rstring = Dup(it.s.c_str());
+        break;
+      case Item::Kind::Point:
+        Put(it.p, rb->resval.rpoint);
+        break;
+      case Item::Kind::Real:
+        rb->resval.rreal = it.r;
+        break;
+      case Item::Kind::Short:
+        rb->resval.rint = static_cast<short>(it.i);
+        break;
+      case Item::Kind::Long:
+        rb->resval.rlong = static_cast<std::int32_t>(it.i);
+        break;
+      case Item::Kind::Name:
+        rb->resval.rlname[0] = it.name[0], rb->resval.rlname[1] = it.name[1];
+        break;
+      default:
+        break;
+    }
+    if (tail)
+      tail->rbnext = rb;
+    else
+      head = rb;
+    tail = rb;
+  }
+  return head;
+}
+
+}  // namespace cad
+
+resbuf* acutNewRb(int type) {
+  auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+  if (!rb) return nullptr;
+  rb->restype = static_cast<short>(type);
+  // A string node always owns a string, so releasing it is uniform.
+  if (cad::KindOfCode(type) == cad::Item::Kind::Str) rb->resval.rstring = cad::Dup(L"");
+  return rb;
+}
+
+int acutRelRb(resbuf* rb) {
+  while (rb) {
+    resbuf* next = rb->rbnext;
+    if (cad::KindOfCode(rb->restype) == cad::Item::Kind::Str) std::free(rb->resval.rstring);
+    std::free(rb);
+    rb = next;
+  }
+  return RTNORM;
+}
+
+resbuf* cad::BuildListV(int rtype, va_list ap) {
+  resbuf* head = nullptr;
+  resbuf* tail = nullptr;
+  bool ok = true;
+  for (int code = rtype; code != 0; code = va_arg(ap, int)) {
+    cad::Item::Kind kind = cad::KindOfCode(code);
+    if (!cad::KnownKind(kind)) {
+      ok = false;
+      break;
+    }
+    resbuf* rb = acutNewRb(code);
+    if (!rb) {
+      ok = false;
+      break;
+    }
+    switch (kind) {
+      case cad::Item::Kind::Str: {
+        const ACHAR* s = va_arg(ap, const ACHAR*);
+        std::free(rb->resval.rstring);
+        rb->resval.rstring = cad::Dup(s);
+        break;
+      }
+      case cad::Item::Kind::Point: {
+        const double* p = va_arg(ap, const double*);
+        if (p) ads_point_set(p, rb->resval.rpoint);
+        break;
+      }
+      case cad::Item::Kind::Real:
+        rb->resval.rreal = va_arg(ap, double);
+        break;
+      case cad::Item::Kind::Short:
+        rb->resval.rint = static_cast<short>(va_arg(ap, int));
+        break;
+      case cad::Item::Kind::Long:
+        rb->resval.rlong = static_cast<std::int32_t>(va_arg(ap, int));
+        break;
+      case cad::Item::Kind::Name: {
+        const std::int64_t* n = va_arg(ap, const std::int64_t*);
+        if (n) rb->resval.rlname[0] = n[0], rb->resval.rlname[1] = n[1];
+        break;
+      }
+      default:
+        break;
+    }
+    if (tail)
+      tail->rbnext = rb;
+    else
+      head = rb;
+    tail = rb;
+  }
+  if (!ok) {
+    acutRelRb(head);
+    return nullptr;
+  }
+  return head;
+}
+
+resbuf* acutBuildList(int rtype, ...) {
+  va_list ap;
+  va_start(ap, rtype);
+  resbuf* rb = cad::BuildListV(rtype, ap);
+  va_end(ap);
+  return rb;
+}
+
+void acutDelString(ACHAR*& str) {
+  std::free(str);
+  str = nullptr;
+}
+
+ACHAR* acutNewString(const ACHAR* text) { return cad::Dup(text); }

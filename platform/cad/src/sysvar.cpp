@@ -1,0 +1,243 @@
+// System variables: the drawing's own (kept in its database) and the
+// session's (kept for the whole host).
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <map>
+
+#include "cad/acdb.h"
+#include "db_model.h"
+
+namespace cad {
+
+namespace {
+struct VarDef {
+  const wchar_t* name;
+  int type;
+  bool readOnly;
+  bool drawing;  // kept in the drawing (else in the session)
+  double lo, hi;  // range of numbers (lo > hi: none)
+  SysVal def;
+};
+
+SysVal S(short v) {
+  SysVal s;
+  s.type = RTSHORT, s.i = v;
+  return s;
+}
+SysVal R(double v) {
+  SysVal s;
+  s.type = RTREAL, s.r = v;
+  return s;
+}
+SysVal P3(double x, double y, double z) {
+  SysVal s;
+  s.type = RT3DPOINT, s.p = {x, y, z};
+  return s;
+}
+SysVal P2(double x, double y) {
+  SysVal s;
+  s.type = RTPOINT, s.p = {x, y, 0.0};
+  return s;
+}
+SysVal T(const wchar_t* v) {
+  SysVal s;
+  s.type = RTSTR, s.s = v;
+  return s;
+}
+
+const std::vector<VarDef>& Defs() {
+  static const std::vector<VarDef> defs = {
+      {L"CLAYER", RTSTR, false, true, 1, 0, T(L"0")},
+      {L"CMDECHO", RTSHORT, false, false, 0, 1, S(1)},
+      {L"DRAGMODE", RTSHORT, false, true, 0, 2, S(2)},
+      {L"UCSORG", RT3DPOINT, true, true, 1, 0, P3(0, 0, 0)},
+      {L"UCSXDIR", RT3DPOINT, true, true, 1, 0, P3(1, 0, 0)},
+      {L"UCSYDIR", RT3DPOINT, true, true, 1, 0, P3(0, 1, 0)},
+      {L"DIMCEN", RTREAL, false, true, 1, 0, R(2.5)},
+      {L"PLATFORM", RTSTR, true, false, 1, 0, T(L"Linux stand-in host")},
+      {L"VIEWSIZE", RTREAL, true, true, 1, 0, R(297.0)},
+      {L"VIEWCTR", RT3DPOINT, true, true, 1, 0, P3(210.0, 148.5, 0.0)},
+      {L"VIEWDIR", RT3DPOINT, true, true, 1, 0, P3(0, 0, 1)},
+      {L"SCREENSIZE", RTPOINT, true, false, 1, 0, P2(1280.0, 800.0)},
+      {L"PICKBOX", RTSHORT, false, false, 0, 50, S(3)},
+      {L"ORTHOMODE", RTSHORT, false, true, 0, 1, S(0)},
+      {L"CMDACTIVE", RTSHORT, true, false, 1, 0, S(0)},
+      {L"LUNITS", RTSHORT, false, true, 1, 5, S(2)},
+      {L"LUPREC", RTSHORT, false, true, 0, 8, S(4)},
+      {L"AUNITS", RTSHORT, false, true, 0, 4, S(0)},
+      {L"AUPREC", RTSHORT, false, true, 0, 8, S(0)},
+      {L"TEXTSTYLE", RTSTR, false, true, 1, 0, T(L"Standard")},
+      {L"ATTREQ", RTSHORT, false, false, 0, 1, S(1)},
+  };
+  return defs;
+}
+
+const VarDef* Find(const std::wstring& upper) {
+  for (const auto& d : Defs())
+    if (upper == d.name) return &d;
+  return nullptr;
+}
+
+std::map<std::wstring, SysVal>& SessionVars() {
+  static std::map<std::wstring, SysVal> vars = [] {
+    std::map<std::wstring, SysVal> m;
+    for (const auto& d : Defs())
+      if (!d.drawing) m[d.name] = d.def;
+    return m;
+  }();
+  return vars;
+}
+
+// Converts a result buffer to a value of the variable's type.
+bool Convert(const VarDef& d, const resbuf& v, SysVal& out) {
+  out.type = d.type;
+  switch (d.type) {
+    case RTSHORT:
+      if (v.restype != RTSHORT) return false;
+      out.i = v.resval.rint;
+      if (d.lo <= d.hi && (out.i < d.lo || out.i > d.hi)) return false;
+      return true;
+    case RTREAL:
+      if (v.restype == RTREAL || v.restype == RTANG)
+        out.r = v.resval.rreal;
+      else if (v.restype == RTSHORT)
+        out.r = v.resval.rint;
+      else
+        return false;
+      return std::isfinite(out.r);
+    case RTSTR:
+      if (v.restype != RTSTR || !v.resval.rstring) return false;
+      out.s = v.resval.rstring;
+      return true;
+    case RT3DPOINT:
+    case RTPOINT:
+      if (v.restype != RT3DPOINT && v.restype != RTPOINT) return false;
+      out.p = V(v.resval.rpoint);
+      if (d.type == RTPOINT) out.p.z = 0.0;
+      return Finite(out.p);
+    default:
+      return false;
+  }
+}
+
+int Store(const VarDef& d, const SysVal& val) {
+  if (d.drawing) {
+    DbImpl& db = Db();
+    if (d.name == std::wstring(L"CLAYER")) {
+      int li = db.layers.Find(val.s);
+      if (li < 0 || (db.layers.recs[li].flags & 1)) return RTERROR;  // missing or frozen
+      SysVal v = val;
+      v.s = db.layers.recs[li].name;
+      UndoOp op(db);
+      db.SetVar(d.name, v);
+      return RTNORM;
+    }
+    if (d.name == std::wstring(L"TEXTSTYLE")) {
+      int si = db.styles.Find(val.s);
+      if (si < 0) return RTERROR;
+      SysVal v = val;
+      v.s = db.styles.recs[si].name;
+      db.vars[d.name] = v;
+      return RTNORM;
+    }
+    db.vars[d.name] = val;
+  } else {
+    SessionVars()[d.name] = val;
+  }
+  return RTNORM;
+}
+}  // namespace
+
+std::wstring UpperKey(const std::wstring& name) {
+  std::wstring k = name;
+  for (auto& c : k)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  return k;
+}
+
+void InitDrawingVars(DbImpl& db) {
+  for (const auto& d : Defs())
+    if (d.drawing) db.vars[d.name] = d.def;
+}
+
+void DbImpl::SetVar(const std::wstring& upperName, const SysVal& v) {
+  auto it = vars.find(upperName);
+  if (it != vars.end()) {
+    SysVal old = it->second;
+    undo.Record([upperName, old](DbImpl& db) { db.vars[upperName] = old; });
+  }
+  vars[upperName] = v;
+}
+
+int SetSysVarInternal(const std::wstring& name, const resbuf& value) {
+  const VarDef* d = Find(UpperKey(name));
+  if (!d) return RTERROR;
+  SysVal v;
+  if (!Convert(*d, value, v)) return RTERROR;
+  return Store(*d, v);
+}
+
+int SetUcs(const ads_point origin, const ads_point xDir, const ads_point yDir) {
+  Vec3 o = V(origin), x = V(xDir), y = V(yDir);
+  if (!Finite(o) || !Finite(x) || !Finite(y) || Len(x) == 0.0 || Len(y) == 0.0) return RTERROR;
+  x = Unit(x), y = Unit(y);
+  if (std::fabs(Dot(x, y)) > 1e-9) return RTERROR;
+  DbImpl& db = Db();
+  db.vars[L"UCSORG"] = P3(o.x, o.y, o.z);
+  db.vars[L"UCSXDIR"] = P3(x.x, x.y, x.z);
+  db.vars[L"UCSYDIR"] = P3(y.x, y.y, y.z);
+  return RTNORM;
+}
+
+Vec3 DbImpl::UcsOrigin() const { return vars.at(L"UCSORG").p; }
+Vec3 DbImpl::UcsX() const { return vars.at(L"UCSXDIR").p; }
+Vec3 DbImpl::UcsY() const { return vars.at(L"UCSYDIR").p; }
+Vec3 DbImpl::UcsToWcs(Vec3 p, bool disp) const {
+  Vec3 w = UcsX() * p.x + UcsY() * p.y + UcsZ() * p.z;
+  return disp ? w : w + UcsOrigin();
+}
+Vec3 DbImpl::WcsToUcs(Vec3 p, bool disp) const {
+  Vec3 d = disp ? p : p - UcsOrigin();
+  return {Dot(d, UcsX()), Dot(d, UcsY()), Dot(d, UcsZ())};
+}
+int DbImpl::CurrentLayer() const {
+  int li = layers.Find(vars.at(L"CLAYER").s);
+  return li < 0 ? 0 : li;
+}
+
+}  // namespace cad
+
+int acedGetVar(const ACHAR* sym, resbuf* result) {
+  if (!sym || !result) return RTERROR;
+  std::wstring key = cad::UpperKey(sym);
+  const cad::VarDef* d = cad::Find(key);
+  if (!d) return RTERROR;
+  const cad::SysVal& v = d->drawing ? cad::Db().vars[key] : cad::SessionVars()[key];
+  result->rbnext = nullptr;
+  result->restype = static_cast<short>(v.type);
+  switch (v.type) {
+    case RTSHORT:
+      result->resval.rint = v.i;
+      break;
+    case RTREAL:
+      result->resval.rreal = v.r;
+      break;
+    case RTSTR:
+      result->resval.rstring = acutNewString(v.s.c_str());
+      break;
+    default:
+      cad::Put(v.p, result->resval.rpoint);
+      break;
+  }
+  return RTNORM;
+}
+
+int acedSetVar(const ACHAR* sym, const resbuf* val) {
+  if (!sym || !val) return RTERROR;
+  const cad::VarDef* d = cad::Find(cad::UpperKey(sym));
+  if (!d || d->readOnly) return RTERROR;
+  cad::SysVal v;
+  if (!cad::Convert(*d, *val, v)) return RTERROR;
+  return cad::Store(*d, v);
+}
