@@ -77,14 +77,20 @@ lua_State* BoundState() {
   return L;
 }
 
-void BM_BoundMethod(benchmark::State& state) {
-  lua_State* L = BoundState();
+// Runs the loop on a drawing object and two points made by the layer, then
+// closes the state.
+void RunBoundLoop(benchmark::State& state, lua_State* L) {
   lua_ex::PushObject(L, BDraw{});
   lua_ex::PushObject(L, BPoint(1, 2, 0, 0));
   lua_ex::PushObject(L, BPoint(3, 4, 0, 0));
   MakeLoop(L);
   RunLoop(state, L);
   lua_close(L);
+}
+
+void BM_BoundMethod(benchmark::State& state) {
+  lua_State* L = BoundState();
+  RunBoundLoop(state, L);
 }
 BENCHMARK(BM_BoundMethod);
 
@@ -105,12 +111,7 @@ void BM_HandWrittenSameClass(benchmark::State& state) {
   lua_pushcfunction(L, &PutLineSameClass);
   lua_rawset(L, -3);
   lua_pop(L, 1);
-  lua_ex::PushObject(L, BDraw{});
-  lua_ex::PushObject(L, BPoint(1, 2, 0, 0));
-  lua_ex::PushObject(L, BPoint(3, 4, 0, 0));
-  MakeLoop(L);
-  RunLoop(state, L);
-  lua_close(L);
+  RunBoundLoop(state, L);
 }
 BENCHMARK(BM_HandWrittenSameClass);
 

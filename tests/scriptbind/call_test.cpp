@@ -96,7 +96,9 @@ TEST_F(CallTest, TextResultOutlivesTheStackValue) {
 }
 
 TEST_F(CallTest, NumberAndBoolResults) {
-  ASSERT_TRUE(Run("function n(a, b) return a * b end function flag() return 'x' end"));
+  ASSERT_TRUE(Run("function n(a, b) return a * b end function flag() return 'x' end"
+                  " function echo(s, b) return s .. tostring(b) end"));
+  EXPECT_STREQ(lua_ex::call<const char*>(L, "echo", "abc", true), "abctrue");
   EXPECT_EQ(lua_ex::call<double>(L, "n", 1.5, 3), 4.5);
   EXPECT_EQ(lua_ex::call<int>(L, "n", 2.5, 3), 7);
   EXPECT_EQ(lua_ex::call<int>(L, "missing"), 0);

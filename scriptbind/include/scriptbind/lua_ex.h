@@ -660,12 +660,13 @@ namespace detail {
 
 template <class A>
 void PushArgument(lua_State* L, const A& a) {
-  if constexpr (is_plain<A>)
-    PushValue<A>(L, a);
-  else if constexpr (std::is_pointer_v<A>)
+  using D = std::decay_t<A>;  // a string literal is text
+  if constexpr (is_plain<D>)
+    PushValue<D>(L, a);
+  else if constexpr (std::is_pointer_v<D>)
     PushReference(L, a);
   else
-    PushObject<A>(L, a);
+    PushObject<D>(L, a);
 }
 
 // Runs the function at the top (below it nothing of the call) with the
