@@ -533,6 +533,31 @@ TEST_F(WindowTest, ClassesRegisteredByNameCreateWindowsWithTheirProcedure) {
   UnregisterClassW(L"PlainProcClass", nullptr);
 }
 
+TEST_F(WindowTest, CursorStaysOnScreenAndTravelsWithPostedMessages) {
+  HWND w = Top(L"w");
+  SetCursorPos(-5, 5000);
+  POINT p;
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 1079);
+  SetCursorPos(640, 480);
+  PostMessageW(w, WM_USER, 0, 0);
+  MSG m{};
+  ASSERT_TRUE(PeekMessageW(&m, w, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.pt.x, 640);
+  EXPECT_EQ(m.pt.y, 480);
+
+  HCURSOR cross = LoadCursorW(nullptr, IDC_CROSS);
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(LoadCursorW(nullptr, IDC_CROSS), cross);
+  EXPECT_NE(LoadCursorW(nullptr, IDC_ARROW), cross);
+  EXPECT_EQ(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(1))), nullptr);
+  HCURSOR before = GetCursor();
+  EXPECT_EQ(SetCursor(cross), before);
+  EXPECT_EQ(GetCursor(), cross);
+  SetCursor(before);
+}
+
 TEST(SystemMetrics, ScreenAndWorkAreaAreFixed) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);

@@ -53,6 +53,8 @@ struct State {
   std::uintptr_t nextHandle = 0x10000;
   std::map<std::wstring, WindowClass> classes;  // key: upper-case name
   ATOM nextAtom = 0xC000;
+  HCURSOR cursor = nullptr;
+  POINT cursorPos{0, 0};
 };
 
 std::wstring UpperAscii(std::wstring_view s) {
@@ -499,6 +501,7 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   m.wParam = wParam;
   m.lParam = lParam;
   m.time = GetTickCount();
+  m.pt = S().cursorPos;
   S().queue.push_back(m);
   return TRUE;
 }
@@ -1213,6 +1216,35 @@ BOOL SystemParametersInfoW(UINT action, UINT, void* pvParam, UINT) {
     return TRUE;
   }
   return FALSE;
+}
+
+// --- cursors ------------------------------------------------------------------------
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+  auto id = reinterpret_cast<std::uintptr_t>(name);
+  if (instance) return nullptr;  // no cursor resources in modules here
+  for (LPCWSTR known : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_SIZEALL, IDC_HAND})
+    if (name == known) return reinterpret_cast<HCURSOR>(0x20000 + id);
+  return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  HCURSOR old = S().cursor;
+  S().cursor = cursor;
+  return old;
+}
+
+HCURSOR GetCursor() { return S().cursor; }
+
+BOOL GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  *point = S().cursorPos;
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  S().cursorPos = {std::clamp(x, 0, win::kScreenWidth - 1), std::clamp(y, 0, win::kScreenHeight - 1)};
+  return TRUE;
 }
 
 // --- rectangles ---------------------------------------------------------------------
