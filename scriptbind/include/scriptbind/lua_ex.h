@@ -660,7 +660,7 @@ namespace detail {
 
 template <class A>
 void PushArgument(lua_State* L, const A& a) {
-  using D = std::decay_t<A>;  // a string literal is text
+  using D = std::decay_t<const A>;  // a string literal is text
   if constexpr (is_plain<D>)
     PushValue<D>(L, a);
   else if constexpr (std::is_pointer_v<D>)
