@@ -19,6 +19,7 @@
 #include "cad/rxapp.h"
 #include "startup.h"
 #include "win/codepage.h"
+#include "win/module.h"
 #include "win/path.h"
 #include "win/sinks.h"
 #include "win/timer.h"
@@ -152,6 +153,12 @@ int main(int argc, char** argv) {
   });
 
   cad::EnsureHostWindows();
+  // The host's own support folder: the folder of the program.
+  wchar_t self[1024];
+  if (DWORD n = GetModuleFileNameW(nullptr, self, 1024)) {
+    std::wstring folder(self, n);
+    cad::SetSupportFolders({folder.substr(0, folder.find_last_of(L'\\'))});
+  }
   bool startFailed = false;
   for (const std::wstring& module : cadhost::StartupModules(&cad::SetProfileKey))
     if (acedArxLoad(module.c_str()) != RTNORM) startFailed = true;

@@ -1,0 +1,56 @@
+// acedFindFile: paths with a folder as given; bare names on the host's
+// support folders, then on the profile's support path from the registry.
+#include <fstream>
+
+#include "host_fixture.h"
+#include "win/registry.h"
+
+namespace {
+
+using FindFile = HostTest;
+
+TEST_F(FindFile, LooksInTheSupportFoldersThenTheProfilePath) {
+  for (const char* d : {"Host", "Prof", "Other"}) std::filesystem::create_directories(root_ / "drive_c" / d);
+  std::ofstream(root_ / "drive_c" / "Host" / "BOTH.LIN") << "x";
+  std::ofstream(root_ / "drive_c" / "Prof" / "BOTH.LIN") << "x";
+  std::ofstream(root_ / "drive_c" / "Prof" / "acad.lin") << "x";
+  std::ofstream(root_ / "drive_c" / "Other" / "HIDDEN.LIN") << "x";
+
+  const std::wstring profile = L"SOFTWARE\\Test\\Profiles\\Main";
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (profile + L"\\General").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  const std::wstring path = L"C:\\Missing; C:\\Prof\\;";
+  RegSetValueExW(k, L"ACAD", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                 static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(k);
+  cad::SetSupportFolders({L"C:\\Host"});
+  cad::SetProfileKey(profile);
+
+  struct Case {
+    const wchar_t* name;
+    int rc;
+    const wchar_t* found;
+  } cases[] = {
+      {L"BOTH.LIN", RTNORM, L"C:\\Host\\BOTH.LIN"},
+      {L"ACAD.LIN", RTNORM, L"C:\\Prof\\ACAD.LIN"},
+      {L"HIDDEN.LIN", RTERROR, L""},
+      {L"C:\\Other\\hidden.lin", RTNORM, L"C:\\Other\\hidden.lin"},
+      {L"C:\\Other", RTERROR, L""},
+      {L"", RTERROR, L""},
+  };
+  for (auto& c : cases) {
+    ACHAR out[260];
+    EXPECT_EQ(acedFindFile(c.name, out), c.rc) << c.name;
+    EXPECT_STREQ(out, c.found) << c.name;
+  }
+  // A result that does not fit the buffer is an error, never an overrun.
+  ACHAR tiny[8];
+  EXPECT_EQ(acedFindFile(L"BOTH.LIN", tiny), RTERROR);
+  EXPECT_STREQ(tiny, L"");
+  cad::SetSupportFolders({});
+  cad::SetProfileKey(L"");
+}
+
+}  // namespace
