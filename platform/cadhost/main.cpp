@@ -167,6 +167,8 @@ int main(int argc, char** argv) {
 
   AcApDocument* doc = cad::NewDocument();
   if (opt.script.empty()) {
+    // A terminal shows what is typed already.
+    cad::SetEchoInput(!isatty(STDIN_FILENO));
     cad::SetInputProvider(ReadTerminal);
   } else {
     cad::SetInputProvider(nullptr);

@@ -25,7 +25,7 @@ class QueueCommandInput : public CommandInput {
         for (int i = 0; i < 3; ++i) t.point[i] = a.point[i];
         return true;
       case Action::Text:
-        if (!a.text.empty()) Print(a.text);
+        if (!a.text.empty() && EchoInput()) Print(a.text);
         t.kind = CommandToken::Kind::Text;
         t.text = a.text;
         return true;
@@ -271,7 +271,7 @@ int RunCommandLoop() {
       continue;
     }
     if (a.kind != Action::Text || a.text.empty()) continue;
-    Print(a.text);
+    if (EchoInput()) Print(a.text);
     RunCommandLine(a.text);
     ++count;
   }

@@ -315,7 +315,7 @@ using namespace cad::app;
 namespace {
 
 void Echo(const std::wstring& text) {
-  if (!text.empty()) Print(text);
+  if (!text.empty() && cad::EchoInput()) Print(text);
 }
 
 void ShowPrompt(const ACHAR* prompt) {

@@ -71,6 +71,7 @@ struct QueueState {
   std::function<bool()> provider;
   int exhausted = 0;
   int cancels = 0;
+  bool echo = true;
   std::map<int, int> active;  // CMDACTIVE bit -> nesting count
 };
 QueueState& QS() {
@@ -94,6 +95,8 @@ void ClearInput() { QS().events.clear(); }
 std::size_t PendingInputCount() { return QS().events.size(); }
 void SetInputProvider(std::function<bool()> provider) { QS().provider = std::move(provider); }
 int ExhaustedPrompts() { return QS().exhausted; }
+void SetEchoInput(bool echo) { QS().echo = echo; }
+bool EchoInput() { return QS().echo; }
 void ResetExhaustedPrompts() { QS().exhausted = 0; }
 
 int CommandActiveFlags() {

@@ -198,6 +198,10 @@ std::size_t PendingInputCount();
 // Called when input is needed and the queue is empty; it may queue events
 // and answers false when no more input will ever come.
 void SetInputProvider(std::function<bool()> provider);
+// Whether typed input is written after its prompt on the command line (on
+// by default; a terminal that echoes what is typed turns it off).
+void SetEchoInput(bool echo);
+bool EchoInput();
 // Prompts cancelled because the input ran out, since the last reset.
 int ExhaustedPrompts();
 void ResetExhaustedPrompts();
