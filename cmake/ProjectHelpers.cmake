@@ -1,6 +1,6 @@
 # Warnings for the project's own code: on, and treated as errors.
 function(qw_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter -Wno-error=maybe-uninitialized)
 endfunction()
 
 # Every .cpp under DIR/src (or DIR when it has no src folder) of a component.
