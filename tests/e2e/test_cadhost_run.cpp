@@ -89,6 +89,19 @@ class HostProgram : public ::testing::Test {
     return ReadFile(root_ / "lines.txt");
   }
 
+  // The shared checker: loads and audits the saved drawing with ezdxf and
+  // compares it with the expectations (JSON). Answers its report when it
+  // fails, else "".
+  std::string Check(const std::string& expectJson) {
+    fs::path expect = root_ / "expect.json";
+    std::ofstream(expect) << expectJson;
+    std::string cmd = "/usr/bin/python3 " + std::string(QW_SOURCE_DIR) + "/tests/cad/check_dxf.py " +
+                      (root_ / "out.dxf").string() + " " + expect.string() + " > " + (root_ / "check.txt").string() +
+                      " 2>&1";
+    int s = std::system(cmd.c_str());
+    return WIFEXITED(s) && WEXITSTATUS(s) == 0 ? std::string() : ReadFile(root_ / "check.txt");
+  }
+
   fs::path root_;
 };
 
@@ -109,6 +122,11 @@ TEST_F(HostProgram, ScriptDragsLinesAndTheSavedDrawingAuditsClean) {
   EXPECT_NE(r.out.find("placed, tabs 1"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("LATER"), std::string::npos) << "a plug-in without start-up load control was loaded";
 
+  EXPECT_EQ(Check(R"({"exact_count": true, "entities": [
+      {"type": "LINE", "layer": "0", "dxf": {"start": [10, 20, 0]}},
+      {"type": "LINE", "dxf": {"start": [0, 0, 0], "end": [7.0710678118654755, 7.0710678118654755, 0]}},
+      {"type": "LINE", "dxf": {"start": [5, 5, 0], "end": [15, 5, 0]}}]})"),
+            "");
   std::istringstream lines(Lines());
   std::string first;
   ASSERT_TRUE(std::getline(lines, first));
@@ -136,7 +154,7 @@ TEST_F(HostProgram, ScriptEndingAtAnOpenPromptCancelsItAndFails) {
   EXPECT_NE(r.out.find("prompt was cancelled"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("[E2EPLUGIN] discarded"), std::string::npos) << r.out;
   // The drawing is still saved, without the discarded preview.
-  EXPECT_EQ(Lines(), "");
+  EXPECT_EQ(Check(R"({"exact_count": true, "entities": []})"), "");
 }
 
 TEST_F(HostProgram, WrongCommandLinesAndScriptsAreRefused) {
