@@ -11,9 +11,10 @@ namespace cad {
 void InitDrawingVars(DbImpl& db);
 
 namespace {
+// Never destroyed: databases may outlive static destruction order.
 std::map<std::int64_t, DbImpl*>& Registry() {
-  static std::map<std::int64_t, DbImpl*> r;
-  return r;
+  static auto* r = new std::map<std::int64_t, DbImpl*>();
+  return *r;
 }
 std::int64_t g_nextSerial = 1;
 AcDbDatabase* g_working = nullptr;

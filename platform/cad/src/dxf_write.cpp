@@ -86,11 +86,15 @@ class Out {
       for (wchar_t c : v) s += static_cast<char>(c);
       return;
     }
-    for (wchar_t c : v) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      wchar_t c = v[i];
+      wchar_t next = i + 1 < v.size() ? v[i + 1] : L'\0';
       if (c < 0x20) {
         s += '^';
         s += static_cast<char>(c + 0x40);
-      } else if (c == L'^') {
+      } else if (c == L'^' && (next == L' ' || (next >= 0x40 && next <= 0x5F))) {
+        // Only a caret that a reader would take for a control character
+        // needs its escaped form.
         s += "^ ";
       } else if (c < 0x80) {
         s += static_cast<char>(c);
