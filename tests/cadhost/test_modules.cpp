@@ -114,6 +114,22 @@ TEST_F(Modules, CommandStackFindsGlobalAndLocalNames) {
   EXPECT_FALSE(acedRegCmds->lookupCmd(L"ONECMD"));
 }
 
+TEST_F(Modules, UnloadTakesAwayHooksTheModuleLeftBehind) {
+  Load("ONE.ARX");
+  Call(L"ONE_LEAK");
+  ASSERT_EQ(acedArxUnload(L"ONE.ARX"), RTNORM);
+  std::wstring t = Transcript();
+  EXPECT_NE(t.find(L"left a window-message filter"), std::wstring::npos) << t;
+  EXPECT_NE(t.find(L"left an editor reactor"), std::wstring::npos) << t;
+  EXPECT_NE(t.find(L"left a document reactor"), std::wstring::npos) << t;
+  // Nothing calls into the unloaded code any more.
+  cad::QueueInput({cad::InputEvent::Move(5, 5), cad::InputEvent::Key(true, VK_TAB), cad::InputEvent::Typed(L"1,1")});
+  ads_point p;
+  EXPECT_EQ(acedGetPoint(nullptr, L"", p), RTNORM);
+  EXPECT_EQ(p[0], 1.0) << "the module's filter still turned Tab into a click";
+  EXPECT_NE(cad::NewDocument(), nullptr);
+}
+
 TEST_F(Modules, DuplicateCommandInAGroupIsRefused) {
   auto fn = [] {};
   EXPECT_EQ(acedRegCmds->addCommand(L"G", L"X", L"X", ACRX_CMD_MODAL, fn), 0);

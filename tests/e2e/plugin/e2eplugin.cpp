@@ -8,12 +8,15 @@
 //   PREFIX_KW                  asks for a point with the keywords
 //                              "Spec Option Exit eXit"; answers what came
 //   PREFIX_PUSH                pushes a resource handle and never pops it
+//   PREFIX_LEAK                registers a filter, an editor reactor and a
+//                              document reactor and never removes them
 // and the command PREFIXCMD (local name PREFIXLOCAL, group PREFIX_GROUP)
 // that asks for a point. Every application message is printed as
 // "[PREFIX] message".
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
+#include <memory>
 #include <string>
 
 #include "cad/acdb.h"
@@ -50,7 +53,7 @@ struct Fn {
   const wchar_t* suffix;
   int code;
 };
-const Fn Functions[] = {{L"_LINE", 0}, {L"LINE", 1}, {L"_COUNT", 2}, {L"_ECHO", 3}, {L"_KW", 4}, {L"_PUSH", 5}};
+const Fn Functions[] = {{L"_LINE", 0}, {L"LINE", 1}, {L"_COUNT", 2}, {L"_ECHO", 3}, {L"_KW", 4}, {L"_PUSH", 5}, {L"_LEAK", 6}};
 
 std::wstring FunctionName(const Fn& f) {
   return f.code == 1 ? L"C:" + Prefix() + f.suffix : Prefix() + f.suffix;
@@ -169,6 +172,15 @@ void Keywords() {
   }
 }
 
+struct LeakEd : AcEditorReactor {
+  void lispEnded() override { Say(L"lisp ended"); }
+};
+struct LeakDoc : AcApDocManagerReactor {
+  void documentActivated(AcApDocument*) override { Say(L"activated"); }
+};
+std::unique_ptr<LeakEd> LeakedEd;
+std::unique_ptr<LeakDoc> LeakedDoc;
+
 void Invoke() {
   switch (acedGetFunCode()) {
     case 0: DragLine(false); break;
@@ -185,6 +197,15 @@ void Invoke() {
     case 4: Keywords(); break;
     case 5:
       acDocManager->pushResourceHandle(win::ModuleFromAddress(reinterpret_cast<const void*>(&Invoke)));
+      acedRetVoid();
+      break;
+    case 6:
+      // Freed when the module is unloaded, still registered with the host.
+      acedRegisterFilterWinMsg(TabFilter);
+      LeakedEd = std::make_unique<LeakEd>();
+      LeakedDoc = std::make_unique<LeakDoc>();
+      acedEditor->addReactor(LeakedEd.get());
+      acDocManager->addReactor(LeakedDoc.get());
       acedRetVoid();
       break;
     default: break;
