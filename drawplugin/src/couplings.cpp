@@ -1,19 +1,197 @@
-// The coupling command handlers. The coupling drawers are not part of this
-// build yet: each handler says so on the command line and draws nothing.
-#include <string>
+// The coupling drawers and their command handlers.
+#include "drawplugin/couplings.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <exception>
+#include <memory>
 
 #include "cad/ads.h"
 #include "drawplugin/frame.h"
 #include "win/codepage.h"
+#include "win/sinks.h"
+
+const double StandardBores[kStandardBoreCount] = {3,  4,  5,  6,  6.35, 8,  9.525, 10, 12, 12.7,
+                                                  14, 15, 16, 18, 19,   20, 22,    23, 24, 25,
+                                                  26, 28, 30, 32, 34,   35, 36,    38};
+
+std::wstring FormatBore(double bore) { return cad::Format(L"%g", bore); }
+
+void StandardBoreIndexes(double low, double high, int& first, int& last) {
+  first = kStandardBoreCount - 1;
+  for (int i = kStandardBoreCount - 1; i >= 0; --i) {
+    if (StandardBores[i] <= low) {
+      first = i;
+      break;
+    }
+  }
+  last = 0;
+  for (int i = 0; i < kStandardBoreCount; ++i) {
+    if (StandardBores[i] >= high) {
+      last = i;
+      break;
+    }
+  }
+}
 
 namespace {
-int NotYetAvailable(const char* name) {
-  const std::wstring command = win::Cp949ToWide(name ? name : "");
-  acutPrintf(L"\n[%s] This part is not available yet.", command.c_str());
+
+struct BoreRange {
+  double low;
+  double high;
+};
+
+// The bore ranges of the selected row: the left hub's in values 3 and 4,
+// the right hub's in 41 and 42 when the hubs differ, else the left one's.
+// A row too short for them throws the index error.
+void SelectedRanges(const CPdvDax::_DAX_FILE::_dax_row& row, bool ownRight, BoreRange& left, BoreRange& right) {
+  left = {row.values[3], row.values[4]};
+  right = ownRight ? BoreRange{row.values[41], row.values[42]} : left;
+}
+
+void InitCouplingSelection(CPdvDrawEx& d) {
+  SpecSelection s;
+  s.view = 0;
+  s.listIndex = d.defaultListIndex;
+  s.daxRow = d.currentItem.daxidx;
+  s.bolt = 1;
+  s.shaft = 2;
+  s.insideL = d.defaultL;
+  s.insideR = d.defaultR;
+  SpecSelectionMap.emplace(d.name, s);
+}
+
+void SetCouplingCaptions(SpecDialogState* dialog) {
+  if (!dialog) return;
+  dialog->SetItemText(kIdSizeGroup, dialog->LoadBilingualString(28));
+  dialog->SetItemText(kIdBoltCheck, dialog->LoadBilingualString(11));
+  dialog->SetItemText(kIdInsideLabelL, dialog->LoadBilingualString(12));
+  dialog->SetItemText(kIdInsideLabelR, dialog->LoadBilingualString(13));
+}
+
+int FirstValueOf(const CPdvDax::_DAX_FILE::_dax_row& row) { return static_cast<int>(row.values[0]); }
+
+// Pulls a bore text into its range: true when the text was rewritten.
+bool PullIntoRange(std::wstring& text, const BoreRange& r) {
+  const double v = std::wcstod(text.c_str(), nullptr);
+  if (v > r.high) {
+    text = FormatBore(r.high);
+    return true;
+  }
+  if (v < r.low) {
+    text = FormatBore(r.low);
+    return true;
+  }
+  return false;
+}
+
+int CheckBores(SpecDialogState* dialog, const CPdvDax::_DAX_FILE::_dax_row& row, bool ownRight,
+               int showMessage) {
+  BoreRange left, right;
+  SelectedRanges(row, ownRight, left, right);
+  const bool changedL = PullIntoRange(dialog->insideL, left);
+  const bool changedR = PullIntoRange(dialog->insideR, right);
+  const int changed = changedL || changedR ? 1 : 0;
+  if (changed == 1 && showMessage == 1) {
+    const std::wstring text = cad::Format(L"Range is %g ~ %g", left.low, left.high);
+    MessageBoxW(nullptr, text.c_str(), L"Value - Error", MB_ICONEXCLAMATION);
+  }
+  return changed;
+}
+
+void FillBoreCombos(SpecDialogState* dialog, int& comboRow, const CPdvDax::_DAX_FILE::_dax_row& row,
+                    bool ownRight) {
+  BoreRange left, right;
+  SelectedRanges(row, ownRight, left, right);
+  comboRow = dialog->listIndex;
+  int firstL, lastL, firstR, lastR;
+  StandardBoreIndexes(left.low, left.high, firstL, lastL);
+  StandardBoreIndexes(right.low, right.high, firstR, lastR);
+  dialog->ResetCombo(kIdBoreComboL);
+  dialog->ResetCombo(kIdBoreComboR);
+  for (int i = firstL; i <= lastL; ++i) dialog->AddComboString(kIdBoreComboL, FormatBore(StandardBores[i]));
+  for (int i = firstR; i <= lastR; ++i) dialog->AddComboString(kIdBoreComboR, FormatBore(StandardBores[i]));
+}
+
+bool EqualNoCase(const wchar_t* a, const wchar_t* b) {
+  if (!a || !b) return false;
+  for (; *a && *b; ++a, ++b)
+    if (std::towupper(*a) != std::towupper(*b)) return false;
+  return *a == *b;
+}
+
+// The drawer's title lookup over the part command table.
+bool PartTitleOf(const wchar_t* name2, std::wstring& korean, std::wstring& english) {
+  for (const PartCommandEntry& row : PartCommands) {
+    if (EqualNoCase(row.name2, name2)) {
+      korean = row.titleKorean;
+      english = row.titleEnglish;
+      return true;
+    }
+  }
+  return false;
+}
+
+// One whole part command. The drawer is owned here, so its destructor
+// (which remembers the choice and takes the hooks down) always runs.
+template <class Drawer>
+int RunCouplingCommand(const wchar_t* specPath, const char* name) {
+  SetPartTitleLookup(&PartTitleOf);
+  try {
+    auto drawer = std::make_unique<Drawer>(specPath ? specPath : L"", name ? name : "");
+    drawer->Prepare();
+    drawer->Place();
+  } catch (const std::exception& e) {
+    const std::wstring what = win::Cp949ToWide(e.what());
+    acutPrintf(L"\nThe part command failed: %s", what.c_str());
+  }
   return 0;
 }
+
 }  // namespace
 
-int RunQixwynCommand(const wchar_t*, const char* name) { return NotYetAvailable(name); }
+// --- CPdvQIXWYN -------------------------------------------------------------------
 
-int RunQixwynDiskCommand(const wchar_t*, const char* name) { return NotYetAvailable(name); }
+CPdvQIXWYN::CPdvQIXWYN(const wchar_t* specPath, const char* name) : CPdvDrawEx(specPath, name) {}
+
+void CPdvQIXWYN::InitSpecSelection() { InitCouplingSelection(*this); }
+std::wstring CPdvQIXWYN::QueryModelText(SpecDialogState* d) { return CPdvDrawEx::QueryModelText(d); }
+std::wstring CPdvQIXWYN::QuerySlideName(SpecDialogState* d) { return CPdvDrawEx::QuerySlideName(d); }
+void CPdvQIXWYN::RunDrawScript() { CPdvDrawEx::RunDrawScript(); }
+void CPdvQIXWYN::SetPartCaptions(SpecDialogState* d) { SetCouplingCaptions(d); }
+int CPdvQIXWYN::GetSelectedRowValue(SpecDialogState* d) { return FirstValueOf(SelectedRow(d)); }
+int CPdvQIXWYN::CheckSpecValues(SpecDialogState* d, int showMessage) {
+  return CheckBores(d, SelectedRow(d), false, showMessage);
+}
+void CPdvQIXWYN::UpdateSpecControls(SpecDialogState* d, int force) {
+  if (force == 0 && comboRow == d->listIndex) return;
+  FillBoreCombos(d, comboRow, SelectedRow(d), false);
+}
+
+// --- CPdvQIXWYND ------------------------------------------------------------------
+
+CPdvQIXWYND::CPdvQIXWYND(const wchar_t* specPath, const char* name) : CPdvDrawEx(specPath, name) {}
+
+void CPdvQIXWYND::InitSpecSelection() { InitCouplingSelection(*this); }
+std::wstring CPdvQIXWYND::QueryModelText(SpecDialogState* d) { return CPdvDrawEx::QueryModelText(d); }
+std::wstring CPdvQIXWYND::QuerySlideName(SpecDialogState* d) { return CPdvDrawEx::QuerySlideName(d); }
+void CPdvQIXWYND::RunDrawScript() { CPdvDrawEx::RunDrawScript(); }
+void CPdvQIXWYND::SetPartCaptions(SpecDialogState* d) { SetCouplingCaptions(d); }
+int CPdvQIXWYND::GetSelectedRowValue(SpecDialogState* d) { return FirstValueOf(SelectedRow(d)); }
+int CPdvQIXWYND::CheckSpecValues(SpecDialogState* d, int showMessage) {
+  return CheckBores(d, SelectedRow(d), true, showMessage);
+}
+void CPdvQIXWYND::UpdateSpecControls(SpecDialogState* d, int force) {
+  if (force == 0 && comboRow == d->listIndex) return;
+  FillBoreCombos(d, comboRow, SelectedRow(d), true);
+}
+
+// --- command handlers ---------------------------------------------------------------
+
+int RunQixwynCommand(const wchar_t* specPath, const char* name) {
+  return RunCouplingCommand<CPdvQIXWYN>(specPath, name);
+}
+
+int RunQixwynDiskCommand(const wchar_t* specPath, const char* name) {
+  return RunCouplingCommand<CPdvQIXWYND>(specPath, name);
+}

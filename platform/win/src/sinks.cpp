@@ -13,6 +13,7 @@ struct Sinks {
   std::vector<MessageBoxRecord> boxes;
   std::deque<int> answers;
   std::function<void(const MessageBoxRecord&)> boxListener;
+  int beeps = 0;
 };
 Sinks& S() {
   static Sinks s;
@@ -47,7 +48,14 @@ void SetMessageBoxListener(std::function<void(const MessageBoxRecord&)> listener
   S().boxListener = std::move(listener);
 }
 
+int BeepCount() { return S().beeps; }
+
 }  // namespace win
+
+BOOL MessageBeep(UINT) {
+  ++win::S().beeps;
+  return TRUE;
+}
 
 int MessageBoxW(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
   auto& s = win::S();

@@ -33,6 +33,8 @@ void MessageBoxesClear();
 // its default answer (IDOK, IDYES for yes/no boxes, ...).
 void QueueMessageBoxAnswer(int answer);
 void SetMessageBoxListener(std::function<void(const MessageBoxRecord&)> listener);
+// How many times MessageBeep sounded.
+int BeepCount();
 
 }  // namespace win
 
@@ -44,6 +46,7 @@ constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_ICONQUESTION = 0x20;
 constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
@@ -51,3 +54,5 @@ constexpr int IDNO = 7;
 
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);  // code page 949
+// The default beep (counted; there is no sound here).
+BOOL MessageBeep(UINT type);

@@ -1,0 +1,311 @@
+// The drawer of one part command: specification, size table, script,
+// the script's value table PdvVal, the specification dialog and the
+// options request on the placement loop's behalf, and the remembered
+// choice per command name.
+#include "engine/drawer.h"
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "cad/aced.h"
+#include "cad/docman.h"
+#include "engine/drawex.h"
+#include "engine/drawsettings.h"
+#include "engine/luaarrays.h"
+#include "engine/viewstate.h"
+#include "scriptbind/lua_ex.h"
+#include "settings/folders.h"
+#include "win/codepage.h"
+#include "win/module.h"
+#include "win/path.h"
+#include "win/sinks.h"
+
+std::map<std::string, SpecSelection> SpecSelectionMap;
+
+namespace {
+
+SpecDialogRunner TheSpecDialogRunner = nullptr;
+PartTitleLookup ThePartTitleLookup = nullptr;
+
+// Texts reach PdvVal as code page 949 of at most 255 bytes, cut between
+// characters.
+std::string PdvText(const std::wstring& text) {
+  std::wstring t = text;
+  for (;;) {
+    bool ok = true;
+    std::string bytes = win::WideToCp949(t, &ok);
+    if (bytes.size() <= 255) return bytes;
+    t.pop_back();
+  }
+}
+
+double WideNumber(const std::wstring& text) {
+  // A text that is not a number reads as 0.
+  return std::wcstod(text.c_str(), nullptr);
+}
+
+// The PdvVal fields every script call gets.
+struct PdvValues {
+  int bolt = 0;
+  double shaft = 0.0;
+  double insideL = 0.0;
+  double insideR = 0.0;
+  int optBmfg = 0;
+  std::wstring model;
+  std::wstring code;
+};
+
+void WritePdvVal(lua_State* L, const PdvValues& v) {
+  if (!L) return;
+  lua_ex::table_handle t = lua_ex::GetGlobalTable(L, "PdvVal");
+  t.SetField("bolt", v.bolt);
+  t.SetField("shaft", v.shaft);
+  t.SetField("insideL", v.insideL);
+  t.SetField("insideR", v.insideR);
+  t.SetField("opt_bmfg", v.optBmfg);
+  t.SetField("opt_ang", DrawOptions.drawAngleOn ? DrawOptions.drawAngle : 0.0);
+  t.SetField("model", PdvText(v.model).c_str());
+  t.SetField("code", PdvText(v.code).c_str());
+}
+
+void CopyName(wchar_t* to, const std::wstring& from) {
+  std::size_t n = from.size() < 79 ? from.size() : 79;
+  from.copy(to, n);
+  to[n] = L'\0';
+}
+
+// Restores DrawOptions.modelDisp on every way out of a draw.
+struct ModelDispGuard {
+  int saved = DrawOptions.modelDisp;
+  ~ModelDispGuard() { DrawOptions.modelDisp = saved; }
+};
+
+}  // namespace
+
+void SetSpecDialogRunner(SpecDialogRunner runner) { TheSpecDialogRunner = runner; }
+SpecDialogRunner GetSpecDialogRunner() { return TheSpecDialogRunner; }
+void SetPartTitleLookup(PartTitleLookup lookup) { ThePartTitleLookup = lookup; }
+
+CPdvDrawEx::CPdvDrawEx(const wchar_t* relativeSpecPath, const char* commandName) {
+  name = commandName ? commandName : "";
+  subdataIndex = -1;
+  currentCode.clear();
+  currentItem.Reset();
+  specPath = std::wstring(InstallFolder) + (relativeSpecPath ? relativeSpecPath : L"");
+  ReadSpec(*this, drawTypeCount);
+}
+
+CPdvDrawEx::~CPdvDrawEx() {
+  if (loaded == 1) {
+    auto it = SpecSelectionMap.find(name);
+    if (it != SpecSelectionMap.end()) {
+      selection.view = viewIndex;
+      selection.daxRow = currentItem.daxidx;
+      it->second = selection;
+    }
+  }
+}
+
+void CPdvDrawEx::Prepare() {
+  auto it = SpecSelectionMap.find(name);
+  if (it == SpecSelectionMap.end()) {
+    InitSpecSelection();
+    it = SpecSelectionMap.find(name);
+  }
+  if (it != SpecSelectionMap.end()) selection = it->second;
+  currentItem.daxidx = selection.daxRow;
+  if (selection.code.empty()) selection.code = defaultCode;
+  currentCode = selection.code;
+
+  loaded = 1;
+  const std::string table = daxName + ".Dax";
+  if (!Load(table.c_str())) loaded = 0;
+  if (!loaded) {
+    const std::wstring what = cad::Format(L"%S [%d]", daxName.c_str(), currentItem.daxidx);
+    acutPrintf(L"\nDaxFile Read Error: %s", what.c_str());
+    return;
+  }
+
+  ads_point ucs, z;
+  PublishFrame(ucs, DrawFrameEcsOrigin, z);
+  SetTitle();
+
+  // The script path must fit the 260-byte buffer the path is made in.
+  const std::string path = std::string(InstallFolderA) + scriptFile;
+  if (path.size() > 259) {
+    acutPrintf(L"\nscript load error: path too long [%s]", win::Cp949ToWide(path).c_str());
+    return;
+  }
+  std::string chunk;
+  if (!L || !win::ReadFileBytes(win::Cp949ToWide(path), chunk)) return;
+  const int top = lua_gettop(L);
+  const std::string chunkName = "@" + path;
+  if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) == 0) lua_pcall(L, 0, LUA_MULTRET, 0);
+  lua_settop(L, top);
+}
+
+int CPdvDrawEx::Place() {
+  if (!loaded) return 0;
+  RunPlacementLoop();
+  return 1;
+}
+
+void CPdvDrawEx::SetTitle() {
+  viewIndex = selection.view;
+  wchar_t wide[50] = {};
+  AnsiToWide(name.c_str(), wide, 50);
+  std::wstring korean, english;
+  if (ThePartTitleLookup && ThePartTitleLookup(wide, korean, english)) {
+    title = DrawOptions.english ? english : korean;
+  } else {
+    acutPrintf(L"\nDtTable Error [%s]", wide);
+  }
+  // The group description and the tooltip lead with the product's title.
+  CopyName(TitleKorean(), AppTitles[0]);
+  CopyName(TitleEnglish(), AppTitles[1]);
+  AppTitles[0].copy(DragState.titleKorean, AppTitles[0].size() < 49 ? AppTitles[0].size() : 49);
+  DragState.titleKorean[AppTitles[0].size() < 49 ? AppTitles[0].size() : 49] = L'\0';
+  AppTitles[1].copy(DragState.titleEnglish, AppTitles[1].size() < 49 ? AppTitles[1].size() : 49);
+  DragState.titleEnglish[AppTitles[1].size() < 49 ? AppTitles[1].size() : 49] = L'\0';
+}
+
+int CPdvDrawEx::EditSpec() {
+  selection.view = viewIndex;
+  if (dialogLayout.empty()) {
+    acutPrintf(L"\ndialog layout file error");
+    return 2;
+  }
+  if (!TheSpecDialogRunner) {
+    // Nothing to show: the loop sees Cancel.
+    acutPrintf(DrawOptions.english ? L"\nThe specification dialog is not available."
+                                   : L"\n사양설정 대화상자를 열 수 없습니다.");
+    return 2;
+  }
+  const HINSTANCE module = win::ModuleFromAddress(reinterpret_cast<const void*>(&SetSpecDialogRunner));
+  if (acDocManager) acDocManager->pushResourceHandle(module);
+  int result = 2;
+  try {
+    result = TheSpecDialogRunner(*this);
+  } catch (...) {
+    if (acDocManager) acDocManager->popResourceHandle();
+    throw;
+  }
+  if (acDocManager) acDocManager->popResourceHandle();
+  if (result == 1) viewIndex = selection.view;
+  if (result != 1 && result != 3) result = 2;
+  return result;
+}
+
+void CPdvDrawEx::Draw() {
+  if (loaded) RunDrawScript();
+}
+
+int CPdvDrawEx::EditOptions(int) {
+  OptionSet set;
+  MakeLoadedOptionSet(set);
+  if (RequestOptionsDialog() == 1) {
+    ReadOptions(set.options);
+    set.options.CopyTo(DrawOptions);
+  }
+  return 1;
+}
+
+void CPdvDrawEx::ApplyVariant() {}
+
+std::wstring CPdvDrawEx::CallTextFunction(const std::string& function, int view) {
+  LuaDrawEx draw(L);
+  const char* text = lua_ex::call<const char*>(L, function.c_str(), view, draw);
+  if (!text) return std::wstring();
+  return cad::Format(L"%S", text);
+}
+
+std::wstring CPdvDrawEx::QueryModelText(SpecDialogState* dialog) {
+  if (modelFunc.empty() || !L || !dialog) return std::wstring();
+  PdvValues v;
+  v.bolt = dialog->bolt;
+  v.shaft = dialog->shaft;
+  v.insideL = WideNumber(dialog->insideL);
+  v.insideR = WideNumber(dialog->insideR);
+  v.optBmfg = DrawOptions.modelDisp;
+  v.model = title;
+  v.code = currentItem.title;
+  WritePdvVal(L, v);
+  return CallTextFunction(modelFunc, dialog->viewIndex);
+}
+
+std::wstring CPdvDrawEx::QuerySlideName(SpecDialogState* dialog) {
+  if (slideFunc.empty() || !L || !dialog) return std::wstring();
+  PdvValues v;
+  v.bolt = dialog->bolt;
+  v.shaft = dialog->shaft;
+  v.insideL = WideNumber(dialog->insideL);
+  v.insideR = WideNumber(dialog->insideR);
+  v.optBmfg = DrawOptions.modelDisp;
+  v.model = title;
+  v.code = currentItem.title;
+  WritePdvVal(L, v);
+  return CallTextFunction(slideFunc, dialog->viewIndex);
+}
+
+std::wstring CPdvDrawEx::QueryRowSlideName(DataViewState* view) {
+  if (slideFunc.empty() || !L || !view || !view->owner) return std::wstring();
+  const CDiaItem& item = view->owner->dia[view->selectedRow];
+  const auto& values = file.rowData[item.daxidx].values;
+  PdvValues v;
+  v.bolt = 1;
+  v.shaft = values[0];
+  v.insideL = values[3];
+  v.insideR = values[3];
+  v.optBmfg = DrawOptions.modelDisp;
+  v.model = title;
+  v.code = currentItem.title;
+  WritePdvVal(L, v);
+  return CallTextFunction(slideFunc, 0);
+}
+
+int CPdvDrawEx::CheckSpecValues(SpecDialogState*, int) { return 1; }
+
+void CPdvDrawEx::UpdateSpecControls(SpecDialogState*, int) {}
+
+const CPdvDax::_DAX_FILE::_dax_row& CPdvDrawEx::SelectedRow(SpecDialogState* dialog) const {
+  const CDiaItem& item = dialog->dia[dialog->listIndex];
+  return file.rowData[item.index];
+}
+
+void CPdvDrawEx::RunDrawScript() {
+  SetPartName(title.substr(0, 59).c_str());
+  ModelDispGuard modelDisp;
+  if (viewIndex != 0) DrawOptions.modelDisp = 0;
+  if (!L) return;
+
+  LuaDrawEx draw(L);
+  LuaDax dax;
+  // A row outside the table throws the index error; the placement loop
+  // reports it and ends the command.
+  const auto& row = file.rowData[currentItem.daxidx];
+  dax.Data().assign(row.values.begin(), row.values.end());
+
+  PdvValues v;
+  v.bolt = selection.bolt;
+  v.shaft = selection.shaft;
+  v.insideL = selection.insideL;
+  v.insideR = selection.insideR;
+  v.optBmfg = DrawOptions.modelDisp;
+  v.model = title;
+  v.code = selection.code;
+  WritePdvVal(L, v);
+
+  if (scriptFunc.empty()) {
+    const wchar_t* message = L"\nDia에 Func를 지정하지 않았습니다.";
+    acutPrintf(L"%s", message);
+    MessageBeep(0xFFFFFFFFu);
+    const std::string text = win::WideToCp949(message + 1);
+    draw.put_unit_text(LuaPoint(0.0, 0.0, 0.0, 0.0), 0.0, text.c_str(), 0, 0.0, 256);
+    return;
+  }
+  draw.set_layer(3);
+  lua_ex::call<void>(L, scriptFunc.c_str(), viewIndex, draw, dax);
+}

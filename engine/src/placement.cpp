@@ -1,0 +1,423 @@
+// The placement loop: preview, point drag, angle drag, transformation,
+// grouping and one undo group per placed part.
+#include <cmath>
+#include <cstdint>
+#include <cwchar>
+#include <exception>
+#include <string>
+
+#include "cad/acdb.h"
+#include "cad/aced.h"
+#include "cad/dbobjects.h"
+#include "engine/drawsettings.h"
+#include "engine/symdraw.h"
+#include "engine/viewstate.h"
+#include "win/codepage.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Runs one host command from a list of texts with CMDECHO at 0, and puts
+// CMDECHO back afterwards.
+void QuietCommand(std::initializer_list<const wchar_t*> words) {
+  resbuf echo{};
+  const bool haveEcho = acedGetVar(L"CMDECHO", &echo) == RTNORM && echo.restype == RTSHORT;
+  resbuf zero{};
+  zero.restype = RTSHORT;
+  zero.resval.rint = 0;
+  acedSetVar(L"CMDECHO", &zero);
+
+  resbuf* head = nullptr;
+  resbuf** tail = &head;
+  for (const wchar_t* w : words) {
+    resbuf* rb = acutBuildList(RTSTR, w, 0);
+    if (!rb) continue;
+    *tail = rb;
+    tail = &rb->rbnext;
+  }
+  if (head) {
+    acedCmd(head);
+    acutRelRb(head);
+  }
+  if (haveEcho) acedSetVar(L"CMDECHO", &echo);
+}
+
+bool IsSubEntityType(const wchar_t* type) {
+  for (const wchar_t* t : {L"VERTEX", L"SEQEND", L"ATTRIB", L"ATTDEF"})
+    if (std::wcscmp(type, t) == 0) return true;
+  return false;
+}
+
+bool SameKeyword(const wchar_t* a, const wchar_t* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::towupper(*a) != std::towupper(*b)) return false;
+  return *a == *b;
+}
+
+bool SetIsLive(const ads_name set) {
+  std::int32_t n = 0;
+  return !ads_name_nil(set) && acedSSLength(set, &n) == RTNORM;
+}
+
+}  // namespace
+
+std::wstring PointPrompt(bool mirrorEnabled, bool english, const wchar_t* tabHint) {
+  if (!mirrorEnabled)
+    return english ? cad::Format(L"\nSpec/Option/eXit/(%s:State)/<Insert Point> : ", L"SHIFT")
+                   : cad::Format(L"\n사양설정(S)/옵션(O)/작도취소(X)/(%s:작도상태)/<삽입점> : ", L"SHIFT");
+  return english ? cad::Format(L"\nSpec/Option/eXit/(%s:State %s:Mirror)/<Insert Point> : ", L"SHIFT", tabHint)
+                 : cad::Format(L"\n사양설정(S)/옵션(O)/작도취소(X)/(%s:작도상태 %s:좌우대칭)/<삽입점> : ",
+                               L"SHIFT", tabHint);
+}
+
+std::wstring AnglePrompt(bool mirrorEnabled, bool english, const wchar_t* tabHint) {
+  if (!mirrorEnabled)
+    return english ? cad::Format(L"\nUndo/Option/eXit/(%s:State)/Angle <0.0000> : ", L"SHIFT")
+                   : cad::Format(L"\n명령취소(U)/옵션(O)/작도취소(X)/(%s:작도상태)/각도 <0.0000> : ", L"SHIFT");
+  return english ? cad::Format(L"\nUndo/Option/eXit/(%s:State %s:Mirror)/Angle <0.0000> : ", L"SHIFT", tabHint)
+                 : cad::Format(L"\n명령취소(U)/옵션(O)/작도취소(X)/(%s:작도상태 %s:좌우대칭)/각도 <0.0000> : ",
+                               L"SHIFT", tabHint);
+}
+
+void BeginUndoGroup() {
+  QuietCommand({L"_.UNDO", L"_CONTROL", L"_ALL"});
+  QuietCommand({L"_.UNDO", L"_GROUP"});
+}
+
+void EndUndoGroup() { QuietCommand({L"_.UNDO", L"_END"}); }
+
+void MakeAnonymousGroup(const ads_name set, const wchar_t* description) {
+  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  if (!db) return;
+  AcDbGroup* group = new AcDbGroup;
+  AcDbDictionary* dict = nullptr;
+  if (db->getGroupDictionary(dict, AcDb::kForWrite) != Acad::eOk || !dict) {
+    delete group;
+    return;
+  }
+  AcDbObjectId id;
+  const Acad::ErrorStatus es = dict->setAt(L"*", group, id);
+  dict->close();
+  if (es != Acad::eOk) {
+    delete group;
+    return;
+  }
+  group->setDescription(description ? description : L"");
+  std::int32_t n = 0;
+  acedSSLength(set, &n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    ads_name ent;
+    if (acedSSName(set, i, ent) != RTNORM) continue;
+    AcDbObjectId entId;
+    if (acdbGetObjectId(entId, ent) == Acad::eOk) group->append(entId);
+  }
+  group->close();
+}
+
+// --- preview ---------------------------------------------------------------------------
+
+void CSymDraw::CollectNewEntities(const ads_name marker) {
+  ads_name none = {0, 0};
+  acedSSAdd(none, none, preview);
+  ads_name current;
+  if (ads_name_nil(marker)) {
+    if (acdbEntNext(none, current) != RTNORM) return;
+    // The drawing's first entity starts the walk; it is a main entity.
+    acedSSAdd(current, preview, preview);
+  } else {
+    ads_name_set(marker, current);
+  }
+  // The walk ends where acdbEntNext does; an entity is only read when the
+  // step found one.
+  for (;;) {
+    ads_name next;
+    if (acdbEntNext(current, next) != RTNORM) break;
+    resbuf* list = acdbEntGet(next);
+    resbuf* type = FindResbuf(list, 0);
+    if (type && type->resval.rstring && !IsSubEntityType(type->resval.rstring)) acedSSAdd(next, preview, preview);
+    acutRelRb(list);
+    ads_name_set(next, current);
+  }
+}
+
+int CSymDraw::DrawPreview() {
+  ads_name marker = {0, 0};
+  if (acdbEntLast(marker) == RTNORM) {
+    ads_name next;
+    while (acdbEntNext(marker, next) == RTNORM) ads_name_set(next, marker);
+  } else {
+    ads_name_clear(marker);
+  }
+
+  // Without mirroring allowed the part is drawn unmirrored; the option
+  // keeps its value whatever the drawing does.
+  struct MirrorGuard {
+    int saved = DrawOptions.mirror;
+    bool active = !MirrorEnabled;
+    MirrorGuard() {
+      if (active) DrawOptions.mirror = 0;
+    }
+    ~MirrorGuard() {
+      if (active) DrawOptions.mirror = saved;
+    }
+  };
+  {
+    MirrorGuard guard;
+    Draw();
+  }
+
+  CollectNewEntities(marker);
+  std::int32_t n = 0;
+  acedSSLength(preview, &n);
+  previewCount = n;
+  if (previewCount == 0) {
+    acutPrintf(L"\n작도 데이터가 없어 작도가 자동으로 취소되었습니다.");
+    acedSSFree(preview);
+    ads_name_clear(preview);
+    return 0;
+  }
+  acedRedraw(preview, 2);
+  return previewCount;
+}
+
+int CSymDraw::ErasePreview() {
+  std::int32_t n = 0;
+  acedSSLength(preview, &n);
+  previewCount = n;
+  for (std::int32_t i = 0; i < n; ++i) {
+    ads_name ent;
+    if (acedSSName(preview, i, ent) == RTNORM) acdbEntDel(ent);
+  }
+  acedSSFree(preview);
+  ads_name_clear(preview);
+  return 1;
+}
+
+// Frees the preview set when it is still live (the entities stay).
+void CSymDraw::DropPreview() {
+  if (SetIsLive(preview)) acedSSFree(preview);
+  ads_name_clear(preview);
+}
+
+void CSymDraw::NextViewState() {
+  viewIndex = NextViewIndex(viewIndex);
+  DragState.baseAngle = GetViewStateAngle(viewIndex);
+}
+
+void CSymDraw::PrevViewState() {
+  viewIndex = PrevViewIndex(viewIndex);
+  DragState.baseAngle = GetViewStateAngle(viewIndex);
+}
+
+// --- the loop ----------------------------------------------------------------------------
+
+void CSymDraw::RunPlacementLoop() {
+  // A remembered view index past the current table is pulled back into it.
+  viewIndex = ClampViewIndex(viewIndex);
+  DragState.relAngle = angle;
+  DragState.UpdateViewSize();
+  DragState.UpdatePickBox();
+  DragState.baseAngle = GetViewStateAngle(viewIndex);
+
+  bool undoOpen = false;
+  try {
+    while (PlaceOnePart(undoOpen)) {
+    }
+  } catch (const std::exception& e) {
+    // A failure inside a draw (a row outside the table, ...) ends the
+    // command: nothing half-made stays behind.
+    if (SetIsLive(preview)) ErasePreview();
+    if (undoOpen) EndUndoGroup();
+    ClearRubberBand();
+    const std::wstring what = win::Cp949ToWide(e.what());
+    acutPrintf(DrawOptions.english ? L"\nThe part could not be drawn: %s" : L"\n작도 중 오류가 발생했습니다: %s",
+               what.c_str());
+  }
+}
+
+bool CSymDraw::PlaceOnePart(bool& undoOpen) {
+  PlacementState& s = DragState;
+  BeginUndoGroup();
+  undoOpen = true;
+  const auto endCommandNow = [&] {
+    EndUndoGroup();
+    undoOpen = false;
+    return false;
+  };
+  if (DrawPreview() == 0) return endCommandNow();
+
+  bool pointTaken = false;
+  bool endCommand = false;  // Exit, Esc or the dialog's third answer at the point prompt
+  s.keyCode = kKeyNone;
+  s.ctrlDown = 0;
+  const wchar_t* tabHint = drawTypeCount != 0 ? L"*Tab" : L"Tab";
+
+  // Shift, Ctrl+Shift, Tab and Ctrl+Tab: false when the redraw gave nothing.
+  const auto applyKey = [&]() -> bool {
+    if (s.keyCode == kKeyShift) {
+      ErasePreview();
+      if (s.ctrlDown)
+        PrevViewState();
+      else
+        NextViewState();
+      return DrawPreview() != 0;
+    }
+    if (s.keyCode == kKeyTab) {
+      if (s.ctrlDown && drawTypeCount > 0) {
+        drawTypeIndex = drawTypeIndex + 1 >= drawTypeCount ? 0 : drawTypeIndex + 1;
+        ErasePreview();
+      } else {
+        ErasePreview();
+        DrawOptions.mirror = !DrawOptions.mirror;
+      }
+      return DrawPreview() != 0;
+    }
+    return true;
+  };
+  // The specification dialog, with the editor hooks down while it is open:
+  // false when the redraw after OK gave nothing.
+  const auto runSpec = [&]() -> bool {
+    s.keyCode = kKeyNone;
+    RemoveEditorHooks();
+    int r;
+    try {
+      r = EditSpec();
+    } catch (...) {
+      InstallEditorHooks();
+      throw;
+    }
+    InstallEditorHooks();
+    if (r == 1) {
+      ErasePreview();
+      return DrawPreview() != 0;
+    }
+    if (r == 3) endCommand = true;
+    return true;
+  };
+
+  bool decided = false;
+  while (!decided) {
+    // Point drag.
+    pointTaken = false;
+    while (!pointTaken && !endCommand) {
+      s.phase = 1;
+      UpdateStateText(viewIndex);
+      acedInitGet(0, L"Spec Option Exit eXit");
+      const std::wstring prompt = PointPrompt(MirrorEnabled != 0, DrawOptions.english != 0, tabHint);
+      const int rc = acedDragGen(preview, s.keyCode != kKeyNone ? L"" : prompt.c_str(), 0, PlacementDragCallback,
+                                 insertPoint);
+      if (rc == RTKWORD) {
+        wchar_t kw[64] = {};
+        acedGetInput(kw);
+        if (SameKeyword(kw, L"Spec")) {
+          if (!runSpec()) return endCommandNow();
+        } else if (SameKeyword(kw, L"Option")) {
+          s.keyCode = kKeyNone;
+          if (EditOptions(optionRequest) == 1) {
+            ErasePreview();
+            if (DrawPreview() == 0) return endCommandNow();
+          }
+        } else if (SameKeyword(kw, L"Exit")) {
+          endCommand = true;
+        }
+      } else if (rc == RTNONE) {
+        if (!runSpec()) return endCommandNow();
+      } else if (rc == RTNORM) {
+        if (s.keyCode == kKeyPoint) {
+          s.ProjectToXyPlane(insertPoint, s.pickPoint);
+          UcsToWcs(insertPoint, s.pickPointWcs);
+          pointTaken = true;
+        } else if (!applyKey()) {
+          return endCommandNow();
+        }
+      } else if (rc == RTCAN) {
+        endCommand = true;
+      }
+    }
+    if (!pointTaken) break;
+
+    if (DrawOptions.drawAngleOn) {
+      angle = DrawOptions.drawAngle;
+      break;
+    }
+
+    // Angle drag.
+    s.phase = 2;
+    s.keyCode = kKeyNone;
+    bool backToPoint = false;
+    while (!decided && !backToPoint) {
+      UpdateStateText(viewIndex);
+      acedInitGet(RSG_OTHER, L"Undo Option Exit eXit");
+      const std::wstring prompt = AnglePrompt(MirrorEnabled != 0, DrawOptions.english != 0, tabHint);
+      const int rc = acedDragGen(preview, s.keyCode != kKeyNone ? L"" : prompt.c_str(), 0, PlacementDragCallback,
+                                 insertPoint);
+      ClearRubberBand();
+      if (rc == RTKWORD) {
+        wchar_t kw[64] = {};
+        acedGetInput(kw);
+        if (SameKeyword(kw, L"Undo")) {
+          s.keyCode = kKeyNone;
+          backToPoint = true;
+        } else if (SameKeyword(kw, L"Option")) {
+          EditOptions(0);
+          s.keyCode = kKeyNone;
+        } else if (SameKeyword(kw, L"Exit")) {
+          pointTaken = false;
+          decided = true;
+        }
+      } else if (rc == RTNORM) {
+        if (s.keyCode == kKeyPoint) {
+          angle = s.relAngle;
+          decided = true;
+        } else if (!applyKey()) {
+          return endCommandNow();
+        }
+      } else if (rc == RTNONE) {
+        angle = 0.0;
+        decided = true;
+      } else if (rc == RTSTR) {
+        wchar_t text[512] = {};
+        acedGetInput(text);
+        double value = 0.0;
+        if (text[0] == L'\0') {
+          angle = 0.0;
+          decided = true;
+        } else if (acdbDisToF(text, 2, &value) == RTNORM && std::isfinite(value)) {
+          angle = value / 180.0 * kPi;
+          decided = true;
+        } else {
+          acutPrintf(L"\nRequires valid numeric angle or second point.");
+          // The prompt repeats with its text, and Shift and Tab work again.
+          s.keyCode = kKeyNone;
+        }
+      } else {
+        pointTaken = false;
+        decided = true;
+      }
+    }
+    if (backToPoint) continue;
+    decided = true;
+  }
+
+  if (pointTaken) {
+    PlacementState::SetIdentity(transform);
+    AxisRotation(zAxis, angle, transform);
+    transform[0][3] = s.pickPointWcs[0];
+    transform[1][3] = s.pickPointWcs[1];
+    transform[2][3] = s.pickPointWcs[2];
+    acedXformSS(preview, transform);
+    if (DrawOptions.group) {
+      const std::wstring description =
+          std::wstring(DrawOptions.english ? TitleEnglish() : TitleKorean()) + L"  " + PartName();
+      MakeAnonymousGroup(preview, description.c_str());
+    }
+    DropPreview();
+    if (DrawOptions.multDraw && DrawOptions.nextState) NextViewState();
+  } else {
+    ErasePreview();
+  }
+  EndUndoGroup();
+  undoOpen = false;
+  return DrawOptions.multDraw && !endCommand;
+}
