@@ -1,0 +1,380 @@
+// Host commands sent through acedCmd: LAYER, -INSERT, -BHATCH, UNDO and U.
+#include <cmath>
+
+#include "cad/dbobjects.h"
+#include "cad/commands.h"
+#include "cad_test_util.h"
+#include "win/path.h"
+
+namespace cadtest {
+namespace {
+
+std::string Layer(const wchar_t* name) {
+  resbuf* rb = acdbTblSearch(L"LAYER", name, 0);
+  std::string s = rb ? Render(rb) : "<none>";
+  acutRelRb(rb);
+  return s;
+}
+
+// Answers are RTSTR texts; "#5" is the integer 5.
+resbuf* Answers(const std::vector<const wchar_t*>& items) {
+  resbuf* head = nullptr;
+  resbuf* tail = nullptr;
+  for (const wchar_t* s : items) {
+    resbuf* rb = acutBuildList(RTSTR, s, 0);
+    if (s[0] == L'#') {
+      acutRelRb(rb);
+      rb = acutBuildList(RTSHORT, std::wcstol(s + 1, nullptr, 10), 0);
+    }
+    (tail ? tail->rbnext : head) = rb;
+    tail = rb;
+  }
+  return head;
+}
+
+class CommandTest : public CadTest {
+ protected:
+  void SetUp() override {
+    CadTest::SetUp();
+    cad::SetLinetypeFile(win::ToWindowsPath(std::string(QW_SOURCE_DIR) + "/tests/cad/data/ACAD.LIN"));
+  }
+  void TearDown() override {
+    cad::SetLinetypeFile(L"");
+    CadTest::TearDown();
+  }
+};
+
+struct LayerCase {
+  const char* name;
+  std::vector<const wchar_t*> answers;
+  int result;
+  const char* thin;     // the THIN layer afterwards
+  const char* current;  // CLAYER afterwards
+};
+
+const LayerCase kLayerCases[] = {
+    // The sequence a part's layer setup sends.
+    {"make color ltype set", {L"LAYER", L"Make", L"THIN", L"Color", L"1", L"THIN", L"Ltype", L"HIDDEN", L"THIN", L"Set", L"0", L""},
+     RTNORM, "(0 LAYER) (2 THIN) (70 0) (62 1) (6 HIDDEN)", "0"},
+    {"make leaves it current", {L"-LAYER", L"_Make", L"THIN", L""}, RTNORM, "(0 LAYER) (2 THIN) (70 0) (62 7) (6 Continuous)", "THIN"},
+    {"abbreviations and colour name", {L"-LAYER", L"m", L"thin", L"c", L"red", L"", L"lt", L"center", L"", L""},
+     RTNORM, "(0 LAYER) (2 thin) (70 0) (62 1) (6 CENTER)", "thin"},
+    {"colour as integer", {L"-LAYER", L"New", L"THIN", L"Color", L"#255", L"THIN", L""}, RTNORM,
+     "(0 LAYER) (2 THIN) (70 0) (62 255) (6 Continuous)", "0"},
+    {"off keeps the colour", {L"-LAYER", L"New", L"THIN", L"Color", L"3", L"THIN", L"OFF", L"THIN", L""}, RTNORM,
+     "(0 LAYER) (2 THIN) (70 0) (62 -3) (6 Continuous)", "0"},
+    {"colour 0 refused", {L"-LAYER", L"Make", L"THIN", L"Color", L"0", L"THIN", L"Set", L"0", L""}, RTERROR,
+     "(0 LAYER) (2 THIN) (70 0) (62 7) (6 Continuous)", "THIN"},
+    {"colour 256 refused", {L"-LAYER", L"Make", L"THIN", L"Color", L"256", L"THIN", L""}, RTERROR,
+     "(0 LAYER) (2 THIN) (70 0) (62 7) (6 Continuous)", "THIN"},
+    {"unknown linetype refused", {L"-LAYER", L"Make", L"THIN", L"Ltype", L"WAVY", L"THIN", L""}, RTERROR,
+     "(0 LAYER) (2 THIN) (70 0) (62 7) (6 Continuous)", "THIN"},
+    {"unknown option refused", {L"-LAYER", L"Make", L"THIN", L"Paint", L"THIN", L""}, RTERROR,
+     "(0 LAYER) (2 THIN) (70 0) (62 7) (6 Continuous)", "THIN"},
+    {"set of missing layer refused", {L"-LAYER", L"Set", L"THIN", L""}, RTERROR, "<none>", "0"},
+    {"invalid name refused", {L"-LAYER", L"Make", L"TH|N", L""}, RTERROR, "<none>", "0"},
+    {"answers run out", {L"-LAYER", L"Make"}, RTERROR, "<none>", "0"},
+};
+
+class LayerCommandTest : public CommandTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayerCommandTest, TokenSequence) {
+  const LayerCase& c = GetParam();
+  EXPECT_EQ(Cmd(Answers(c.answers)), c.result);
+  EXPECT_EQ(Layer(L"THIN"), c.thin);
+  EXPECT_EQ(win::WideToUtf8(getString(L"CLAYER")), c.current);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayerCommandTest, ::testing::ValuesIn(kLayerCases), [](const auto& info) {
+  std::string n = info.param.name;
+  for (auto& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
+
+TEST_F(CommandTest, RejectedAnswerDoesNotReachTheNextCommand) {
+  // "Color" "0" is refused; "Set" "X" that follow belong to the failed LAYER
+  // command and are dropped instead of being run as commands.
+  EXPECT_EQ(Cmd(Answers({L"-LAYER", L"Make", L"A", L"Color", L"0", L"A", L"U", L""})), RTERROR);
+  EXPECT_NE(Layer(L"A"), "<none>") << "what the command did before the bad answer stays";
+  EXPECT_NE(win::WideToUtf8(win::CommandLineText()).find("Requires a color number"), std::string::npos);
+}
+
+TEST_F(CommandTest, UnknownCommandIsReported) {
+  EXPECT_EQ(Cmd(Answers({L"FROBNICATE", L"1"})), RTERROR);
+  EXPECT_NE(win::CommandLineText().find(L"Unknown command \"FROBNICATE\""), std::wstring::npos);
+}
+
+TEST_F(CommandTest, CmdechoDecidesWhetherPromptsAreEchoed) {
+  EXPECT_EQ(Cmd(Answers({L"-LAYER", L"Make", L"Q", L""})), RTNORM);
+  EXPECT_EQ(win::CommandLineText(), L"");
+  setShort(L"CMDECHO", 1);
+  EXPECT_EQ(Cmd(Answers({L"-LAYER", L"Make", L"R", L""})), RTNORM);
+  std::wstring t = win::CommandLineText();
+  EXPECT_NE(t.find(L"Command: -LAYER"), std::wstring::npos) << win::WideToUtf8(t);
+  EXPECT_NE(t.find(L"(becomes the current layer) <Q>: R"), std::wstring::npos) << win::WideToUtf8(t);
+}
+
+// A block "TAG" with a circle, a constant attribute and two variable ones.
+void DefineTaggedBlock() {
+  const double o[3] = {0, 0, 0}, d1[3] = {1, -1, 0}, d2[3] = {1, -2, 0};
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"BLOCK", 2, L"TAG", 70, 2, 10, o, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"CIRCLE", 10, o, 40, 0.5, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ATTDEF", 10, o, 40, 0.5, 1, L"BM", 3, L"BM", 2, L"BM", 70, 10, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ATTDEF", 10, d1, 40, 0.5, 1, L"", 3, L"NAME", 2, L"NAME", 70, 9, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ATTDEF", 10, d2, 40, 0.5, 1, L"dflt", 3, L"Spec?", 2, L"SPEC", 70, 0, 0)),
+            RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ENDBLK", 0)), RTNORM);
+}
+
+TEST_F(CommandTest, InsertMakesOneAttributePerVariableDefinition) {
+  DefineTaggedBlock();
+  const double at[3] = {100, 50, 0};
+  // The preset NAME is not asked; SPEC is, and gets the typed value.
+  ASSERT_EQ(Cmd(acutBuildList(RTSTR, L"-INSERT", RTSTR, L"tag", RTPOINT, at, RTREAL, 2.0, RTREAL, 2.0, RTSTR, L"90",
+                              RTSTR, L"S-100", 0)),
+            RTNORM);
+  std::string g = LastGroups();
+  EXPECT_NE(g.find("(66 1) (2 TAG) (10 100 50 0) (41 2) (42 2) (43 2) (50 1.570796327)"), std::string::npos) << g;
+  ads_name ins, a;
+  ASSERT_EQ(acdbEntLast(ins), RTNORM);
+  std::vector<std::string> subs;
+  ads_name cur;
+  ads_name_set(ins, cur);
+  while (acdbEntNext(cur, a) == RTNORM) {
+    resbuf* rb = acdbEntGet(a);
+    subs.push_back(Render(rb));
+    acutRelRb(rb);
+    ads_name_set(a, cur);
+  }
+  ASSERT_EQ(subs.size(), 3u);
+  // NAME at block (1, -1): scaled by 2, turned 90 degrees, moved to (100, 50).
+  EXPECT_NE(subs[0].find("(10 102 52 0) (40 1) (1 ) (50 1.570796327)"), std::string::npos) << subs[0];
+  EXPECT_NE(subs[0].find("(2 NAME) (70 1)"), std::string::npos) << subs[0];
+  EXPECT_NE(subs[1].find("(1 S-100)"), std::string::npos) << subs[1];
+  EXPECT_NE(subs[1].find("(2 SPEC)"), std::string::npos) << subs[1];
+  EXPECT_NE(subs[2].find("(0 SEQEND)"), std::string::npos);
+}
+
+TEST_F(CommandTest, InsertRefusesScaleZeroAndUnknownBlock) {
+  DefineTaggedBlock();
+  const double at[3] = {0, 0, 0};
+  EXPECT_EQ(Cmd(acutBuildList(RTSTR, L"-INSERT", RTSTR, L"TAG", RTPOINT, at, RTREAL, 0.0, RTREAL, 1.0, RTSTR, L"0", 0)),
+            RTERROR);
+  EXPECT_EQ(Cmd(acutBuildList(RTSTR, L"-INSERT", RTSTR, L"NOPE", RTPOINT, at, RTREAL, 1.0, RTREAL, 1.0, RTSTR, L"0", 0)),
+            RTERROR);
+  EXPECT_EQ(Cmd(acutBuildList(RTSTR, L"-INSERT", RTSTR, L"TAG", RTSTR, L"here", RTREAL, 1.0, 0)), RTERROR);
+  EXPECT_EQ(EntityCount(), 0);
+}
+
+TEST_F(CommandTest, InsertedAttributesAreSetThroughTheObjectLevel) {
+  DefineTaggedBlock();
+  const double at[3] = {0, 0, 0};
+  ASSERT_EQ(Cmd(acutBuildList(RTSTR, L"-INSERT", RTSTR, L"TAG", RTPOINT, at, RTREAL, 1.0, RTREAL, 1.0, RTSTR, L"0",
+                              RTSTR, L"", 0)),
+            RTNORM);
+  ads_name ins;
+  acdbEntLast(ins);
+  AcDbObjectId id;
+  ASSERT_EQ(acdbGetObjectId(id, ins), Acad::eOk);
+  AcDbEntity* ent = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite), Acad::eOk);
+  AcDbEntity* again = nullptr;
+  EXPECT_EQ(acdbOpenAcDbEntity(again, id, AcDb::kForRead), Acad::eWasOpenedForWrite);
+  auto* ref = AcDbBlockReference::cast(ent);
+  ASSERT_NE(ref, nullptr);
+  std::vector<std::wstring> tags;
+  AcDbObjectIterator* it = ref->attributeIterator();
+  for (it->start(); !it->done(); it->step()) {
+    AcDbEntity* a = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(a, it->objectId(), AcDb::kForWrite), Acad::eOk);
+    auto* att = AcDbAttribute::cast(a);
+    ASSERT_NE(att, nullptr);
+    ACHAR* tag = att->tag();
+    tags.push_back(tag);
+    att->setTextString((std::wstring(L"v-") + tag).c_str());
+    acutDelString(tag);
+    att->close();
+  }
+  delete it;
+  ref->close();
+  EXPECT_EQ(tags, (std::vector<std::wstring>{L"NAME", L"SPEC"}));
+  ads_name a;
+  ASSERT_EQ(acdbEntNext(ins, a), RTNORM);
+  resbuf* rb = acdbEntGet(a);
+  EXPECT_NE(Render(rb).find("(1 v-NAME)"), std::string::npos);
+  acutRelRb(rb);
+}
+
+resbuf* HatchAnswers(const std::vector<std::pair<int, std::wstring>>& items, const std::vector<std::vector<double>>& pts) {
+  resbuf* head = nullptr;
+  resbuf* tail = nullptr;
+  std::size_t p = 0;
+  for (auto& [type, text] : items) {
+    resbuf* rb = nullptr;
+    if (type == RTSTR) rb = acutBuildList(RTSTR, text.c_str(), 0);
+    if (type == RTREAL) rb = acutBuildList(RTREAL, std::wcstod(text.c_str(), nullptr), 0);
+    if (type == RTPOINT) {
+      const double xyz[3] = {pts[p][0], pts[p][1], 0.0};
+      ++p;
+      rb = acutBuildList(RTPOINT, xyz, 0);
+    }
+    (tail ? tail->rbnext : head) = rb;
+    tail = rb;
+  }
+  return head;
+}
+
+std::string HatchLoop() {
+  std::string g = LastGroups();
+  std::size_t a = g.find("(92 "), b = g.find("(97 ");
+  return a == std::string::npos ? g : g.substr(a, b - a);
+}
+
+std::vector<std::pair<int, std::wstring>> HatchHead(const wchar_t* keep) {
+  return {{RTSTR, L"-BHATCH"}, {RTSTR, L"P"}, {RTSTR, L"ANSI31"}, {RTREAL, L"1"}, {RTREAL, L"0"},
+          {RTSTR, L"W"},       {RTSTR, keep}};
+}
+
+TEST_F(CommandTest, HatchBoundaryForms) {
+  const std::vector<std::vector<double>> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::wstring>> tail;
+    const char* loop;
+  };
+  const Case cases[] = {
+      {"straight, ended by empty answers",
+       {{RTPOINT, L""}, {RTPOINT, L""}, {RTPOINT, L""}, {RTPOINT, L""}, {RTSTR, L""}, {RTSTR, L""}},
+       "(92 3) (72 0) (73 1) (93 4) (10 0 0 0) (10 10 0 0) (10 10 10 0) (10 0 10 0) "},
+      {"closed with CL",
+       {{RTPOINT, L""}, {RTPOINT, L""}, {RTPOINT, L""}, {RTPOINT, L""}, {RTSTR, L"CL"}, {RTSTR, L""}, {RTSTR, L""}},
+       "(92 3) (72 0) (73 1) (93 4) (10 0 0 0) (10 10 0 0) (10 10 10 0) (10 0 10 0) "},
+      // An arc of radius 10 on a chord of 10: a sixth of a circle, bulge tan(15 deg).
+      {"arc by radius then line",
+       {{RTPOINT, L""}, {RTSTR, L"A"}, {RTSTR, L"R"}, {RTREAL, L"10"}, {RTPOINT, L""}, {RTSTR, L"L"}, {RTPOINT, L""},
+        {RTPOINT, L""}, {RTSTR, L""}, {RTSTR, L""}},
+       "(92 3) (72 1) (73 1) (93 4) (10 0 0 0) (42 0.2679491924) (10 10 0 0) (42 0) (10 10 10 0) (42 0) (10 0 10 0) (42 0) "},
+  };
+  for (const Case& c : cases) {
+    auto items = HatchHead(L"N");
+    items.insert(items.end(), c.tail.begin(), c.tail.end());
+    ASSERT_EQ(Cmd(HatchAnswers(items, square)), RTNORM) << c.name << win::WideToUtf8(win::CommandLineText());
+    EXPECT_EQ(HatchLoop(), c.loop) << c.name;
+  }
+  EXPECT_EQ(EntityCount(), 3);
+}
+
+TEST_F(CommandTest, HatchKeepsItsBoundaryWhenAsked) {
+  const std::vector<std::vector<double>> tri = {{0, 0}, {10, 0}, {0, 10}};
+  auto items = HatchHead(L"Y");
+  items.insert(items.end(), {{RTPOINT, L""}, {RTPOINT, L""}, {RTPOINT, L""}, {RTSTR, L"CL"}, {RTSTR, L""}, {RTSTR, L""}});
+  ASSERT_EQ(Cmd(HatchAnswers(items, tri)), RTNORM);
+  EXPECT_EQ(EntityCount(), 2);
+  ads_name first = {0, 0}, e;
+  ASSERT_EQ(acdbEntNext(first, e), RTNORM);
+  resbuf* rb = acdbEntGet(e);
+  EXPECT_NE(Render(rb).find("(0 LWPOLYLINE)"), std::string::npos);
+  EXPECT_NE(Render(rb).find("(70 1)"), std::string::npos);
+  acutRelRb(rb);
+}
+
+TEST_F(CommandTest, HatchRefusals) {
+  const std::vector<std::vector<double>> pts = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const std::vector<std::vector<std::pair<int, std::wstring>>> cases = {
+      // Unknown pattern.
+      {{RTSTR, L"-BHATCH"}, {RTSTR, L"P"}, {RTSTR, L"NOSUCHPAT"}, {RTREAL, L"1"}, {RTREAL, L"0"}},
+      // Scale of 0.
+      {{RTSTR, L"-BHATCH"}, {RTSTR, L"P"}, {RTSTR, L"ANSI31"}, {RTREAL, L"0"}, {RTREAL, L"0"}},
+      // Direction is no option of the straight-segment prompt.
+      {{RTSTR, L"-BHATCH"}, {RTSTR, L"W"}, {RTSTR, L"N"}, {RTPOINT, L""}, {RTSTR, L"D"}, {RTREAL, L"-5"},
+       {RTPOINT, L""}, {RTSTR, L""}, {RTSTR, L""}},
+      // A boundary of two points.
+      {{RTSTR, L"-BHATCH"}, {RTSTR, L"W"}, {RTSTR, L"N"}, {RTPOINT, L""}, {RTPOINT, L""}, {RTSTR, L""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cmd(HatchAnswers(c, pts)), RTERROR);
+  EXPECT_EQ(EntityCount(), 0);
+}
+
+TEST_F(CommandTest, OneUUndoesOneGroup) {
+  const double a[3] = {0, 0, 0}, b[3] = {5, 0, 0};
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, a, 11, b, 0)), RTNORM);  // before the group
+  ads_name keep;
+  acdbEntLast(keep);
+  ASSERT_EQ(Cmd(Answers({L"_.UNDO", L"_CONTROL", L"_ALL"})), RTNORM);
+  ASSERT_EQ(Cmd(Answers({L"_.UNDO", L"_GROUP"})), RTNORM);
+  // Inside the group: a layer, entities, a deletion, a move, a group.
+  ASSERT_EQ(Cmd(Answers({L"-LAYER", L"Make", L"PART", L"Color", L"2", L"", L""})), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"CIRCLE", 10, a, 40, 1.0, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, a, 11, b, 0)), RTNORM);
+  ads_name c, ss;
+  acdbEntLast(c);
+  ASSERT_EQ(acdbEntDel(keep), RTNORM);
+  ASSERT_EQ(acedSSAdd(c, nullptr, ss), RTNORM);
+  ads_matrix m = {{1, 0, 0, 7}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  ASSERT_EQ(acedXformSS(ss, m), RTNORM);
+  acedSSFree(ss);
+  AcDbDictionary* dict = nullptr;
+  ASSERT_EQ(db_->getGroupDictionary(dict, AcDb::kForWrite), Acad::eOk);
+  AcDbObjectId gid;
+  auto* made = new AcDbGroup(L"part");
+  ASSERT_EQ(dict->setAt(L"*", made, gid), Acad::eOk);
+  EXPECT_EQ(dict->numEntries(), 1u);
+  dict->close();
+  made->close();
+  AcDbObject* g = nullptr;
+  ASSERT_EQ(acdbOpenObject(g, gid, AcDb::kForRead), Acad::eOk);
+  g->close();
+  ASSERT_EQ(Cmd(Answers({L"_.UNDO", L"_END"})), RTNORM);
+  EXPECT_EQ(EntityCount(), 2);
+  EXPECT_EQ(win::WideToUtf8(getString(L"CLAYER")), "PART");
+
+  ASSERT_EQ(Cmd(Answers({L"U"})), RTNORM);
+  EXPECT_EQ(EntityCount(), 1);
+  EXPECT_EQ(Layer(L"PART"), "<none>");
+  EXPECT_EQ(win::WideToUtf8(getString(L"CLAYER")), "0");
+  resbuf* rb = acdbEntGet(keep);
+  ASSERT_NE(rb, nullptr) << "the deleted line is back";
+  acutRelRb(rb);
+  ASSERT_EQ(db_->getGroupDictionary(dict, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(dict->numEntries(), 0u);
+  dict->close();
+
+  // The next U undoes the line made before the group.
+  ASSERT_EQ(Cmd(Answers({L"U"})), RTNORM);
+  EXPECT_EQ(EntityCount(), 0);
+  ASSERT_EQ(Cmd(Answers({L"U"})), RTNORM);
+  EXPECT_EQ(EntityCount(), 0);
+}
+
+TEST_F(CommandTest, UndoControlNoneKeepsNothing) {
+  const double a[3] = {0, 0, 0}, b[3] = {5, 0, 0};
+  ASSERT_EQ(Cmd(Answers({L"_.UNDO", L"_CONTROL", L"_NONE"})), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, a, 11, b, 0)), RTNORM);
+  ASSERT_EQ(Cmd(Answers({L"U"})), RTNORM);
+  EXPECT_EQ(EntityCount(), 1);
+  EXPECT_EQ(Cmd(Answers({L"_.UNDO", L"_SIDEWAYS"})), RTERROR);
+}
+
+// The same command code runs from an interactive source, which asks again
+// after a wrong answer instead of failing.
+TEST_F(CommandTest, InteractiveInputIsAskedAgain) {
+  struct Typed : cad::CommandInput {
+    std::vector<std::wstring> answers;
+    std::size_t next = 0;
+    bool Next(cad::CommandToken& t) override {
+      if (next >= answers.size()) return false;
+      t.kind = cad::CommandToken::Kind::Text;
+      t.text = answers[next++];
+      return true;
+    }
+    bool Interactive() const override { return true; }
+  } in;
+  in.answers = {L"Make", L"K", L"Color", L"999", L"blue", L"", L""};
+  EXPECT_EQ(cad::RunHostCommand(L"-LAYER", in), RTNORM);
+  EXPECT_EQ(Layer(L"K"), "(0 LAYER) (2 K) (70 0) (62 5) (6 Continuous)");
+  EXPECT_EQ(in.next, in.answers.size());
+}
+
+}  // namespace
+}  // namespace cadtest
