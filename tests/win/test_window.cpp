@@ -129,6 +129,16 @@ TEST_F(WindowTest, PeekMessageFiltersByWindowAndRange) {
   PostMessageW(nullptr, WM_QUIT, 9, 0);
 
   MSG m{};
+  // The pump leaves a thread message for whoever peeks for it.
+  HWND c = Top(L"c");
+  PostMessageW(c, WM_USER + 5, 0, 0);
+  EXPECT_EQ(win::PumpMessages(), 4);
+  EXPECT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_QUIT);
+  PostMessageW(b, WM_USER + 1, 0, 0);
+  PostMessageW(child, WM_USER + 2, 0, 0);
+  PostMessageW(a, WM_USER + 3, 0, 0);
+
   // The window filter takes the window's children too; PM_NOREMOVE keeps it.
   ASSERT_TRUE(PeekMessageW(&m, a, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(m.hwnd, child);

@@ -332,16 +332,23 @@ WindowProc SetWindowProc(HWND hwnd, WindowProc proc) {
 }
 
 int PumpMessages() {
-  auto& s = S();
-  std::size_t n = s.queue.size();
-  int delivered = 0;
-  for (std::size_t i = 0; i < n && !s.queue.empty(); ++i) {
-    MSG m = s.queue.front();
-    s.queue.pop_front();
-    if (m.hwnd && Get(m.hwnd)) {
-      DispatchMessageW(&m);
-      ++delivered;
+  auto& q = S().queue;
+  // Take out the window messages posted so far; thread messages stay for
+  // PeekMessageW.
+  std::vector<MSG> batch;
+  for (auto it = q.begin(); it != q.end();) {
+    if (it->hwnd) {
+      batch.push_back(*it);
+      it = q.erase(it);
+    } else {
+      ++it;
     }
+  }
+  int delivered = 0;
+  for (const MSG& m : batch) {
+    if (!Get(m.hwnd)) continue;  // its window is gone
+    DispatchMessageW(&m);
+    ++delivered;
   }
   return delivered;
 }

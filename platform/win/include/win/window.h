@@ -256,8 +256,9 @@ HWND CreateWindowObject(const WindowSpec& spec);
 // subclasses a window this way). An empty function restores DefWindowProcW.
 WindowProc SetWindowProc(HWND hwnd, WindowProc proc);
 
-// Delivers every message that was posted before the call (messages posted
-// while they run wait for the next call). Answers how many were delivered.
+// Delivers every message that was posted to a window before the call
+// (messages posted while they run wait for the next call; messages posted
+// to no window stay for PeekMessageW). Answers how many were delivered.
 int PumpMessages();
 // Number of posted messages waiting for delivery.
 std::size_t PendingMessageCount();
