@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,32 @@ TEST_F(WindowTest, WindowTextIsCutToTheBuffer) {
   EXPECT_STREQ(buf, L"own");
   EXPECT_EQ(FindWindowW(L"testframe", L"Parts"), w);  // class without regard to case
   EXPECT_EQ(FindWindowW(nullptr, L"parts"), nullptr);
+}
+
+TEST_F(WindowTest, NarrowTextIsCodePage949CutAtWholeCharacters) {
+  HWND w = Top(L"");
+  ASSERT_TRUE(SetWindowTextA(w, "\xC7\xD1\xB1\xDB setup"));  // two Korean characters
+  wchar_t wide[16];
+  GetWindowTextW(w, wide, 16);
+  EXPECT_STREQ(wide, L"\xD55C\xAE00 setup");
+  EXPECT_EQ(GetWindowTextLengthA(w), 10);
+  struct Case {
+    int size;
+    std::string expected;
+  };
+  for (const Case& c : std::vector<Case>{{2, ""}, {3, "\xC7\xD1"}, {4, "\xC7\xD1"}, {64, "\xC7\xD1\xB1\xDB setup"}}) {
+    char buf[64];
+    std::memset(buf, '#', sizeof buf);
+    EXPECT_EQ(GetWindowTextA(w, buf, c.size), static_cast<int>(c.expected.size())) << c.size;
+    EXPECT_EQ(std::string(buf), c.expected) << c.size;
+  }
+  SetWindowTextW(w, L"\x0E01x");  // not in the code page
+  char buf[8];
+  EXPECT_EQ(GetWindowTextA(w, buf, 8), 2);
+  EXPECT_STREQ(buf, "?x");
+  EXPECT_FALSE(SetWindowTextA(w, "\xFF\xFF"));
+  GetWindowTextW(w, wide, 16);
+  EXPECT_STREQ(wide, L"\x0E01x");  // refused text changes nothing
 }
 
 TEST_F(WindowTest, DestroyTakesChildrenAndOwnedWindowsInOrder) {

@@ -17,6 +17,7 @@
 
 #include "win/codepage.h"
 #include "win/path.h"
+#include "window_text.h"
 
 namespace {
 
@@ -706,16 +707,7 @@ std::string WideToNarrow(std::wstring_view text) {
   for (;;) {
     std::size_t end = text.find(L'\0', start);
     std::wstring_view seg = text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
-    bool ok = true;
-    std::string conv = win::WideToCp949(seg, &ok);
-    if (!ok) {
-      conv.clear();
-      for (wchar_t c : seg) {
-        bool one = true;
-        std::string b = win::WideToCp949(std::wstring_view(&c, 1), &one);
-        conv += one ? b : std::string("?");
-      }
-    }
+    std::string conv = win::detail::WideToCp949Lossy(seg);
     out += conv;
     if (end == std::wstring_view::npos) return out;
     out += '\0';

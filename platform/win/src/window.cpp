@@ -6,7 +6,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "win/codepage.h"
 #include "win/timer.h"
+#include "window_text.h"
 
 namespace {
 
@@ -270,6 +272,21 @@ void HandOffActivation(HWND leaving, HWND owner) {
 }  // namespace
 
 namespace win {
+
+namespace detail {
+std::string WideToCp949Lossy(std::wstring_view text) {
+  bool ok = true;
+  std::string out = WideToCp949(text, &ok);
+  if (ok) return out;
+  out.clear();
+  for (wchar_t c : text) {
+    bool one = true;
+    std::string b = WideToCp949(std::wstring_view(&c, 1), &one);
+    out += one ? b : std::string("?");
+  }
+  return out;
+}
+}  // namespace detail
 
 HWND CreateWindowObject(const WindowSpec& spec) {
   auto& s = S();
@@ -606,6 +623,43 @@ int GetWindowTextLengthW(HWND hwnd) {
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
   if (!Get(hwnd)) return FALSE;
   return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : L"")) ? TRUE : FALSE;
+}
+
+namespace {
+std::wstring TextOf(HWND hwnd) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  int n = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+}  // namespace
+
+int GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount) {
+  if (!buffer || maxCount <= 0) return 0;
+  buffer[0] = '\0';
+  if (!Get(hwnd)) return 0;
+  // Whole characters only: a double-byte character is never split.
+  std::string out;
+  for (wchar_t c : TextOf(hwnd)) {
+    std::string b = win::detail::WideToCp949Lossy(std::wstring_view(&c, 1));
+    if (out.size() + b.size() > static_cast<std::size_t>(maxCount - 1)) break;
+    out += b;
+  }
+  std::copy(out.begin(), out.end(), buffer);
+  buffer[out.size()] = '\0';
+  return static_cast<int>(out.size());
+}
+
+int GetWindowTextLengthA(HWND hwnd) {
+  if (!Get(hwnd)) return 0;
+  return static_cast<int>(win::detail::WideToCp949Lossy(TextOf(hwnd)).size());
+}
+
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
+  bool ok = true;
+  std::wstring wide = win::Cp949ToWide(text ? text : "", &ok);
+  if (!ok) return FALSE;
+  return SetWindowTextW(hwnd, wide.c_str());
 }
 
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount) {

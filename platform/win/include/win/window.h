@@ -315,6 +315,12 @@ HWND GetDesktopWindow();
 int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount);
 int GetWindowTextLengthW(HWND hwnd);
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
+// Code page 949 forms: a character the code page lacks reads as '?', the
+// text is cut at whole characters, and text that is not code page 949 is
+// refused (FALSE).
+int GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount);
+int GetWindowTextLengthA(HWND hwnd);
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount);
 
 // The parent of a child; for a top-level WS_POPUP window its owner; else null.
