@@ -676,6 +676,20 @@ LONG Resolve(Registry& r, HKEY key, std::shared_ptr<Node>& node, REGSAM& access)
   return ERROR_SUCCESS;
 }
 
+// One operation on the key a handle names: holds the lock for its length,
+// with the running registry matching the current machine root.
+struct KeyAccess {
+  explicit KeyAccess(HKEY key) : r(R()), lock(r.mutex) {
+    Sync(r);
+    error = Resolve(r, key, node, access);
+  }
+  Registry& r;
+  std::lock_guard<std::mutex> lock;
+  std::shared_ptr<Node> node;
+  REGSAM access = 0;
+  LONG error = ERROR_SUCCESS;
+};
+
 HKEY NewHandle(Registry& r, std::shared_ptr<Node> node, REGSAM sam) {
   r.nextHandle += 4;
   REGSAM access = sam & ~kViewFlags;
@@ -770,19 +784,15 @@ LONG OpenKey(HKEY key, const std::wstring& subKey, REGSAM sam, PHKEY result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   if ((sam & kViewFlags) == kViewFlags) return ERROR_INVALID_PARAMETER;
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  Sync(r);
-  std::shared_ptr<Node> node;
-  REGSAM access = 0;
-  if (LONG e = Resolve(r, key, node, access)) return e;
+  KeyAccess a(key);
+  if (a.error) return a.error;
   std::vector<std::wstring> parts;
   if (LONG e = SplitPath(subKey, parts)) return e;
   for (const auto& p : parts) {
-    node = FindChild(*node, p);
-    if (!node) return ERROR_FILE_NOT_FOUND;
+    a.node = FindChild(*a.node, p);
+    if (!a.node) return ERROR_FILE_NOT_FOUND;
   }
-  *result = NewHandle(r, node, sam);
+  *result = NewHandle(a.r, a.node, sam);
   return ERROR_SUCCESS;
 }
 
@@ -791,24 +801,20 @@ LONG CreateKey(HKEY key, const std::wstring& subKey, DWORD options, REGSAM sam, 
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   if ((sam & kViewFlags) == kViewFlags || (options & REG_OPTION_VOLATILE)) return ERROR_INVALID_PARAMETER;
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  Sync(r);
-  std::shared_ptr<Node> node;
-  REGSAM access = 0;
-  if (LONG e = Resolve(r, key, node, access)) return e;
+  KeyAccess a(key);
+  if (a.error) return a.error;
   std::vector<std::wstring> parts;
   if (LONG e = SplitPath(subKey, parts)) return e;
   std::size_t k = 0;
   for (; k < parts.size(); ++k) {
-    auto child = FindChild(*node, parts[k]);
+    auto child = FindChild(*a.node, parts[k]);
     if (!child) break;
-    node = child;
+    a.node = child;
   }
   bool created = k < parts.size();
   if (created) {
-    if (!(access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-    Node* attachTo = node.get();
+    if (!(a.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+    Node* attachTo = a.node.get();
     std::shared_ptr<Node> firstNew;
     for (; k < parts.size(); ++k) {
       auto child = std::make_shared<Node>();
@@ -816,18 +822,18 @@ LONG CreateKey(HKEY key, const std::wstring& subKey, DWORD options, REGSAM sam, 
       if (!firstNew) {
         firstNew = child;
       } else {
-        InsertChild(*node, child);
+        InsertChild(*a.node, child);
       }
-      node = child;
+      a.node = child;
     }
     std::size_t at = InsertChild(*attachTo, firstNew);
-    if (!Persist(r)) {
+    if (!Persist(a.r)) {
       attachTo->children.erase(attachTo->children.begin() + static_cast<std::ptrdiff_t>(at));
       return ERROR_CANTWRITE;
     }
   }
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  *result = NewHandle(r, node, sam);
+  *result = NewHandle(a.r, a.node, sam);
   return ERROR_SUCCESS;
 }
 
@@ -848,25 +854,21 @@ LONG SetValue(HKEY key, const std::wstring& name, DWORD type, const BYTE* data, 
   } else {
     v.bytes.assign(data, data + size);
   }
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  Sync(r);
-  std::shared_ptr<Node> node;
-  REGSAM access = 0;
-  if (LONG e = Resolve(r, key, node, access)) return e;
-  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  if (Value* old = FindValue(*node, name)) {
+  KeyAccess a(key);
+  if (a.error) return a.error;
+  if (!(a.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  if (Value* old = FindValue(*a.node, name)) {
     Value saved = *old;
     v.name = old->name;  // the name keeps the case it was first given
     *old = std::move(v);
-    if (!Persist(r)) {
-      *FindValue(*node, name) = std::move(saved);
+    if (!Persist(a.r)) {
+      *FindValue(*a.node, name) = std::move(saved);
       return ERROR_CANTWRITE;
     }
   } else {
-    node->values.push_back(std::move(v));
-    if (!Persist(r)) {
-      node->values.pop_back();
+    a.node->values.push_back(std::move(v));
+    if (!Persist(a.r)) {
+      a.node->values.pop_back();
       return ERROR_CANTWRITE;
     }
   }
@@ -874,63 +876,51 @@ LONG SetValue(HKEY key, const std::wstring& name, DWORD type, const BYTE* data, 
 }
 
 LONG QueryValue(HKEY key, const std::wstring& name, LPDWORD type, LPBYTE data, LPDWORD size, bool wide) {
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  Sync(r);
-  std::shared_ptr<Node> node;
-  REGSAM access = 0;
-  if (LONG e = Resolve(r, key, node, access)) return e;
-  if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  const Value* v = FindValue(*node, name);
+  KeyAccess a(key);
+  if (a.error) return a.error;
+  if (!(a.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  const Value* v = FindValue(*a.node, name);
   if (!v) return ERROR_FILE_NOT_FOUND;
   if (type) *type = v->type;
   return CopyData(DataOf(*v, wide), data, size);
 }
 
 LONG DeleteValue(HKEY key, const std::wstring& name) {
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  Sync(r);
-  std::shared_ptr<Node> node;
-  REGSAM access = 0;
-  if (LONG e = Resolve(r, key, node, access)) return e;
-  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  auto it = std::find_if(node->values.begin(), node->values.end(),
+  KeyAccess a(key);
+  if (a.error) return a.error;
+  if (!(a.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  auto it = std::find_if(a.node->values.begin(), a.node->values.end(),
                          [&](const Value& v) { return SameName(v.name, name); });
-  if (it == node->values.end()) return ERROR_FILE_NOT_FOUND;
-  auto index = it - node->values.begin();
+  if (it == a.node->values.end()) return ERROR_FILE_NOT_FOUND;
+  auto index = it - a.node->values.begin();
   Value saved = std::move(*it);
-  node->values.erase(it);
-  if (!Persist(r)) {
-    node->values.insert(node->values.begin() + index, std::move(saved));
+  a.node->values.erase(it);
+  if (!Persist(a.r)) {
+    a.node->values.insert(a.node->values.begin() + index, std::move(saved));
     return ERROR_CANTWRITE;
   }
   return ERROR_SUCCESS;
 }
 
 LONG DeleteKey(HKEY key, const std::wstring& subKey) {
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  Sync(r);
-  std::shared_ptr<Node> node;
-  REGSAM access = 0;
-  if (LONG e = Resolve(r, key, node, access)) return e;
+  KeyAccess a(key);
+  if (a.error) return a.error;
   std::vector<std::wstring> parts;
   if (LONG e = SplitPath(subKey, parts)) return e;
   for (const auto& p : parts) {
-    node = FindChild(*node, p);
-    if (!node) return ERROR_FILE_NOT_FOUND;
+    a.node = FindChild(*a.node, p);
+    if (!a.node) return ERROR_FILE_NOT_FOUND;
   }
-  Node* parent = node->parent;
+  Node* parent = a.node->parent;
   if (!parent) return ERROR_ACCESS_DENIED;      // a root
-  if (!node->children.empty()) return ERROR_ACCESS_DENIED;
-  auto it = std::find(parent->children.begin(), parent->children.end(), node);
+  if (!a.node->children.empty()) return ERROR_ACCESS_DENIED;
+  auto it = std::find(parent->children.begin(), parent->children.end(), a.node);
   auto index = it - parent->children.begin();
   parent->children.erase(it);
-  node->deleted = true;
-  if (!Persist(r)) {
-    node->deleted = false;
-    parent->children.insert(parent->children.begin() + index, node);
+  a.node->deleted = true;
+  if (!Persist(a.r)) {
+    a.node->deleted = false;
+    parent->children.insert(parent->children.begin() + index, a.node);
     return ERROR_CANTWRITE;
   }
   return ERROR_SUCCESS;
@@ -938,28 +928,20 @@ LONG DeleteKey(HKEY key, const std::wstring& subKey) {
 
 // The sub-key or value at an index, as wide names.
 LONG EnumKeyName(HKEY key, DWORD index, std::wstring& name) {
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  Sync(r);
-  std::shared_ptr<Node> node;
-  REGSAM access = 0;
-  if (LONG e = Resolve(r, key, node, access)) return e;
-  if (!(access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  if (index >= node->children.size()) return ERROR_NO_MORE_ITEMS;
-  name = node->children[index]->name;
+  KeyAccess a(key);
+  if (a.error) return a.error;
+  if (!(a.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
+  if (index >= a.node->children.size()) return ERROR_NO_MORE_ITEMS;
+  name = a.node->children[index]->name;
   return ERROR_SUCCESS;
 }
 
 LONG EnumValueAt(HKEY key, DWORD index, Value& value) {
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  Sync(r);
-  std::shared_ptr<Node> node;
-  REGSAM access = 0;
-  if (LONG e = Resolve(r, key, node, access)) return e;
-  if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  if (index >= node->values.size()) return ERROR_NO_MORE_ITEMS;
-  value = node->values[index];
+  KeyAccess a(key);
+  if (a.error) return a.error;
+  if (!(a.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  if (index >= a.node->values.size()) return ERROR_NO_MORE_ITEMS;
+  value = a.node->values[index];
   return ERROR_SUCCESS;
 }
 
@@ -1008,12 +990,7 @@ LSTATUS RegCloseKey(HKEY key) {
 }
 
 LSTATUS RegFlushKey(HKEY key) {
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  Sync(r);
-  std::shared_ptr<Node> node;
-  REGSAM access = 0;
-  return Resolve(r, key, node, access);  // every change is on disk already
+  return KeyAccess(key).error;  // every change is on disk already
 }
 
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
@@ -1096,20 +1073,16 @@ LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameS
 LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD, LPDWORD subKeys,
                          LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen,
                          LPDWORD maxValueLen, LPDWORD securityDescriptorSize, FILETIME* lastWrite) {
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  Sync(r);
-  std::shared_ptr<Node> node;
-  REGSAM access = 0;
-  if (LONG e = Resolve(r, key, node, access)) return e;
-  if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  KeyAccess a(key);
+  if (a.error) return a.error;
+  if (!(a.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   if (keyClass && classSize && *classSize) keyClass[0] = L'\0';
   ClearClassAndTime(classSize, lastWrite);
-  if (subKeys) *subKeys = static_cast<DWORD>(node->children.size());
-  if (values) *values = static_cast<DWORD>(node->values.size());
+  if (subKeys) *subKeys = static_cast<DWORD>(a.node->children.size());
+  if (values) *values = static_cast<DWORD>(a.node->values.size());
   DWORD maxKey = 0, maxName = 0, maxData = 0;
-  for (const auto& c : node->children) maxKey = std::max<DWORD>(maxKey, static_cast<DWORD>(c->name.size()));
-  for (const auto& v : node->values) {
+  for (const auto& c : a.node->children) maxKey = std::max<DWORD>(maxKey, static_cast<DWORD>(c->name.size()));
+  for (const auto& v : a.node->values) {
     maxName = std::max<DWORD>(maxName, static_cast<DWORD>(v.name.size()));
     maxData = std::max<DWORD>(maxData, static_cast<DWORD>(DataOf(v, true).size()));
   }
