@@ -7,7 +7,11 @@
 // parent; the client area is the window rectangle less the frame and caption
 // that the styles ask for (see GetSystemMetrics for the sizes).
 //
-// Every window has a window procedure. SendMessageW calls it at once, on the
+// Every window has a window procedure; it hands the messages it does not
+// handle to DefWindowProcW, which keeps the window text (SetWindowTextW and
+// GetWindowTextW go through WM_SETTEXT and WM_GETTEXT, so a control may keep
+// its text itself) and gives an activated window the focus. Creating a window
+// activates nothing. SendMessageW calls the procedure at once, on the
 // caller's stack; PostMessageW queues the message, and PeekMessageW /
 // DispatchMessageW or win::PumpMessages deliver it later. Messages to a
 // destroyed window fail (SendMessageW answers 0, PostMessageW FALSE, queued
