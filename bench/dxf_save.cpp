@@ -3,6 +3,7 @@
 // one entity from a group list.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -76,18 +77,21 @@ void BM_DxfSave(benchmark::State& state) {
   cad::SetWorkingDatabase(db.get());
   Fill(kEntities);
   const std::string path = "/tmp/bench_dxf_save_" + std::to_string(::getpid()) + ".dxf";
-  std::size_t bytes = 0;
+  double seconds = 0;
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     std::string error;
     if (!cad::SaveDxf(*db, path, &error)) state.SkipWithError(error.c_str());
-    bytes = cad::DxfText(*db).size();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   std::remove(path.c_str());
   state.counters["entities"] = kEntities;
-  state.counters["MB"] = bytes / 1e6;
+  state.counters["MB"] = cad::DxfText(*db).size() / 1e6;
   const EzdxfTimes& ez = Ezdxf();
   state.counters["ezdxf_save_s"] = ez.save;
   state.counters["ezdxf_build_s"] = ez.build;
+  // How many times faster than ezdxf writing the same drawing.
+  if (ez.save > 0 && seconds > 0) state.counters["times_faster"] = ez.save / (seconds / state.iterations());
   cad::SetWorkingDatabase(nullptr);
 }
 BENCHMARK(BM_DxfSave)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -80,9 +80,13 @@ std::wstring FormatV(const ACHAR* fmt, va_list args) {
       break;
     }
     char buf[512];
-    std::string nf = "%" + flags;
+    std::string nf(1, '%');
+    nf += flags;
     if (width >= 0) nf += std::to_string(width);
-    if (prec >= 0) nf += "." + std::to_string(prec);
+    if (prec >= 0) {
+      nf += '.';
+      nf += std::to_string(prec);
+    }
     switch (conv) {
       case L'd':
       case L'i': {
