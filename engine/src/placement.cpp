@@ -414,10 +414,15 @@ bool CSymDraw::PlaceOnePart(bool& undoOpen) {
     }
     DropPreview();
     if (DrawOptions.multDraw && DrawOptions.nextState) NextViewState();
+    EndUndoGroup();
   } else {
     ErasePreview();
+    EndUndoGroup();
+    // The discarded preview was made and erased inside this undo group; take
+    // the group off the undo list, so that the user's next U undoes the last
+    // placed part and not this empty step.
+    QuietCommand({L"_.UNDO", L"1"});
   }
-  EndUndoGroup();
   undoOpen = false;
   return DrawOptions.multDraw && !endCommand;
 }

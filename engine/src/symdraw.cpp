@@ -607,7 +607,8 @@ CSymDraw::CSymDraw() {
   savedDragMode.restype = RTSHORT;
   savedDragMode.resval.rint = 2;
   acedGetVar(L"DRAGMODE", &savedDragMode);
-  SetShort(L"DRAGMODE", 2);
+  // Only a real change is made: a needless one would be an undo step of its own.
+  if (ReadShort(L"DRAGMODE") != 2) SetShort(L"DRAGMODE", 2);
 
   GetUcsOrigin(ucsOrigin);
   GetUcsZAxis(zAxis);
@@ -634,7 +635,8 @@ CSymDraw::CSymDraw() {
 
 CSymDraw::~CSymDraw() {
   RemovePlacementHooks();
-  if (savedDragMode.restype == RTSHORT) acedSetVar(L"DRAGMODE", &savedDragMode);
+  if (savedDragMode.restype == RTSHORT && ReadShort(L"DRAGMODE") != savedDragMode.resval.rint)
+    acedSetVar(L"DRAGMODE", &savedDragMode);
 }
 
 int CSymDraw::EditSpec() { return 0; }
