@@ -528,31 +528,11 @@ bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::w
 }
 
 namespace {
-Item It(int code, const std::wstring& s) {
-  Item i;
-  i.code = code, i.kind = Item::Kind::Str, i.s = s;
-  return i;
-}
-Item It(int code, Vec3 p) {
-  Item i;
-  i.code = code, i.kind = Item::Kind::Point, i.p = p;
-  return i;
-}
-Item Real(int code, double r) {
-  Item i;
-  i.code = code, i.kind = Item::Kind::Real, i.r = r;
-  return i;
-}
-Item Short(int code, std::int64_t v) {
-  Item i;
-  i.code = code, i.kind = Item::Kind::Short, i.i = v;
-  return i;
-}
-Item Long(int code, std::int64_t v) {
-  Item i;
-  i.code = code, i.kind = Item::Kind::Long, i.i = v;
-  return i;
-}
+Item It(int code, const std::wstring& s) { return StrItem(code, s); }
+Item It(int code, Vec3 p) { return PointItem(code, p); }
+Item Real(int code, double r) { return RealItem(code, r); }
+Item Short(int code, std::int64_t v) { return ShortItem(code, v); }
+Item Long(int code, std::int64_t v) { return LongItem(code, v); }
 Item Name(int code, const DbImpl& db, Handle h) {
   Item i;
   i.code = code, i.kind = Item::Kind::Name;

@@ -52,6 +52,31 @@ struct Item {
   std::int64_t i = 0;
   std::int64_t name[2] = {0, 0};
 };
+inline Item StrItem(int code, const std::wstring& s) {
+  Item i;
+  i.code = code, i.kind = Item::Kind::Str, i.s = s;
+  return i;
+}
+inline Item PointItem(int code, Vec3 p) {
+  Item i;
+  i.code = code, i.kind = Item::Kind::Point, i.p = p;
+  return i;
+}
+inline Item RealItem(int code, double r) {
+  Item i;
+  i.code = code, i.kind = Item::Kind::Real, i.r = r;
+  return i;
+}
+inline Item ShortItem(int code, std::int64_t v) {
+  Item i;
+  i.code = code, i.kind = Item::Kind::Short, i.i = v;
+  return i;
+}
+inline Item LongItem(int code, std::int64_t v) {
+  Item i;
+  i.code = code, i.kind = Item::Kind::Long, i.i = v;
+  return i;
+}
 // The value kind of a type code / DXF group code.
 Item::Kind KindOfCode(int code);
 

@@ -18,21 +18,9 @@ bool IsValidSymbolName(const std::wstring& name);
 namespace {
 std::wstring g_linetypeFile;
 
-Item Str(int code, const std::wstring& s) {
-  Item i;
-  i.code = code, i.kind = Item::Kind::Str, i.s = s;
-  return i;
-}
-Item Short(int code, int v) {
-  Item i;
-  i.code = code, i.kind = Item::Kind::Short, i.i = v;
-  return i;
-}
-Item Real(int code, double v) {
-  Item i;
-  i.code = code, i.kind = Item::Kind::Real, i.r = v;
-  return i;
-}
+Item Str(int code, const std::wstring& s) { return StrItem(code, s); }
+Item Short(int code, int v) { return ShortItem(code, v); }
+Item Real(int code, double v) { return RealItem(code, v); }
 
 enum class Tbl { Layer, Ltype, Style, Appid, Block, Dimstyle, Bad };
 Tbl TableOf(const ACHAR* name) {

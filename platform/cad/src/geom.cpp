@@ -228,24 +228,21 @@ int acedTrans(const ads_point pt, const resbuf* from, const resbuf* to, int disp
   if (!pt || !from || !to || !result) return RTERROR;
   cad::DbImpl& db = cad::Db();
   // Each side: 0 world, 1 UCS, 2 display (plan view of VIEWDIR), or an
-  // extrusion direction / an entity (ECS).
-  auto toWorld = [&](const resbuf* sys, Vec3 p, Vec3& w) -> bool {
+  // extrusion direction / an entity (ECS of that normal).
+  enum class Sys { World, Ucs, Ecs };
+  auto resolve = [&](const resbuf* sys, Sys& kind, Vec3& n) -> bool {
     if (sys->restype == RTSHORT) {
       switch (sys->resval.rint) {
-        case 0: w = p; return true;
-        case 1: w = db.UcsToWcs(p, disp != 0); return true;
+        case 0: kind = Sys::World; return true;
+        case 1: kind = Sys::Ucs; return true;
         case 2: {
           auto it = db.vars.find(L"VIEWDIR");
-          Vec3 n = it != db.vars.end() ? it->second.p : Vec3{0, 0, 1};
-          if (Len(n) == 0.0) return false;
-          w = cad::OcsToWcs(n, p);
-          return true;
+          n = it != db.vars.end() ? it->second.p : Vec3{0, 0, 1};
+          break;
         }
         default: return false;
       }
-    }
-    Vec3 n;
-    if (sys->restype == RT3DPOINT || sys->restype == RTPOINT) {
+    } else if (sys->restype == RT3DPOINT || sys->restype == RTPOINT) {
       n = cad::V(sys->resval.rpoint);
     } else if (sys->restype == RTENAME) {
       cad::Entity* e = cad::EntityOf(sys->resval.rlname);
@@ -254,41 +251,15 @@ int acedTrans(const ads_point pt, const resbuf* from, const resbuf* to, int disp
     } else {
       return false;
     }
-    if (!cad::Finite(n) || Len(n) == 0.0) return false;
-    w = cad::OcsToWcs(n, p);
-    return true;
+    kind = Sys::Ecs;
+    return cad::Finite(n) && Len(n) > 0.0;
   };
-  auto fromWorld = [&](const resbuf* sys, Vec3 w, Vec3& p) -> bool {
-    if (sys->restype == RTSHORT) {
-      switch (sys->resval.rint) {
-        case 0: p = w; return true;
-        case 1: p = db.WcsToUcs(w, disp != 0); return true;
-        case 2: {
-          auto it = db.vars.find(L"VIEWDIR");
-          Vec3 n = it != db.vars.end() ? it->second.p : Vec3{0, 0, 1};
-          if (Len(n) == 0.0) return false;
-          p = cad::WcsToOcs(n, w);
-          return true;
-        }
-        default: return false;
-      }
-    }
-    Vec3 n;
-    if (sys->restype == RT3DPOINT || sys->restype == RTPOINT) {
-      n = cad::V(sys->resval.rpoint);
-    } else if (sys->restype == RTENAME) {
-      cad::Entity* e = cad::EntityOf(sys->resval.rlname);
-      if (!e) return false;
-      n = e->normal;
-    } else {
-      return false;
-    }
-    if (!cad::Finite(n) || Len(n) == 0.0) return false;
-    p = cad::WcsToOcs(n, w);
-    return true;
-  };
-  Vec3 w, out;
-  if (!toWorld(from, cad::V(pt), w) || !fromWorld(to, w, out)) return RTERROR;
+  Sys fk, tk;
+  Vec3 fn, tn;
+  if (!resolve(from, fk, fn) || !resolve(to, tk, tn)) return RTERROR;
+  Vec3 p = cad::V(pt);
+  Vec3 w = fk == Sys::World ? p : fk == Sys::Ucs ? db.UcsToWcs(p, disp != 0) : cad::OcsToWcs(fn, p);
+  Vec3 out = tk == Sys::World ? w : tk == Sys::Ucs ? db.WcsToUcs(w, disp != 0) : cad::WcsToOcs(tn, w);
   cad::Put(out, result);
   return RTNORM;
 }
