@@ -90,9 +90,11 @@ int ReadCrossCursorFlag() {
   return flag;
 }
 
+// The drawing view's window; null when there is none or it is gone.
 HWND DrawingViewWindow() {
   AcadViewWnd* view = GetDrawingView();
-  return view ? view->GetSafeHwnd() : nullptr;
+  HWND hwnd = view ? view->GetSafeHwnd() : nullptr;
+  return hwnd && IsWindow(hwnd) ? hwnd : nullptr;
 }
 
 AcEditor* TheEditor() {
