@@ -1,6 +1,10 @@
 # Warnings for the project's own code: on, and treated as errors.
 function(qw_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter -Wno-error=maybe-uninitialized)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  # GCC reports false maybe-uninitialized warnings through std::variant at -O2.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+  endif()
 endfunction()
 
 # Every .cpp under DIR/src (or DIR when it has no src folder) of a component.
