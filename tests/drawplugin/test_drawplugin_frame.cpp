@@ -37,7 +37,8 @@ TEST_F(Frame, EveryRowHasAFunctionNameAHandlerAndTheSharedSpecification) {
     EXPECT_STREQ(row.specPath, L"qixwyn//qixwyn.json");
     win::CommandLineClear();
     EXPECT_EQ(RunPartCommand(i), RTNORM);
-    EXPECT_EQ(win::CommandLineText(), std::wstring(L"\n[") + row.name2 + L"] This part is not available yet.");
+    // The coupling drawer ran: this machine root has no size table for it.
+    EXPECT_EQ(win::CommandLineText(), L"\nDaxFile Read Error:  [0]") << row.name2;
   }
   EXPECT_EQ(PartCommands[2].handler, &RunQixwynDiskCommand);
 }

@@ -1,0 +1,421 @@
+// The coupling drawers: bore lists and bore checks through a fake of the
+// specification dialog, the remembered choice over two runs of a command,
+// and PdvVal as the part script sees it, on the shipped product data.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../engine/test_placement_support.h"
+#include "drawplugin/couplings.h"
+#include "drawplugin/frame.h"
+#include "engine/drawsettings.h"
+#include "settings/folders.h"
+
+namespace {
+
+using placetest::PlacementTest;
+
+class FakeDialog : public SpecDialogState {
+ public:
+  std::map<int, std::vector<std::wstring>> combos;
+  std::map<int, std::wstring> texts;
+  int resets = 0;
+  void ResetCombo(int id) override {
+    combos[id].clear();
+    ++resets;
+  }
+  void AddComboString(int id, const std::wstring& t) override { combos[id].push_back(t); }
+  void SetItemText(int id, const std::wstring& t) override { texts[id] = t; }
+  std::wstring LoadBilingualString(int id) override {
+    return L"S" + std::to_wstring(id) + (english ? L"en" : L"ko");
+  }
+};
+
+// A drawer with a table of its own: row r has value 0 = 20 + r, bores
+// (values 3, 4) and a right hub's range (values 41, 42).
+template <class Drawer>
+std::unique_ptr<Drawer> DrawerWithRows(const std::vector<std::vector<double>>& ranges) {
+  auto d = std::make_unique<Drawer>(L"missing.json", "QIXWYNX");
+  for (std::size_t r = 0; r < ranges.size(); ++r) {
+    CPdvDax::_DAX_FILE::_dax_row row;
+    row.values.assign(43, 0.0);
+    row.values[0] = 20.7 + double(r);
+    row.values[3] = ranges[r][0];
+    row.values[4] = ranges[r][1];
+    row.values[41] = ranges[r].size() > 2 ? ranges[r][2] : 0.0;
+    row.values[42] = ranges[r].size() > 3 ? ranges[r][3] : 0.0;
+    d->file.rowData.push_back(row);
+  }
+  return d;
+}
+
+// The size list numbers its items 0, 1, ...: item r is table row r.
+void SelectRow(FakeDialog& dlg, int row) {
+  dlg.dia.clear();
+  for (int r = 0; r <= row; ++r) {
+    CDiaItem item;
+    item.daxidx = r;
+    dlg.dia.AddItem(item);
+  }
+  dlg.listIndex = row;
+}
+
+using Couplings = PlacementTest;
+
+TEST_F(Couplings, StandardBoreLists) {
+  struct Case {
+    const char* name;
+    double low, high;
+    std::vector<std::wstring> listed;
+  };
+  const Case cases[] = {
+      {"Between", 5.5, 13, {L"5", L"6", L"6.35", L"8", L"9.525", L"10", L"12", L"12.7", L"14"}},
+      {"OnStandardBores", 6, 12, {L"6", L"6.35", L"8", L"9.525", L"10", L"12"}},
+      {"NothingBelowTheStart", 2, 10, {}},
+      {"NothingAboveTheEnd", 10, 40, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::MessageBoxesClear();
+    auto d = DrawerWithRows<CPdvQIXWYN>({{c.low, c.high}});
+    FakeDialog dlg;
+    SelectRow(dlg, 0);
+    d->UpdateSpecControls(&dlg, 1);
+    EXPECT_EQ(dlg.combos[kIdBoreComboL], c.listed);
+    EXPECT_EQ(dlg.combos[kIdBoreComboR], c.listed);
+  }
+}
+
+TEST_F(Couplings, DiskCouplingListsEachHubsOwnRange) {
+  auto d = DrawerWithRows<CPdvQIXWYND>({{8, 20, 10, 25}});
+  FakeDialog dlg;
+  SelectRow(dlg, 0);
+  d->UpdateSpecControls(&dlg, 0);
+  EXPECT_EQ(dlg.combos[kIdBoreComboL].front(), L"8");
+  EXPECT_EQ(dlg.combos[kIdBoreComboL].back(), L"20");
+  EXPECT_EQ(dlg.combos[kIdBoreComboR].front(), L"10");
+  EXPECT_EQ(dlg.combos[kIdBoreComboR].back(), L"25");
+}
+
+TEST_F(Couplings, CombosAreRefilledOnlyForAnotherSize) {
+  auto d = DrawerWithRows<CPdvQIXWYN>({{6, 12}, {10, 20}});
+  FakeDialog dlg;
+  dlg.dia.clear();
+  for (int r = 0; r < 2; ++r) {
+    CDiaItem item;
+    item.index = r;
+    dlg.dia.AddItem(item);
+  }
+  dlg.listIndex = 0;
+  d->UpdateSpecControls(&dlg, 0);  // the first call always fills
+  EXPECT_EQ(dlg.resets, 2);
+  d->UpdateSpecControls(&dlg, 0);  // same size: nothing
+  EXPECT_EQ(dlg.resets, 2);
+  d->UpdateSpecControls(&dlg, 1);  // forced
+  EXPECT_EQ(dlg.resets, 4);
+  dlg.listIndex = 1;
+  d->UpdateSpecControls(&dlg, 0);
+  EXPECT_EQ(dlg.resets, 6);
+  EXPECT_EQ(dlg.combos[kIdBoreComboL].front(), L"10");
+}
+
+TEST_F(Couplings, BoreChecks) {
+  struct Case {
+    const char* name;
+    bool disk;
+    std::wstring left, right;
+    int show;
+    int changed;
+    std::wstring leftAfter, rightAfter;
+    const wchar_t* message;  // null: no message box
+  };
+  const Case cases[] = {
+      {"TooLarge", false, L"50", L"10", 0, 1, L"30", L"10", nullptr},
+      {"TooSmall", false, L"1", L"10", 0, 1, L"8", L"10", nullptr},
+      {"AtTheEnds", false, L"8", L"30", 1, 0, L"8", L"30", nullptr},
+      {"NotANumber", false, L"abc", L"12", 0, 1, L"8", L"12", nullptr},
+      {"RightHubToo", false, L"10", L"31", 1, 1, L"10", L"30", L"Range is 8 ~ 30"},
+      {"DiskRightOwnRange", true, L"10", L"30", 1, 1, L"10", L"25", L"Range is 8 ~ 20"},
+      {"DiskRightInItsRange", true, L"10", L"22", 1, 0, L"10", L"22", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDialog dlg;
+    SelectRow(dlg, 0);
+    dlg.insideL = c.left;
+    dlg.insideR = c.right;
+    std::unique_ptr<CPdvDrawEx> d;
+    if (c.disk)
+      d = DrawerWithRows<CPdvQIXWYND>({{8, 20, 10, 25}});
+    else
+      d = DrawerWithRows<CPdvQIXWYN>({{8, 30}});
+    win::MessageBoxesClear();  // the missing specification's box
+    const int changed = d->CheckSpecValues(&dlg, c.show);
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(dlg.insideL, c.leftAfter);
+    EXPECT_EQ(dlg.insideR, c.rightAfter);
+    if (c.message) {
+      ASSERT_EQ(win::MessageBoxes().size(), 1u);
+      EXPECT_EQ(win::MessageBoxes()[0].text, c.message);
+      EXPECT_EQ(win::MessageBoxes()[0].caption, L"Value - Error");
+    } else {
+      EXPECT_TRUE(win::MessageBoxes().empty());
+    }
+  }
+}
+
+TEST_F(Couplings, ARowOrSelectionOutsideItsArrayIsAnIndexError) {
+  auto d = DrawerWithRows<CPdvQIXWYND>({{8, 20}});
+  d->file.rowData[0].values.resize(10);  // too short for the right hub's range
+  FakeDialog dlg;
+  SelectRow(dlg, 0);
+  EXPECT_THROW(d->CheckSpecValues(&dlg, 0), DaxIndexError);
+  dlg.listIndex = 3;
+  EXPECT_THROW(d->GetSelectedRowValue(&dlg), DaxIndexError);
+}
+
+TEST_F(Couplings, CaptionsAndSelectedRowValue) {
+  auto d = DrawerWithRows<CPdvQIXWYN>({{8, 30}, {8, 30}});
+  FakeDialog dlg;
+  dlg.english = 1;
+  SelectRow(dlg, 1);
+  d->SetPartCaptions(&dlg);
+  EXPECT_EQ(dlg.texts[kIdSizeGroup], L"S28en");
+  EXPECT_EQ(dlg.texts[kIdBoltCheck], L"S11en");
+  EXPECT_EQ(dlg.texts[kIdInsideLabelL], L"S12en");
+  EXPECT_EQ(dlg.texts[kIdInsideLabelR], L"S13en");
+  EXPECT_EQ(d->GetSelectedRowValue(&dlg), 21);  // 21.7 truncated
+}
+
+// --- on the shipped product ---------------------------------------------------------
+
+class ProductRun : public PlacementTest {
+ protected:
+  void SetUp() override {
+    PlacementTest::SetUp();
+    namespace fs = std::filesystem;
+    fs::copy(QW_STAGE_DIR, root_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ResolveFoldersFrom(L"C:\\Pardovane\\2010\\QixWyn.arx");
+    SpecSelectionMap.clear();
+    DrawOptions.group = 1;
+    DrawOptions.multDraw = 0;
+  }
+  void TearDown() override {
+    SpecSelectionMap.clear();
+    SetSpecDialogRunner(nullptr);
+    PlacementTest::TearDown();
+  }
+};
+
+TEST_F(ProductRun, FirstAndSecondRunOfACommand) {
+  // First run: the defaults, Shift to the next view state, a bore of our own.
+  Shift();
+  Type(L"0,0");
+  Enter();
+  RunQixwynCommand(L"qixwyn//qixwyn.json", "QIXWYNH");
+  ASSERT_EQ(SpecSelectionMap.count("QIXWYNH"), 1u);
+  SpecSelection s = SpecSelectionMap["QIXWYNH"];
+  EXPECT_EQ(s.view, 1);
+  EXPECT_EQ(s.bolt, 1);
+  EXPECT_EQ(s.shaft, 2);
+  EXPECT_EQ(s.insideL, 8.0);
+  EXPECT_EQ(s.code, L"HC-25");
+  EXPECT_GT(EntityCount(), 0);
+  const int first = EntityCount();
+
+  // Second run starts where the first ended.
+  SpecSelectionMap["QIXWYNH"].insideL = 10.0;
+  CPdvQIXWYN d(L"qixwyn//qixwyn.json", "QIXWYNH");
+  d.Prepare();
+  ASSERT_EQ(d.loaded, 1);
+  EXPECT_EQ(d.viewIndex, 1);
+  EXPECT_EQ(d.selection.insideL, 10.0);
+  EXPECT_EQ(d.currentCode, L"HC-25");
+  EXPECT_EQ(d.title, L"Helical Coupling");
+  EXPECT_EQ(EntityCount(), first);
+}
+
+TEST_F(ProductRun, ATableThatDoesNotLoadLeavesTheChoiceAlone) {
+  SpecSelection s;
+  s.view = 2;
+  s.daxRow = 4;
+  SpecSelectionMap["QIXWYNJ"] = s;
+  std::filesystem::remove(root_ / "drive_c" / "Pardovane" / "DATA" / "QIXWYNJ.DAX");
+  {
+    CPdvQIXWYN d(L"qixwyn//qixwyn.json", "QIXWYNJ");
+    d.Prepare();
+    EXPECT_EQ(d.loaded, 0);
+    EXPECT_EQ(d.Place(), 0);
+    d.viewIndex = 0;
+  }
+  EXPECT_EQ(SpecSelectionMap["QIXWYNJ"].view, 2);
+  EXPECT_NE(Transcript().find(L"\nDaxFile Read Error: ..\\DATA\\QIXWYNJ [4]"), std::wstring::npos);
+}
+
+// PdvVal as the script sees it, one column of the contract at a time.
+struct PdvSeen {
+  double bolt, shaft, insideL, insideR, bmfg, ang;
+  std::string model, code;
+};
+PdvSeen ReadPdv(lua_State* L) {
+  PdvSeen p{};
+  lua_getglobal(L, "PdvVal");
+  auto num = [&](const char* k) {
+    lua_getfield(L, -1, k);
+    double v = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return v;
+  };
+  auto str = [&](const char* k) {
+    lua_getfield(L, -1, k);
+    std::string v = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return v;
+  };
+  p = {num("bolt"), num("shaft"), num("insideL"), num("insideR"), num("opt_bmfg"), num("opt_ang"),
+       str("model"), str("code")};
+  lua_pop(L, 1);
+  return p;
+}
+
+TEST_F(ProductRun, PdvValForTheDrawScript) {
+  struct Case {
+    const char* name;
+    int view, angleOn;
+    double bmfg, ang;
+  };
+  const Case cases[] = {
+      {"FirstView", 0, 0, 3, 0},
+      {"OtherViewHidesTexts", 1, 0, 0, 0},
+      {"FixedAngle", 0, 1, 3, 0.5},
+  };
+  DrawOptions.english = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawOptions.modelDisp = 3;
+    DrawOptions.drawAngleOn = c.angleOn;
+    DrawOptions.drawAngle = 0.5;
+    CPdvQIXWYN d(L"qixwyn//qixwyn.json", "QIXWYNR");
+    d.Prepare();
+    ASSERT_EQ(d.loaded, 1);
+    d.selection.bolt = 0;
+    d.selection.shaft = 7;
+    d.selection.insideL = 11;
+    d.selection.insideR = 12;
+    d.selection.code = L"RC-코드";
+    d.viewIndex = c.view;
+    d.Draw();
+    const PdvSeen p = ReadPdv(d.L);
+    EXPECT_EQ(p.bolt, 0);
+    EXPECT_EQ(p.shaft, 7);
+    EXPECT_EQ(p.insideL, 11);
+    EXPECT_EQ(p.insideR, 12);
+    EXPECT_EQ(p.bmfg, c.bmfg);
+    EXPECT_EQ(p.ang, c.ang);
+    EXPECT_EQ(p.model, "\xB8\xAE\xC1\xF6\xB5\xE5 \xC4\xAB\xC7\xC3\xB8\xB5");  // 리지드 카플링
+    EXPECT_EQ(p.code, "RC-\xC4\xDA\xB5\xE5");
+    EXPECT_EQ(DrawOptions.modelDisp, 3);  // restored after the draw
+    EXPECT_GT(EntityCount(), 0);
+  }
+}
+
+TEST_F(ProductRun, PdvValForTheDialogsQuestions) {
+  DrawOptions.english = 1;
+  DrawOptions.modelDisp = 1;
+  CPdvQIXWYN d(L"qixwyn//qixwyn.json", "QIXWYNR");
+  d.Prepare();
+  ASSERT_EQ(d.loaded, 1);
+  d.currentItem.title = L"RC-20";
+  FakeDialog dlg;
+  dlg.bolt = 1;
+  dlg.shaft = 4;
+  dlg.insideL = L"6.35";
+  dlg.insideR = L"x";
+  const std::wstring model = d.QueryModelText(&dlg);
+  PdvSeen p = ReadPdv(d.L);
+  EXPECT_EQ(p.bolt, 1);
+  EXPECT_EQ(p.shaft, 4);
+  EXPECT_EQ(p.insideL, 6.35);
+  EXPECT_EQ(p.insideR, 0);  // not a number reads as 0
+  EXPECT_EQ(p.bmfg, 1);
+  EXPECT_EQ(p.model, "Rigid Coupling");
+  EXPECT_EQ(p.code, "RC-20");
+  EXPECT_FALSE(model.empty());
+
+  // The data view's row: bolts on, the row's first value and smallest bore.
+  SelectRow(dlg, 1);
+  DataViewState view;
+  view.owner = &dlg;
+  view.selectedRow = 1;
+  d.QueryRowSlideName(&view);
+  p = ReadPdv(d.L);
+  EXPECT_EQ(p.bolt, 1);
+  EXPECT_EQ(p.shaft, d.file.rowData[1].values[0]);
+  EXPECT_EQ(p.insideL, d.file.rowData[1].values[3]);
+  EXPECT_EQ(p.insideR, d.file.rowData[1].values[3]);
+
+  // An empty model function answers an empty text without calling anything.
+  d.modelFunc.clear();
+  EXPECT_EQ(d.QueryModelText(&dlg), L"");
+}
+
+int g_dialogAnswer = 0;
+int FakeRunner(CPdvDrawEx& d) {
+  d.selection.view = 2;
+  return g_dialogAnswer;
+}
+
+TEST_F(ProductRun, SpecificationDialogSeam) {
+  struct Case {
+    const char* name;
+    bool runner;
+    int answer;
+    int result;
+    int viewAfter;
+  };
+  const Case cases[] = {
+      {"NoDialog", false, 0, 2, 0},
+      {"Ok", true, 1, 1, 2},
+      {"Cancel", true, 2, 2, 0},
+      {"Exit", true, 3, 3, 0},
+      {"CouldNotOpen", true, -1, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSpecDialogRunner(c.runner ? &FakeRunner : nullptr);
+    g_dialogAnswer = c.answer;
+    CPdvQIXWYN d(L"qixwyn//qixwyn.json", "QIXWYNO");
+    d.Prepare();
+    d.viewIndex = 0;
+    EXPECT_EQ(d.EditSpec(), c.result);
+    EXPECT_EQ(d.viewIndex, c.viewAfter);
+    EXPECT_EQ(cad::ResourceHandleDepth(), 0);
+  }
+  SetSpecDialogRunner(nullptr);
+  CPdvQIXWYN d(L"qixwyn//qixwyn.json", "QIXWYNO");
+  d.dialogLayout.clear();
+  EXPECT_EQ(d.EditSpec(), 2);
+  EXPECT_NE(Transcript().find(L"\ndialog layout file error"), std::wstring::npos);
+}
+
+TEST_F(ProductRun, ARememberedRowPastTheTableEndsTheCommandCleanly) {
+  SpecSelection s;
+  s.daxRow = 999;
+  s.code = L"X";
+  SpecSelectionMap["QIXWYND"] = s;
+  Type(L"0,0");
+  Enter();
+  RunQixwynDiskCommand(L"qixwyn//qixwyn.json", "QIXWYND");
+  EXPECT_EQ(EntityCount(), 0);
+  EXPECT_EQ(cad::LiveSelectionSetCount(), 0);
+  EXPECT_FALSE(PlacementFilterInstalled());
+  EXPECT_NE(Transcript().find(L"could not be drawn"), std::wstring::npos);
+}
+
+}  // namespace
