@@ -132,7 +132,8 @@ TEST_F(Demo, EntitiesAreTurnedAndMovedToThePickedPointAndAngle) {
     }
   }
   ASSERT_EQ(placed.groups.size(), 1u);
-  EXPECT_EQ(placed.groups[0].first, "Coupling_Drafter__Rigid_Coupling");
+  // Korean texts without an option file.
+  EXPECT_EQ(placed.groups[0].first, "카플링_작도__리지드_카플링");
   EXPECT_EQ(placed.groups[0].second, placed.entities);
 }
 
