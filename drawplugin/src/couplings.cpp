@@ -136,7 +136,6 @@ bool PartTitleOf(const wchar_t* name2, std::wstring& korean, std::wstring& engli
 // (which remembers the choice and takes the hooks down) always runs.
 template <class Drawer>
 int RunCouplingCommand(const wchar_t* specPath, const char* name) {
-  SetPartTitleLookup(&PartTitleOf);
   try {
     auto drawer = std::make_unique<Drawer>(specPath ? specPath : L"", name ? name : "");
     drawer->Prepare();
@@ -152,7 +151,11 @@ int RunCouplingCommand(const wchar_t* specPath, const char* name) {
 
 // --- CPdvQIXWYN -------------------------------------------------------------------
 
-CPdvQIXWYN::CPdvQIXWYN(const wchar_t* specPath, const char* name) : CPdvDrawEx(specPath, name) {}
+// The engine finds a command's title through the plug-in's command table;
+// every coupling drawer makes sure the lookup is in place before Prepare.
+CPdvQIXWYN::CPdvQIXWYN(const wchar_t* specPath, const char* name) : CPdvDrawEx(specPath, name) {
+  SetPartTitleLookup(&PartTitleOf);
+}
 
 void CPdvQIXWYN::InitSpecSelection() { InitCouplingSelection(*this); }
 std::wstring CPdvQIXWYN::QueryModelText(SpecDialogState* d) { return CPdvDrawEx::QueryModelText(d); }
@@ -170,7 +173,9 @@ void CPdvQIXWYN::UpdateSpecControls(SpecDialogState* d, int force) {
 
 // --- CPdvQIXWYND ------------------------------------------------------------------
 
-CPdvQIXWYND::CPdvQIXWYND(const wchar_t* specPath, const char* name) : CPdvDrawEx(specPath, name) {}
+CPdvQIXWYND::CPdvQIXWYND(const wchar_t* specPath, const char* name) : CPdvDrawEx(specPath, name) {
+  SetPartTitleLookup(&PartTitleOf);
+}
 
 void CPdvQIXWYND::InitSpecSelection() { InitCouplingSelection(*this); }
 std::wstring CPdvQIXWYND::QueryModelText(SpecDialogState* d) { return CPdvDrawEx::QueryModelText(d); }
