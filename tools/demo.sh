@@ -39,9 +39,6 @@ assert len(data) == 93
 open(sys.argv[1], "wb").write(data)
 PY
 
-# The host looks for its linetype file in the current folder first.
-cp "$here/tests/cad/data/ACAD.LIN" "$out/ACAD.LIN"
-
 dxf=$out/couplings.dxf
 png=$out/couplings.png
 echo "demo: running the host program with tools/demo.scr"

@@ -36,7 +36,7 @@ class CommandTest : public CadTest {
  protected:
   void SetUp() override {
     CadTest::SetUp();
-    cad::SetLinetypeFile(win::ToWindowsPath(std::string(QW_SOURCE_DIR) + "/tests/cad/data/ACAD.LIN"));
+    cad::SetLinetypeFile(win::ToWindowsPath(std::string(QW_SOURCE_DIR) + "/platform/cadhost/support/ACAD.LIN"));
   }
   void TearDown() override {
     cad::SetLinetypeFile(L"");

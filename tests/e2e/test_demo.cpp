@@ -45,7 +45,6 @@ class Demo : public ::testing::Test {
         << "the staged installation is missing; build everything first";
     fs::create_directories(root_ / "machine");
     fs::copy(QW_STAGE_DIR, root_ / "machine", fs::copy_options::recursive);
-    fs::copy_file(fs::path(QW_SOURCE_DIR) / "tests" / "cad" / "data" / "ACAD.LIN", root_ / "ACAD.LIN");
   }
   void TearDown() override { fs::remove_all(root_); }
 
