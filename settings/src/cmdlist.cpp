@@ -42,6 +42,12 @@ bool ItemFromJson(const Json::Value& v, tagLIST_ITEM_DATA& item) {
   return IsNameInsideFolder(item.arx);
 }
 
+// A parsed file whose root can hold keys: an object, or `null`, which holds
+// none. Any other root is refused with the parse message.
+bool ParseRoot(const std::string& text, Json::Value& root) {
+  return ParseJson(text, root) && (root.isObject() || root.isNull());
+}
+
 }  // namespace
 
 bool IsNameInsideFolder(const std::wstring& name) {
@@ -76,7 +82,7 @@ void FillListMainData(tagLIST_MAIN_DATA& data, Json::Value main) {
 
 bool ParsePointerFile(const std::string& text, std::wstring& commandFileName) {
   Json::Value root;
-  if (!ParseJson(text, root) || !root.isObject()) return false;
+  if (!ParseRoot(text, root)) return false;
   std::wstring name;
   const Json::Value& v = JsonMember(root, "commands");
   if (!v.isNull() && !JsonWide(v, name)) return false;
@@ -88,13 +94,14 @@ bool ParsePointerFile(const std::string& text, std::wstring& commandFileName) {
 bool ParseCommandFile(const std::string& text, tagLIST_MAIN_DATA& main,
                       std::vector<tagLIST_ITEM_DATA>* items) {
   Json::Value root;
-  if (!ParseJson(text, root) || !root.isObject()) return false;
+  if (!ParseRoot(text, root)) return false;
   std::vector<tagLIST_ITEM_DATA> parsed;
   if (items) {
     const Json::Value& list = JsonMember(root, "commands");
     if (list.isArray()) {
+      // Every element is one item, so an item's position stays its index;
+      // an element that is no object holds none of the keys.
       for (const Json::Value& v : list) {
-        if (!v.isObject()) continue;
         tagLIST_ITEM_DATA item;
         if (!ItemFromJson(v, item)) return false;
         parsed.push_back(std::move(item));

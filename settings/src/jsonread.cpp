@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "win/codepage.h"
 
@@ -38,8 +39,10 @@ bool JsonBytes(const Json::Value& obj, const char* key, std::string& out) {
 
 bool JsonWide(const Json::Value& value, std::wstring& out) {
   if (!value.isString()) return false;
+  // Widened as a C string: a "\u0000" inside ends the text there.
+  const std::string bytes = value.asString();
   bool ok = false;
-  std::wstring text = win::Cp949ToWide(value.asString(), &ok);
+  std::wstring text = win::Cp949ToWide(std::string_view(bytes.c_str()), &ok);
   if (!ok) return false;
   out = std::move(text);
   return true;

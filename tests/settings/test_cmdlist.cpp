@@ -88,6 +88,16 @@ TEST_F(CommandList, HeaderOnlyReaderIgnoresItems) {
   LoadCommandFile(L"pdv.json", main, items);
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].cmd, L"PDVOPT");
+
+  // A command file that is JSON null holds no keys: the header stays, the
+  // built-in items come all the same.
+  Put("null.json", "null");
+  items.clear();
+  LoadCommandFile(L"null.json", main, items);
+  EXPECT_TRUE(win::MessageBoxes().empty()) << win::WideToUtf8(MessageTexts());
+  EXPECT_EQ(main.cmd, L"PDV");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[2].cmd, L"PDVWEB");
 }
 
 TEST_F(CommandList, FailuresShowTheirMessageAndKeepTheHeader) {
@@ -103,6 +113,7 @@ TEST_F(CommandList, FailuresShowTheirMessageAndKeepTheHeader) {
       {"empty pointer file", "", "{}", kOpen},
       {"pointer not JSON", "{\"commands\": ", "{}", kParse},
       {"pointer root an array", "[\"pdv.json\"]", "{}", kParse},
+      {"pointer root null", "null", "{}", kOpen},
       {"pointer without commands", "{}", "{}", kOpen},
       {"pointer commands a number", "{\"commands\": 3}", "{}", kParse},
       {"command file missing", "{\"commands\": \"none.json\"}", "{}", kOpen},
@@ -151,8 +162,8 @@ TEST(CommandFileText, ValuesOfAnotherTypeCountAsAbsent) {
       " \"commands\": [\n"
       "  {\"cmd\": [\"A\"], \"title\": \"not an array\", \"disable\": \"1\"},\n"
       "  {\"cmd\": \"B\", \"title\": [1, \"English\"], \"disable\": 2.7},\n"
-      "  \"not an item\", 7,\n"
-      "  {\"cmd\": \"C\", \"disable\": false}\n"
+      "  \"not an item\", 7, null,\n"
+      "  {\"cmd\": \"C\\u0000D\", \"disable\": false}\n"
       " ]}";
   tagLIST_MAIN_DATA main;
   main.cmd = L"keep";
@@ -170,7 +181,9 @@ TEST(CommandFileText, ValuesOfAnotherTypeCountAsAbsent) {
   EXPECT_EQ(main.code, 13);
   EXPECT_EQ(main.image, L"keep");  // not code page 949
   EXPECT_EQ(main.menu, L"");
-  ASSERT_EQ(items.size(), 3u);
+  // Every element is an item, so positions stay the items' indices; one that
+  // is no object holds no keys.
+  ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(items[0].cmd, L"");
   EXPECT_EQ(items[0].title[0], L"");
   EXPECT_EQ(items[0].disable, 0);
@@ -178,7 +191,13 @@ TEST(CommandFileText, ValuesOfAnotherTypeCountAsAbsent) {
   EXPECT_EQ(items[1].title[0], L"");
   EXPECT_EQ(items[1].title[1], L"English");
   EXPECT_EQ(items[1].disable, 2);  // a fraction is cut off
-  EXPECT_EQ(items[2].disable, 0);
+  for (size_t i = 2; i < 5; ++i) {
+    EXPECT_EQ(items[i].cmd, L"") << i;
+    EXPECT_EQ(items[i].title[1], L"") << i;
+    EXPECT_EQ(items[i].arx, L"") << i;
+  }
+  EXPECT_EQ(items[5].cmd, L"C");  // a text ends at its first zero character
+  EXPECT_EQ(items[5].disable, 0);
 
   // Large unsigned values keep their 32 bits.
   tagLIST_MAIN_DATA big;

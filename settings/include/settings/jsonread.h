@@ -9,9 +9,10 @@
 // Parses text; false when it is not valid JSON (or nests absurdly deep).
 bool ParseJson(const std::string& text, Json::Value& root);
 
-// The string under `key` of an object, widened from code page 949. False
-// (and `out` untouched) when `obj` is no object, the key is missing, the
-// value is no string or its bytes are not code page 949.
+// The string under `key` of an object, widened from code page 949 up to its
+// first zero character. False (and `out` untouched) when `obj` is no object,
+// the key is missing, the value is no string or its bytes are not code page
+// 949.
 bool JsonWide(const Json::Value& obj, const char* key, std::wstring& out);
 // The same for a value that is itself a string (an array element).
 bool JsonWide(const Json::Value& value, std::wstring& out);
