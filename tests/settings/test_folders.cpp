@@ -156,4 +156,22 @@ TEST_F(ReadAllTest, WholeFileOrNothing) {
   }
 }
 
+// Kernel attribute files report a size larger than what they hold: the
+// reader takes the size and then gets fewer bytes, as with a file that
+// shrinks between the two steps.
+TEST(ReadAll, FileShorterThanItsSizeGivesNothing) {
+  const char* candidates[] = {"/sys/devices/system/cpu/online", "/sys/class/net/lo/mtu",
+                              "/sys/kernel/mm/transparent_hugepage/enabled"};
+  for (const char* host : candidates) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(host, ec);
+    std::ifstream in(host, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    if (ec || content.empty() || content.size() >= size) continue;
+    EXPECT_EQ(ReadAll(L"Z:" + win::Utf8ToWide(host)), "") << host;
+    return;
+  }
+  GTEST_SKIP() << "no file here reports more bytes than it holds";
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +183,30 @@ TEST_F(PathTest, WriteFileAtomicReplacesWholeOrNothing) {
   // No temporary file is left behind.
   int files = 0;
   for (auto& e : fs::directory_iterator(c_ + "/Pardovane/2010x64")) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+// A write cut short (here by a file size limit, which binds the superuser
+// too, as a full disk would) fails and leaves the old file and no
+// temporary beside it.
+TEST_F(PathTest, WriteFileAtomicKeepsOldFileWhenAWriteFails) {
+  const std::string dir = c_ + "/Pardovane/2010x64";
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool written = win::WriteFileAtomic(L"C:\\Pardovane\\2010x64\\PdvOption.dat", std::string(100, 'n'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Slurp(dir + "/PdvOption.dat"), "opt");
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
     (void)e;
     ++files;
   }
