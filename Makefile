@@ -5,7 +5,7 @@
 
 PACKAGES := g++ cmake ninja-build pkg-config liblua5.1-0-dev libjsoncpp-dev \
             libgtest-dev libgmock-dev libbenchmark-dev python3-ezdxf python3-matplotlib \
-            clang libclang-rt-14-dev lua5.1
+            clang libclang-rt-dev lua5.1
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
