@@ -2,13 +2,17 @@
 // from the registry, then those named on the command line), opens a new
 // drawing, runs a script or an interactive command line, and saves the
 // drawing as DXF.
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,16 +90,55 @@ std::wstring ModulePath(const std::string& arg) {
 }
 
 // Interactive input: one line from the terminal at a time, in the script
-// notation; the host's clock follows the real time.
+// notation. While the host waits for that line its clock follows the real
+// time (it sleeps until the next timer falls due), so timers fire when they
+// would, and messages posted to windows are delivered.
 bool ReadTerminal() {
-  static auto last = std::chrono::steady_clock::now();
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  static std::string pending;
+  static bool ended = false;
+  static steady_clock::time_point last = steady_clock::now();
+  auto tick = [] {
+    auto ms = duration_cast<milliseconds>(steady_clock::now() - last).count();
+    if (ms > 0) {
+      win::AdvanceClock(static_cast<std::uint64_t>(ms));
+      last += milliseconds(ms);
+    }
+    win::PumpMessages();
+  };
   std::string line;
-  bool got = static_cast<bool>(std::getline(std::cin, line));
-  auto now = std::chrono::steady_clock::now();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
-  last = now;
-  if (ms > 0) win::AdvanceClock(static_cast<std::uint64_t>(ms));
-  if (!got) return false;
+  for (;;) {
+    std::size_t nl = pending.find('\n');
+    if (nl != std::string::npos) {
+      line = pending.substr(0, nl);
+      pending.erase(0, nl + 1);
+      break;
+    }
+    if (ended) {
+      tick();
+      if (pending.empty()) return false;
+      line.swap(pending);  // a last line without its line break
+      break;
+    }
+    int timeout = -1;  // no timer: wait for the terminal alone
+    if (std::optional<std::uint64_t> due = win::NextTimerDue()) {
+      std::uint64_t now = win::ClockNow();
+      timeout = static_cast<int>(std::clamp<std::uint64_t>(*due > now ? *due - now : 0, 1, 1000));
+    }
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, timeout);
+    tick();
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    char buf[4096];
+    ssize_t n = ready < 0 ? -1 : read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0)
+      ended = true;
+    else
+      pending.append(buf, static_cast<std::size_t>(n));
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   std::vector<cad::InputEvent> events;
   std::wstring error;

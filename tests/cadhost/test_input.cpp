@@ -362,4 +362,81 @@ TEST_F(Input, HostWindowsAreTheFrameViewAndMdiClient) {
   EXPECT_EQ(rb.resval.rpoint[1], r.bottom);
 }
 
+TEST_F(Input, PostedMessagesArriveWhileTheHostWaitsForInput) {
+  static std::vector<UINT> got;
+  got.clear();
+  win::WindowSpec spec;
+  spec.className = L"Poster";
+  spec.proc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m >= WM_USER) got.push_back(m);
+    return DefWindowProcW(h, m, w, l);
+  };
+  HWND target = win::CreateWindowObject(spec);
+  ASSERT_NE(target, nullptr);
+  // Each waits for the next input taken at an open prompt.
+  ASSERT_TRUE(PostMessageW(target, WM_USER + 1, 0, 0));
+  cad::QueueInput(InputEvent::Typed(L"1,1"));
+  ads_point p;
+  ASSERT_EQ(acedGetPoint(nullptr, L"", p), RTNORM);
+  EXPECT_EQ(got, std::vector<UINT>{WM_USER + 1});
+  ASSERT_TRUE(PostMessageW(target, WM_USER + 2, 0, 0));
+  cad::QueueInput({InputEvent::Move(3, 3), InputEvent::Escape()});
+  EXPECT_EQ(acedDragGen(ss_, L"", 0, Callback, p), RTCAN);
+  EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+  EXPECT_EQ(win::PendingMessageCount(), 0u);
+}
+
+TEST_F(Input, FocusHandedToTheMainFrameGoesOnToTheDrawingView) {
+  HWND frame = adsw_acadMainWnd();
+  HWND view = adsw_acadDocWnd();
+  win::WindowSpec spec;
+  spec.className = L"Palette";
+  spec.style = WS_VISIBLE;
+  HWND palette = win::CreateWindowObject(spec);
+  ASSERT_NE(palette, nullptr);
+  SetFocus(palette);
+  ASSERT_EQ(GetActiveWindow(), palette);
+  // A plug-in gives the keyboard back by posting WM_SETFOCUS to the frame.
+  PostMessageW(frame, WM_SETFOCUS, 0, 0);
+  cad::QueueInput(InputEvent::Typed(L"1,1"));
+  ads_point p;
+  ASSERT_EQ(acedGetPoint(nullptr, L"", p), RTNORM);
+  EXPECT_EQ(GetFocus(), view);
+  EXPECT_EQ(GetActiveWindow(), frame);
+  // Activating the frame again also leaves the focus on the view, never on
+  // the frame itself.
+  SetFocus(palette);
+  SetActiveWindow(frame);
+  EXPECT_EQ(GetFocus(), view);
+}
+
+TEST_F(Input, MouseEventsMoveTheCursorAndMessagesCarryItsPosition) {
+  static std::vector<MSG> seen;
+  seen.clear();
+  AddFilter([](MSG* m) -> BOOL {
+    seen.push_back(*m);
+    return FALSE;
+  });
+  cad::QueueInput({InputEvent::Move(100, 50), InputEvent::Key(true, VK_SHIFT), InputEvent::Move(120, 70),
+                   InputEvent::Down(cad::MouseButton::Left, 130, 80)});
+  ads_point p;
+  ASSERT_EQ(acedDragGen(ss_, L"", 0, Callback, p), RTNORM);
+  ASSERT_EQ(seen.size(), 4u);
+  HWND view = adsw_acadDocWnd();
+  auto screen = [&](int x, int y) {
+    POINT s{x, y};
+    ClientToScreen(view, &s);
+    return s;
+  };
+  const POINT expect[] = {screen(100, 50), screen(100, 50), screen(120, 70), screen(130, 80)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen[i].pt.x, expect[i].x) << i;
+    EXPECT_EQ(seen[i].pt.y, expect[i].y) << i;
+  }
+  POINT cursor;
+  ASSERT_TRUE(GetCursorPos(&cursor));
+  EXPECT_EQ(cursor.x, expect[3].x);
+  EXPECT_EQ(cursor.y, expect[3].y);
+}
+
 }  // namespace

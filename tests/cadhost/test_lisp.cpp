@@ -222,4 +222,20 @@ TEST_F(Lisp, SentTextRunsAfterTheCurrentInputAtTheCommandPrompt) {
   EXPECT_EQ(t.find(L"Command: ONECMD"), std::wstring::npos);
 }
 
+TEST_F(Lisp, SentTextFromAFunctionWaitsUntilItReturns) {
+  Load("ONE.ARX");
+  // ONE_SEND sends "(ONE_COUNT)" and then asks for a point: the sent text
+  // must not answer that prompt, and runs once the function has returned.
+  cad::QueueInput({cad::InputEvent::Typed(L"(ONE_SEND)"), cad::InputEvent::Typed(L"2,3")});
+  EXPECT_EQ(cad::RunCommandLoop(), 2);
+  std::wstring t = Transcript();
+  std::size_t point = t.find(L"[ONE] send point 2.0");
+  std::size_t count = t.find(L"(ONE_COUNT)\n1");
+  ASSERT_NE(point, std::wstring::npos) << t;
+  ASSERT_NE(count, std::wstring::npos) << t;
+  EXPECT_LT(point, count);
+  EXPECT_TRUE(cad::PendingStrings().empty());
+  EXPECT_EQ(cad::ExhaustedPrompts(), 0);
+}
+
 }  // namespace

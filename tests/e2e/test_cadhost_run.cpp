@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -167,6 +168,25 @@ TEST_F(HostProgram, WrongCommandLinesAndScriptsAreRefused) {
   // A module named on the command line that cannot be loaded.
   HostRun bad = Host("\n", "--load C:\\\\Plug\\\\MISSING.ARX");
   EXPECT_EQ(bad.status, 1) << bad.out;
+}
+
+TEST_F(HostProgram, InteractiveHostsClockFollowsTheRealTime) {
+  // The terminal stays open: a timer must fire while the host waits for the
+  // next line, not only once a line comes.
+  std::string cmd = std::string(QW_CADHOST) + " --machine " + root_.string() + " > " + (root_ / "out.txt").string() +
+                    " 2>&1";
+  FILE* terminal = popen(cmd.c_str(), "w");
+  ASSERT_NE(terminal, nullptr);
+  std::fputs("(E2EPLUGIN_TIMER)\n", terminal);
+  std::fflush(terminal);
+  bool ticked = false;
+  for (int i = 0; i < 400 && !ticked; ++i) {
+    ::usleep(25000);
+    ticked = ReadFile(root_ / "out.txt").find("[E2EPLUGIN] tick") != std::string::npos;
+  }
+  int status = pclose(terminal);
+  EXPECT_TRUE(ticked) << ReadFile(root_ / "out.txt");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(root_ / "out.txt");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cad/acdb.h"
 #include "cad/commands.h"
 #include "input_internal.h"
+#include "win/window.h"
 
 namespace cad::app {
 namespace {
@@ -240,6 +241,8 @@ int RunCommandLine(const std::wstring& input) {
 int RunCommandLoop() {
   int count = 0;
   for (;;) {
+    // Between commands the host's message loop delivers posted messages.
+    win::PumpMessages();
     std::wstring sent;
     bool echo = true;
     if (TakePendingString(sent, &echo)) {

@@ -74,18 +74,27 @@ bool Filter(MSG& msg) {
   return false;
 }
 
-MSG MakeMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+// A message of the drawing view. Its pt is where the cursor is on the
+// screen: for a mouse event the event's own position (the cursor moves
+// there), for a key the last mouse position.
+MSG MakeMsg(UINT message, WPARAM wParam, LPARAM lParam, const POINT* mouse) {
   MSG m;
   m.hwnd = DrawingView();
   m.message = message;
   m.wParam = wParam;
   m.lParam = lParam;
   m.time = GetTickCount();
-  int x, y;
-  LastMouse(&x, &y);
-  POINT p{x, y};
+  POINT p{0, 0};
+  if (mouse) {
+    p = *mouse;
+  } else {
+    int x, y;
+    LastMouse(&x, &y);
+    p = POINT{x, y};
+  }
   if (m.hwnd) ClientToScreen(m.hwnd, &p);
-  m.pt = p;
+  if (mouse) SetCursorPos(p.x, p.y);
+  GetCursorPos(&m.pt);
   return m;
 }
 
@@ -137,8 +146,8 @@ bool ActOn(const MSG& m, const std::wstring* typed, Action* out, const std::func
 
 // Passes one message through the filters and acts on what comes out.
 bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, const std::wstring* typed, Action* out,
-              const std::function<void(const double*)>& onMove) {
-  MSG m = MakeMsg(message, wParam, lParam);
+              const std::function<void(const double*)>& onMove, const POINT* mouse = nullptr) {
+  MSG m = MakeMsg(message, wParam, lParam, mouse);
   if (Filter(m)) return false;
   return ActOn(m, typed, out, onMove);
 }
@@ -154,6 +163,9 @@ LPARAM KeyLParam(bool down, bool repeat) {
 
 Action NextAction(const std::function<void(const double*)>& onMove) {
   for (;;) {
+    // The host's message loop runs while it waits for input: messages that
+    // were posted to windows are delivered first.
+    win::PumpMessages();
     InputEvent e;
     if (!PopEvent(e)) return Action{};
     Action a;
@@ -186,16 +198,19 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
         Dispatch(WM_KEYUP, VK_ESCAPE, KeyLParam(false, false), nullptr, &ignored, onMove);
         break;
       }
-      case InputKind::MouseMove:
-        acted = Dispatch(WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(e.x, e.y), nullptr, &a, onMove);
+      case InputKind::MouseMove: {
+        POINT at{e.x, e.y};
+        acted = Dispatch(WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(e.x, e.y), nullptr, &a, onMove, &at);
         break;
+      }
       case InputKind::MouseDown:
       case InputKind::MouseUp: {
         bool down = e.kind == InputKind::MouseDown;
         UINT msg = e.button == MouseButton::Left    ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                    : e.button == MouseButton::Right ? (down ? WM_RBUTTONDOWN : WM_RBUTTONUP)
                                                     : (down ? WM_MBUTTONDOWN : WM_MBUTTONUP);
-        acted = Dispatch(msg, MouseFlags(), MAKELPARAM(e.x, e.y), nullptr, &a, onMove);
+        POINT at{e.x, e.y};
+        acted = Dispatch(msg, MouseFlags(), MAKELPARAM(e.x, e.y), nullptr, &a, onMove, &at);
         break;
       }
       case InputKind::KeyDown:

@@ -30,14 +30,31 @@ ViewState& VS() {
   return s;
 }
 
-HWND MakeWindow(const wchar_t* cls, const wchar_t* text, DWORD style, RECT r, HWND parent) {
+HWND MakeWindow(const wchar_t* cls, const wchar_t* text, DWORD style, RECT r, HWND parent,
+                win::WindowProc proc = {}) {
   win::WindowSpec spec;
   spec.className = cls;
   spec.text = text;
   spec.style = style;
   spec.rect = r;
   spec.parent = parent;
+  spec.proc = std::move(proc);
   return win::CreateWindowObject(spec);
+}
+
+// The main frame keeps no focus of its own: focus given to it (a plug-in
+// posts WM_SETFOCUS to hand the keyboard back, or the frame is activated
+// again after a dialog) goes on to the active drawing view.
+LRESULT MainFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SETFOCUS) {
+    AcadChildFrame* child = VS().frame.GetActiveFrame();
+    AcadViewWnd* view = child ? child->GetActiveView() : nullptr;
+    if (view && IsWindow(view->m_hWnd) && GetFocus() != view->m_hWnd) {
+      SetFocus(view->m_hWnd);
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void ReadPoint(const wchar_t* name, double* out) {
@@ -111,7 +128,7 @@ void EnsureHostWindows() {
   if (f.m_hWnd && IsWindow(f.m_hWnd) && IsWindow(f.child.view.m_hWnd)) return;
   const DWORD child = WS_CHILD | WS_VISIBLE;
   f.m_hWnd = MakeWindow(L"HostMainFrame", L"cadhost", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1600, 1000},
-                        nullptr);
+                        nullptr, MainFrameProc);
   RECT client{0, 0, 0, 0};
   GetClientRect(f.m_hWnd, &client);
   f.m_hWndMDIClient = MakeWindow(L"MDICLIENT", L"", child, client, f.m_hWnd);

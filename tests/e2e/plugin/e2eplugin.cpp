@@ -10,6 +10,10 @@
 //   PREFIX_PUSH                pushes a resource handle and never pops it
 //   PREFIX_LEAK                registers a filter, an editor reactor and a
 //                              document reactor and never removes them
+//   PREFIX_SEND                sends "(PREFIX_COUNT)" for execution, then
+//                              asks for a point
+//   PREFIX_TIMER               starts a one-shot timer of 200 ms that says
+//                              "tick"
 // and the command PREFIXCMD (local name PREFIXLOCAL, group PREFIX_GROUP)
 // that asks for a point. Every application message is printed as
 // "[PREFIX] message".
@@ -24,6 +28,7 @@
 #include "cad/docman.h"
 #include "cad/rxapp.h"
 #include "win/module.h"
+#include "win/timer.h"
 
 namespace {
 
@@ -53,7 +58,8 @@ struct Fn {
   const wchar_t* suffix;
   int code;
 };
-const Fn Functions[] = {{L"_LINE", 0}, {L"LINE", 1}, {L"_COUNT", 2}, {L"_ECHO", 3}, {L"_KW", 4}, {L"_PUSH", 5}, {L"_LEAK", 6}};
+const Fn Functions[] = {{L"_LINE", 0}, {L"LINE", 1},  {L"_COUNT", 2}, {L"_ECHO", 3}, {L"_KW", 4},
+                        {L"_PUSH", 5}, {L"_LEAK", 6}, {L"_SEND", 7},  {L"_TIMER", 8}};
 
 std::wstring FunctionName(const Fn& f) {
   return f.code == 1 ? L"C:" + Prefix() + f.suffix : Prefix() + f.suffix;
@@ -181,6 +187,22 @@ struct LeakDoc : AcApDocManagerReactor {
 std::unique_ptr<LeakEd> LeakedEd;
 std::unique_ptr<LeakDoc> LeakedDoc;
 
+void SendThenAsk() {
+  acDocManager->sendStringToExecute(acDocManager->curDocument(), (L"(" + Prefix() + L"_COUNT)\n").c_str(), false,
+                                    false, true);
+  ads_point p;
+  if (acedGetPoint(nullptr, L"\nPoint: ", p) == RTNORM)
+    Say(L"send point " + std::to_wstring(p[0]) + L"," + std::to_wstring(p[1]));
+  else
+    Say(L"send without point");
+  acedRetVoid();
+}
+
+void OnTick(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  Say(L"tick");
+}
+
 void Invoke() {
   switch (acedGetFunCode()) {
     case 0: DragLine(false); break;
@@ -206,6 +228,11 @@ void Invoke() {
       LeakedDoc = std::make_unique<LeakDoc>();
       acedEditor->addReactor(LeakedEd.get());
       acDocManager->addReactor(LeakedDoc.get());
+      acedRetVoid();
+      break;
+    case 7: SendThenAsk(); break;
+    case 8:
+      SetTimer(nullptr, 0, 200, OnTick);
       acedRetVoid();
       break;
     default: break;
