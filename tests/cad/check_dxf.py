@@ -9,7 +9,13 @@ The expectations (JSON, all keys optional):
     "entities": [                         # model space, in order
       {"type": "LINE", "layer": "0",
        "dxf": {"start": [0, 0, 0], "radius": 5, "text": "abc"},
-       "points": [[x, y], ...],           # LWPOLYLINE vertices (x, y[, bulge])
+       "points": [[x, y], ...],           # LWPOLYLINE vertices (x, y[, bulge]),
+                                          # SPLINE control (else fit) points,
+                                          # LEADER vertices, HATCH first path
+                                          # (x, y[, bulge]) in entity coordinates
+       "wcs": {"center": [x, y, z]},      # a point attribute in world coordinates
+       "wcs_points": [[x, y, z], ...],    # LWPOLYLINE / HATCH first path vertices
+                                          # in world coordinates
        "attribs": {"TAG": "text"},        # INSERT attributes by tag
        "xdata": {"APP": [[1070, 1], [1000, "text"]]}}
     ],
@@ -40,6 +46,32 @@ def close(a, b):
         except (TypeError, ValueError):
             return False
     return a == b
+
+
+def points_of(e):
+    kind = e.dxftype()
+    if kind == "LWPOLYLINE":
+        return [tuple(p) for p in e.get_points("xyb")]
+    if kind == "SPLINE":
+        pts = list(e.control_points) or list(e.fit_points)
+        return [tuple(p) for p in pts]
+    if kind == "LEADER":
+        return [tuple(p) for p in e.vertices]
+    if kind == "HATCH" and len(e.paths):
+        return [tuple(p) for p in e.paths[0].vertices]
+    return []
+
+
+def world_points_of(e):
+    kind = e.dxftype()
+    ocs = e.ocs()
+    if kind == "LWPOLYLINE":
+        z = e.dxf.elevation
+        return [tuple(ocs.to_wcs((x, y, z))) for x, y in e.get_points("xy")]
+    if kind == "HATCH" and len(e.paths):
+        z = e.dxf.elevation.z
+        return [tuple(ocs.to_wcs((v[0], v[1], z))) for v in e.paths[0].vertices]
+    return []
 
 
 def check(path, expect):
@@ -74,9 +106,17 @@ def check(path, expect):
             if not close(have, value):
                 errors.append("%s: %s = %r, expected %r" % (where, key, have, value))
         if "points" in w:
-            pts = [tuple(p) for p in e.get_points("xyb")]
+            pts = points_of(e)
             if len(pts) != len(w["points"]) or not all(close(a, b) for a, b in zip(pts, w["points"])):
                 errors.append("%s: points %r, expected %r" % (where, pts, w["points"]))
+        for key, value in w.get("wcs", {}).items():
+            have = tuple(e.ocs().to_wcs(e.dxf.get(key))) if e.dxf.get(key) is not None else None
+            if have is None or not close(have, value):
+                errors.append("%s: %s in world coordinates %r, expected %r" % (where, key, have, value))
+        if "wcs_points" in w:
+            pts = world_points_of(e)
+            if len(pts) != len(w["wcs_points"]) or not all(close(a, b) for a, b in zip(pts, w["wcs_points"])):
+                errors.append("%s: world points %r, expected %r" % (where, pts, w["wcs_points"]))
         if "attribs" in w:
             have = {a.dxf.tag: a.dxf.text for a in e.attribs}
             if have != w["attribs"]:

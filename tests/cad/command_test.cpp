@@ -255,6 +255,12 @@ TEST_F(CommandTest, HatchBoundaryForms) {
        {{RTPOINT, L""}, {RTSTR, L"A"}, {RTSTR, L"R"}, {RTREAL, L"10"}, {RTPOINT, L""}, {RTSTR, L"L"}, {RTPOINT, L""},
         {RTPOINT, L""}, {RTSTR, L""}, {RTSTR, L""}},
        "(92 3) (72 1) (73 1) (93 4) (10 0 0 0) (42 0.2679491924) (10 10 0 0) (42 0) (10 10 10 0) (42 0) (10 0 10 0) (42 0) "},
+      // Two arcs in a row, the second given its radius in arc mode: half
+      // circles on chords of 10.
+      {"two arcs by radius",
+       {{RTPOINT, L""}, {RTSTR, L"A"}, {RTSTR, L"R"}, {RTREAL, L"5"}, {RTPOINT, L""}, {RTSTR, L"R"}, {RTREAL, L"5"},
+        {RTPOINT, L""}, {RTSTR, L"L"}, {RTPOINT, L""}, {RTSTR, L""}, {RTSTR, L""}},
+       "(92 3) (72 1) (73 1) (93 4) (10 0 0 0) (42 1) (10 10 0 0) (42 1) (10 10 10 0) (42 0) (10 0 10 0) (42 0) "},
   };
   for (const Case& c : cases) {
     auto items = HatchHead(L"N");
@@ -262,7 +268,7 @@ TEST_F(CommandTest, HatchBoundaryForms) {
     ASSERT_EQ(Cmd(HatchAnswers(items, square)), RTNORM) << c.name << win::WideToUtf8(win::CommandLineText());
     EXPECT_EQ(HatchLoop(), c.loop) << c.name;
   }
-  EXPECT_EQ(EntityCount(), 3);
+  EXPECT_EQ(EntityCount(), 4);
 }
 
 TEST_F(CommandTest, HatchKeepsItsBoundaryWhenAsked) {

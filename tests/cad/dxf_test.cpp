@@ -120,10 +120,11 @@ TEST_F(DxfTest, EveryEntityTypeRoundTrips) {
       {"type": "ELLIPSE", "dxf": {"center": [10, 5, 0], "major_axis": [10, 0, 0], "ratio": 0.25, "end_param": 3.141592653589793}},
       {"type": "TEXT", "layer": "THIN", "dxf": {"text": "커플링 ^2°", "height": 2.5, "rotation": 90},
        "xdata": {"PDVSPECDATA": [[1070, 1], [1000, "죠인트"]]}},
-      {"type": "SPLINE", "dxf": {"degree": 2}},
-      {"type": "SPLINE", "dxf": {"degree": 3}},
-      {"type": "LEADER"},
-      {"type": "HATCH", "dxf": {"pattern_name": "ANSI31", "pattern_scale": 2.0, "pattern_angle": 15.0}},
+      {"type": "SPLINE", "dxf": {"degree": 2}, "points": [[0, 0, 0], [10, 5, 0], [10, 0, 0]]},
+      {"type": "SPLINE", "dxf": {"degree": 3}, "points": [[0, 0, 0], [10, 5, 0], [10, 0, 0]]},
+      {"type": "LEADER", "points": [[0, 0, 0], [10, 5, 0]]},
+      {"type": "HATCH", "dxf": {"pattern_name": "ANSI31", "pattern_scale": 2.0, "pattern_angle": 15.0},
+       "points": [[0, 0, 0], [10, 0, 0], [10, 5, 0]]},
       {"type": "INSERT", "dxf": {"name": "PDVBM", "insert": [10, 5, 0]}, "attribs": {"NAME": "헬리컬"}}
     ],
     "layers": {"CENTER": {"color": 7, "linetype": "Continuous"}, "THIN": {"color": 7}},
@@ -131,6 +132,69 @@ TEST_F(DxfTest, EveryEntityTypeRoundTrips) {
     "groups": [{"description": "  HELICAL", "members": [0, 10]}]
   })",
                                 &ok);
+  EXPECT_TRUE(ok) << report;
+}
+
+// Entities made in a UCS that stands up in the world's XZ plane keep their
+// entity coordinates; the reader must find them where they were put in the
+// world, before and after the drawing is turned and moved.
+TEST_F(DxfTest, EntitiesOfATiltedUcsLandWhereTheyWerePut) {
+  const double org[3] = {0, 0, 5}, x[3] = {1, 0, 0}, y[3] = {0, 0, 1};
+  ASSERT_EQ(cad::SetUcs(org, x, y), RTNORM);
+  // UCS (a, b, c) is the world point (a, -c, 5 + b).
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"BLOCK", 2, L"MARK", 10, O, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"CIRCLE", 10, O, 40, 0.5, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ENDBLK", 0)), RTNORM);
+  const double at[3] = {1, 2, 0}, p1[3] = {10, 0, 0}, p2[3] = {10, 10, 0};
+  ASSERT_EQ(Cmd(acutBuildList(RTSTR, L"-INSERT", RTSTR, L"MARK", RTPOINT, at, RTREAL, 1.0, RTREAL, 1.0, RTSTR, L"0",
+                              0)),
+            RTNORM);
+  ASSERT_EQ(Cmd(acutBuildList(RTSTR, L"-BHATCH", RTSTR, L"W", RTSTR, L"Y", RTPOINT, O, RTPOINT, p1, RTPOINT, p2,
+                              RTSTR, L"", RTSTR, L"", 0)),
+            RTNORM);
+  // A circle about the world point (3, 0, 4) in the plane of the UCS.
+  resbuf wcs{}, ecs{};
+  wcs.restype = RTSHORT;
+  wcs.resval.rint = 0;
+  ecs.restype = RT3DPOINT;
+  const double n[3] = {0, -1, 0}, world[3] = {3, 0, 4};
+  ads_point_set(n, ecs.resval.rpoint);
+  ads_point centre;
+  ASSERT_EQ(acedTrans(world, &wcs, &ecs, 0, centre), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"CIRCLE", 10, centre, 40, 1.0, 210, n, 0)), RTNORM);
+
+  bool ok = false;
+  std::string report = CheckDxf(Save(), R"({
+    "exact_count": true,
+    "entities": [
+      {"type": "INSERT", "wcs": {"insert": [1, 0, 7]}},
+      {"type": "LWPOLYLINE", "wcs_points": [[0, 0, 5], [10, 0, 5], [10, 0, 15]]},
+      {"type": "HATCH", "wcs_points": [[0, 0, 5], [10, 0, 5], [10, 0, 15]]},
+      {"type": "CIRCLE", "wcs": {"center": [3, 0, 4]}}
+    ]})",
+                                &ok);
+  EXPECT_TRUE(ok) << report;
+
+  // A quarter turn about the world z axis, then a move by (10, 20, 0):
+  // (x, y, z) goes to (10 - y, 20 + x, z).
+  ads_name ss, e, cur = {0, 0};
+  ASSERT_EQ(acedSSAdd(nullptr, nullptr, ss), RTNORM);
+  while (acdbEntNext(cur, e) == RTNORM) {
+    acedSSAdd(e, ss, ss);
+    ads_name_set(e, cur);
+  }
+  ads_matrix m = {{0, -1, 0, 10}, {1, 0, 0, 20}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  EXPECT_EQ(acedXformSS(ss, m), RTNORM);
+  acedSSFree(ss);
+  report = CheckDxf(Save(), R"({
+    "exact_count": true,
+    "entities": [
+      {"type": "INSERT", "wcs": {"insert": [10, 21, 7]}},
+      {"type": "LWPOLYLINE", "wcs_points": [[10, 20, 5], [10, 30, 5], [10, 30, 15]]},
+      {"type": "HATCH", "wcs_points": [[10, 20, 5], [10, 30, 5], [10, 30, 15]]},
+      {"type": "CIRCLE", "wcs": {"center": [10, 23, 4]}}
+    ]})",
+                    &ok);
   EXPECT_TRUE(ok) << report;
 }
 

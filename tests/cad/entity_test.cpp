@@ -177,6 +177,53 @@ TEST_F(CadTest, EntNextStepsIntoAttributesAndSequenceEnd) {
   EXPECT_TRUE(ads_name_equal(last, cur)) << "the last main entity is the circle";
 }
 
+// The group lists of a block's attribute definition and of an attributed
+// reference with its attribute and sequence end.
+TEST_F(CadTest, ComplexEntityGroupLists) {
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"BLOCK", 2, L"TAGGED", 70, 2, 10, P0, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ATTDEF", 8, L"0", 10, P1, 40, 0.5, 1, L"dflt", 72, 4, 11, P1, 3, L"Name?",
+                               2, L"NAME", 70, 9, 0)),
+            RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ENDBLK", 0)), RTNORM);
+  resbuf* blk = acdbTblSearch(L"BLOCK", L"tagged", 0);
+  ASSERT_NE(blk, nullptr);
+  EXPECT_EQ(Render(blk), "(0 BLOCK) (2 TAGGED) (70 2) (10 0 0 0)");
+  const resbuf* first = blk;
+  while (first && first->restype != -2) first = first->rbnext;
+  ASSERT_NE(first, nullptr) << "the block names its first entity";
+  resbuf* def = acdbEntGet(first->resval.rlname);
+  EXPECT_EQ(Render(def),
+            "(0 ATTDEF) (100 AcDbEntity) (8 0) (100 AcDbText) (10 10 0 0) (40 0.5) (1 dflt) (50 0) (41 1) (51 0) "
+            "(7 Standard) (71 0) (72 4) (11 10 0 0) (210 0 0 1) (100 AcDbAttributeDefinition) (3 Name?) (2 NAME) "
+            "(70 9) (73 0) (74 0)");
+  acutRelRb(def);
+  acutRelRb(blk);
+
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"INSERT", 2, L"TAGGED", 66, 1, 10, P2, 41, 2.0, 42, 2.0, 43, 2.0, 50, 0.5,
+                               0)),
+            RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ATTRIB", 10, P2, 40, 1.0, 1, L"pump", 2, L"NAME", 70, 1, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"SEQEND", 0)), RTNORM);
+  std::vector<std::string> lists;
+  ads_name cur, next;
+  ASSERT_EQ(acdbEntLast(cur), RTNORM);
+  lists.push_back(LastGroups());
+  while (acdbEntNext(cur, next) == RTNORM) {
+    resbuf* rb = acdbEntGet(next);
+    lists.push_back(Render(rb));
+    acutRelRb(rb);
+    ads_name_set(next, cur);
+  }
+  EXPECT_EQ(lists, (std::vector<std::string>{
+                       "(0 INSERT) (100 AcDbEntity) (410 Model) (8 0) (100 AcDbBlockReference) (66 1) (2 TAGGED) "
+                       "(10 10 5 0) (41 2) (42 2) (43 2) (50 0.5) (70 0) (71 0) (44 0) (45 0) (210 0 0 1)",
+                       "(0 ATTRIB) (100 AcDbEntity) (8 0) (100 AcDbText) (10 10 5 0) (40 1) (1 pump) (50 0) (41 1) "
+                       "(51 0) (7 Standard) (71 0) (72 0) (11 10 5 0) (210 0 0 1) (100 AcDbAttribute) (2 NAME) (70 1) "
+                       "(73 0) (74 0)",
+                       "(0 SEQEND) (100 AcDbEntity) (8 0)",
+                   }));
+}
+
 TEST_F(CadTest, UnfinishedComplexEntityIsDiscarded) {
   ASSERT_EQ(Make(acutBuildList(RTDXF0, L"BLOCK", 2, L"B", 10, P0, 0)), RTNORM);
   ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, P0, 11, P1, 0)), RTNORM);
