@@ -451,14 +451,24 @@ void PushClassTable(lua_State* L, const char* name) {
   lua_rawget(L, LUA_GLOBALSINDEX);
 }
 
+namespace detail {
+
+void DestroyHolder(object_header* head) {
+  user* holder = head->holder;
+  head->holder = nullptr;
+  if (holder) holder->~user();
+}
+
+}  // namespace detail
+
 int DestroyUser(lua_State* L) {
   // Only a live object block is destroyed, and only once: a second call (a
-  // script calling __gc by hand) or a foreign userdata does nothing.
+  // script calling __gc by hand) or a foreign userdata does nothing. The
+  // object is dead at once for every later use; its holder goes when no
+  // bound call in progress uses it any more.
   if (object_block* b = ObjectBlockAt(L, 1); b && b->head.class_key) {
-    user* holder = b->head.holder;
     b->head.class_key = nullptr;
-    b->head.holder = nullptr;
-    holder->~user();
+    if (b->head.pins == 0) DestroyHolder(&b->head);
   }
   return 0;
 }

@@ -22,6 +22,7 @@ void RegisterAll(lua_State* L) {
   RegisterMethod<Vec>(L, "distance", &Vec::distance);
   RegisterMethod<Vec>(L, "mirror_into", &Vec::mirror_into);
   RegisterMethod<Vec>(L, "scaled_sum", &Vec::scaled_sum);
+  RegisterMethod<Vec>(L, "run_then_set", &Vec::run_then_set);
 
   RegisterClass<Bag>(L, "Bag");
   RegisterConstructor<Bag>(L);
@@ -49,6 +50,8 @@ void RegisterAll(lua_State* L) {
   RegisterMethod<Frame>(L, "fail_other", &Frame::fail_other);
   RegisterMethod<Frame>(L, "fail_index", &Frame::fail_index);
   RegisterMethod<Frame>(L, "fill_then_fail", &Frame::fill_then_fail);
+  RegisterMethod<Frame>(L, "run_script", &Frame::run_script);
+  RegisterMethod<Frame>(L, "run_script_with", &Frame::run_script_with);
 
   RegisterFunction(L, "_ALERT", &RecordAlert);
 }
@@ -67,6 +70,8 @@ void ScriptTest::Reopen() {
   luaL_openlibs(L);
   lua_ex::InitRuntime(L);
   RegisterAll(L);
+  g_script_state = L;
+  g_nested_error.clear();
 }
 
 void ScriptTest::Close() {

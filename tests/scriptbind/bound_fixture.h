@@ -13,6 +13,17 @@
 
 namespace sbtest {
 
+// The state the fixture has open, for methods that run script code from
+// inside a call (as a script loader does).
+inline lua_State* g_script_state = nullptr;
+// Runs a chunk in that state; an error is kept in g_nested_error.
+inline std::string g_nested_error;
+inline void RunNested(const char* code) {
+  const int top = lua_gettop(g_script_state);
+  if (luaL_dostring(g_script_state, code ? code : "") != 0) g_nested_error = lua_tostring(g_script_state, -1);
+  lua_settop(g_script_state, top);
+}
+
 struct Counters {
   int made = 0;
   int gone = 0;
@@ -50,6 +61,10 @@ struct Vec {
   double scaled_sum(Vec copy, double k) {
     copy.x *= k;
     return copy.x + copy.y;
+  }
+  void run_then_set(const char* code) {
+    RunNested(code);
+    x = 42;
   }
 };
 
@@ -124,6 +139,16 @@ struct Frame {
   int fill_then_fail(Bag b) {
     b.add(1);
     throw lua_ex::index_error(9, 1);
+  }
+  // Runs script code from inside a method, as a script loader does, then
+  // uses the object and the reference argument again.
+  int run_script(const char* code) {
+    RunNested(code);
+    return ++calls;
+  }
+  int run_script_with(Bag& bag, const char* code) {
+    RunNested(code);
+    return bag.add(scale);
   }
 };
 

@@ -157,6 +157,35 @@ TEST_F(RegistrationTest, GcCalledByHandNeverDeletesTwice) {
   EXPECT_EQ(FirstError("o = f.origin getmetatable(f).__gc(f) local x = o.x"), kNoClass);
 }
 
+TEST_F(RegistrationTest, GcByHandDuringACallWaitsForTheCallToEnd) {
+  // A method that runs script code (as a script loader does) while the
+  // script destroys an object the method is working on: the object lives
+  // until the method returns, is deleted once then, and is refused later.
+  struct Case {
+    const char* setup;
+    const char* call;
+    const char* after;  // a later use of the destroyed object
+    const Counters* count;
+  } cases[] = {
+      {"g = f", "f:run_script('getmetatable(g).__gc(g)')", "f:half(2)", &Frame::count},
+      {"b = Bag()", "f:run_script_with(b, 'getmetatable(b).__gc(b)')", "b:size()", &Bag::count},
+      // A member reference keeps its owner through the call.
+      {"o = f.origin", "o:run_then_set('getmetatable(f).__gc(f)')", "o.x", &Frame::count},
+  };
+  for (const Case& c : cases) {
+    OwnFrame();
+    ASSERT_TRUE(Run(c.setup)) << c.setup;
+    const int live = c.count->live();
+    g_nested_error.clear();
+    EXPECT_TRUE(Run(c.call)) << c.call;
+    EXPECT_EQ(g_nested_error, "") << c.call;
+    EXPECT_EQ(c.count->live(), live - 1) << c.call;
+    EXPECT_EQ(FirstError(std::string("local x = ") + c.after), kNoClass) << c.after;
+    ASSERT_TRUE(Run("f, g, b, o = nil collectgarbage() collectgarbage()"));
+    EXPECT_EQ(c.count->live(), live - 1) << c.call;
+  }
+}
+
 TEST_F(RegistrationTest, TwoNamesForOneMethodBehaveAlike) {
   EXPECT_EQ(EvalText("(function() local a, b = Vec(), Vec() a:set(1, 2, 3, 4) b:set_xyzr(1, 2, 3, 4)"
                      " return a.x == b.x and a.y == b.y and a.z == b.z and a.r == b.r and a.r == 4 end)()"),

@@ -256,9 +256,10 @@ extern const char kAccessorMagic;
 // Layout of every object userdata: a private header, then the holder.
 struct object_header {
   const void* magic;      // &kObjectMagic
-  const void* class_key;  // KeyOf<T>(); null once the holder was destroyed
-  user* holder;
-  object_header* owner;  // object that a reference points into, or null
+  const void* class_key;  // KeyOf<T>(); null once the object was collected
+  user* holder;           // null once the holder was destroyed
+  object_header* owner;   // object that a reference points into, or null
+  long pins;              // bound calls in progress that use the object
 };
 // Lua aligns userdata blocks for a double or a pointer only.
 inline constexpr std::size_t kBlockAlign = alignof(void*);
@@ -279,15 +280,54 @@ struct accessor_block {
 [[noreturn]] void RaiseNoClass(lua_State* L);
 bool OwnersAlive(const object_header* owner);
 
-// The held object of a live object of the class, or the "no class" error.
-inline void* CheckObject(lua_State* L, int index, const void* key) {
+// The header of a live object of the class, or the "no class" error.
+inline object_header* CheckHeader(lua_State* L, int index, const void* key) {
   if (lua_type(L, index) == LUA_TUSERDATA && lua_objlen(L, index) == sizeof(object_block)) {
     auto* b = static_cast<object_block*>(lua_touserdata(L, index));
     if (b->head.magic == &kObjectMagic && b->head.class_key == key &&
         (b->head.owner == nullptr || OwnersAlive(b->head.owner)))
-      return b->head.holder->object;
+      return &b->head;
   }
   RaiseNoClass(L);
+}
+
+// The held object of a live object of the class, or the "no class" error.
+inline void* CheckObject(lua_State* L, int index, const void* key) {
+  return CheckHeader(L, index, key)->holder->object;
+}
+
+// Destroys the holder of an object that was collected while calls used it.
+void DestroyHolder(object_header* head);
+
+// Keeps an object (and the objects it refers into) from being deleted while
+// a bound call uses it: a script run from inside the call may call "__gc"
+// by hand. Such a deletion waits until the last pin goes.
+class pin {
+ public:
+  explicit pin(object_header* head) : head_(head) {
+    for (object_header* h = head; h; h = h->owner) ++h->pins;
+  }
+  pin(pin&& other) noexcept : head_(other.head_) { other.head_ = nullptr; }
+  pin& operator=(pin&&) = delete;
+  ~pin() {
+    for (object_header* h = head_; h; h = h->owner)
+      if (--h->pins == 0 && h->class_key == nullptr && h->holder) DestroyHolder(h);
+  }
+
+ private:
+  object_header* head_;
+};
+
+// An object argument or `self` of a bound call: its address, pinned.
+template <class T>
+struct pinned {
+  T* object;
+  pin guard;
+};
+template <class T>
+pinned<T> ReadPinned(lua_State* L, int index) {
+  object_header* head = CheckHeader(L, index, KeyOf<T>());
+  return pinned<T>{static_cast<T*>(head->holder->object), pin(head)};
 }
 
 // Pushes the class table registered for the key, or nil.
@@ -302,9 +342,9 @@ template <class T, class H, class... A>
 object_block* PushHolder(lua_State* L, A&&... a) {
   static_assert(sizeof(H) <= kHolderSize && alignof(H) <= kBlockAlign);
   auto* b = static_cast<object_block*>(lua_newuserdata(L, sizeof(object_block)));
-  b->head = object_header{nullptr, nullptr, nullptr, nullptr};
+  b->head = object_header{nullptr, nullptr, nullptr, nullptr, 0};
   H* h = new (b->holder) H(std::forward<A>(a)...);
-  b->head = object_header{&kObjectMagic, KeyOf<T>(), h, nullptr};
+  b->head = object_header{&kObjectMagic, KeyOf<T>(), h, nullptr, 0};
   PushClassTableOf(L, KeyOf<T>());
   if (lua_type(L, -1) != LUA_TTABLE) {
     lua_pop(L, 1);
@@ -453,20 +493,22 @@ struct arg {
   static constexpr bool pointer = std::is_pointer_v<bare> && !is_text<bare>;
   static constexpr bool by_ref = std::is_reference_v<A> && !plain;
   using object = std::remove_cv_t<std::remove_pointer_t<bare>>;
-  using storage = std::conditional_t<plain, bare, std::conditional_t<pointer || by_ref, object*, bare>>;
+  using storage = std::conditional_t<plain, bare, std::conditional_t<pointer || by_ref, pinned<object>, bare>>;
 
   static storage read(lua_State* L, int index) {
     if constexpr (plain)
       return ReadValue<bare>(L, index);
     else if constexpr (pointer || by_ref)
-      return ReadObject<object*>(L, index);
+      return ReadPinned<object>(L, index);
     else
       return ReadObject<bare>(L, index);
   }
   static decltype(auto) pass(storage& s) {
     if constexpr (by_ref)
-      return static_cast<A>(*s);
-    else if constexpr (plain || pointer)
+      return static_cast<A>(*s.object);
+    else if constexpr (pointer)
+      return s.object;
+    else if constexpr (plain)
       return static_cast<storage&>(s);
     else
       return std::move(s);
@@ -520,9 +562,9 @@ int InvokeImpl(lua_State* L, std::index_sequence<I...> seq) {
   F fn;
   if constexpr (method) {
     fn = static_cast<method_block<F, T>*>(lua_touserdata(L, lua_upvalueindex(1)))->fn;
-    T* self = ReadObject<T*>(L, 1);
+    pinned<T> self = ReadPinned<T>(L, 1);
     return CallAndPush<typename tr::result>(L, [&]() -> decltype(auto) {
-      return std::invoke(fn, self,
+      return std::invoke(fn, self.object,
                          arg<std::tuple_element_t<I, Args>>::pass(std::get<N - 1 - I>(rev))...);
     });
   } else {
