@@ -164,7 +164,14 @@ int CSymDraw::DrawPreview() {
   };
   {
     MirrorGuard guard;
-    Draw();
+    try {
+      Draw();
+    } catch (...) {
+      // What the draw made before it failed goes with it.
+      CollectNewEntities(marker);
+      ErasePreview();
+      throw;
+    }
   }
 
   CollectNewEntities(marker);

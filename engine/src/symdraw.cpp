@@ -319,9 +319,10 @@ void UpdateDragTooltip() {
 }
 
 void SetCrossCursorOnXp() {
-  // Only the old platform named by PLATFORM loses the cross-hair cursor
-  // during a drag; this host never does, so there is nothing to restore.
+  // Only on the platform named by PLATFORM does the drag lose the
+  // cross-hair cursor; there it is put back on every message of the view.
   if (!DragState.crossCursor) return;
+  SetCursor(LoadCursorW(nullptr, IDC_CROSS));
 }
 
 // --- the window-message filter ------------------------------------------------------

@@ -352,29 +352,46 @@ TEST_F(PlacementTest, APreviewWithoutEntitiesEndsTheCommand) {
 }
 
 TEST_F(PlacementTest, AFailureInsideADrawEndsTheCommandCleanly) {
-  {
+  struct Case {
+    const char* name;
+    int throwOnDraw;  // 0 the first preview, 1 the redraw after Shift
+    bool halfWay;     // the draw made a line before it failed
+  };
+  const Case cases[] = {
+      {"FirstPreview", 0, false},
+      {"RedrawAfterShift", 1, false},
+      {"HalfWayThroughARedraw", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    {
+      auto part = std::make_unique<TestPart>();
+      part->throwOnDraw = c.throwOnDraw;
+      part->throwHalfWay = c.halfWay;
+      Shift();
+      Type(L"0,0");
+      Enter();
+      part->RunPlacementLoop();
+      EXPECT_NE(Transcript().find(L"The part could not be drawn"), std::wstring::npos);
+      EXPECT_EQ(EntityCount(), 0);  // nothing half-made stays behind
+      EXPECT_EQ(cad::LiveSelectionSetCount(), 0);
+    }
+    // The undo group was closed: a later part is undone on its own.
+    cad::ClearInput();
     auto part = std::make_unique<TestPart>();
-    part->throwOnDraw = 1;
-    Shift();
     Type(L"0,0");
     Enter();
     part->RunPlacementLoop();
-    EXPECT_NE(Transcript().find(L"The part could not be drawn"), std::wstring::npos);
+    part.reset();
+    EXPECT_EQ(EntityCount(), 2);
+    resbuf* u = acutBuildList(RTSTR, L"_U", 0);
+    acedCmd(u);
+    acutRelRb(u);
     EXPECT_EQ(EntityCount(), 0);
-    EXPECT_EQ(cad::LiveSelectionSetCount(), 0);
+    EXPECT_FALSE(PlacementFilterInstalled());
   }
-  // The undo group was closed: a later part is undone on its own.
-  auto part = std::make_unique<TestPart>();
-  Type(L"0,0");
-  Enter();
-  part->RunPlacementLoop();
-  part.reset();
-  EXPECT_EQ(EntityCount(), 2);
-  resbuf* u = acutBuildList(RTSTR, L"_U", 0);
-  acedCmd(u);
-  acutRelRb(u);
-  EXPECT_EQ(EntityCount(), 0);
-  EXPECT_FALSE(PlacementFilterInstalled());
 }
 
 TEST_F(PlacementTest, PreviewCollectsOnlyNewMainEntities) {

@@ -47,14 +47,16 @@ class TestPart : public CSymDraw {
   int optionAnswer = 0;
   int drawNothingFrom = -1;  // draw nothing from this draw on
   int throwOnDraw = -1;      // throw the index error at this draw
+  bool throwHalfWay = false; // ... after its first line rather than before
 
   void Draw() override {
     const int n = static_cast<int>(drawn.size());
     drawn.push_back({viewIndex, DrawOptions.mirror, drawTypeIndex});
-    if (n == throwOnDraw) ThrowIndexError(7, 3);
+    if (n == throwOnDraw && !throwHalfWay) ThrowIndexError(7, 3);
     if (drawNothingFrom >= 0 && n >= drawNothingFrom) return;
     const double sx = DrawOptions.mirror ? -1.0 : 1.0;
     Line(0, 0, 10 * sx, 0);
+    if (n == throwOnDraw) ThrowIndexError(7, 3);
     Line(0, 0, 0, 5 + viewIndex);
   }
   int EditSpec() override {

@@ -166,6 +166,21 @@ TEST_F(SymDrawTest, HooksLiveWithThePlacementObject) {
   EXPECT_EQ(PlacementTooltip, nullptr);
 }
 
+TEST_F(SymDrawTest, CrossCursorOnlyOnThePlatformThatNeedsIt) {
+  auto part = std::make_unique<TestPart>();
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  const HCURSOR cross = LoadCursorW(nullptr, IDC_CROSS);
+  ASSERT_NE(arrow, cross);
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    DragState.crossCursor = flag;
+    SetCursor(arrow);
+    MSG m = Msg(WM_MOUSEMOVE, 0, MAKELPARAM(7, 8));
+    PlacementMessageFilter(&m);
+    EXPECT_EQ(GetCursor(), flag ? cross : arrow);
+  }
+}
+
 TEST_F(SymDrawTest, AxisRotationAboutZ) {
   ads_matrix m;
   PlacementState::SetIdentity(m);
