@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -402,6 +403,125 @@ TEST_F(ProductRun, SpecificationDialogSeam) {
   d.dialogLayout.clear();
   EXPECT_EQ(d.EditSpec(), 2);
   EXPECT_NE(Transcript().find(L"\ndialog layout file error"), std::wstring::npos);
+}
+
+// A section of the test's own beside the shipped ones: the shipped table
+// and script (or a script of the test's own), with the draw and model
+// functions the case names.
+void WriteSpec(const std::filesystem::path& root, const std::string& func, const std::string& modelFunc,
+               const std::string& script = "..\\\\SPEC\\\\QIXWYN.LUA") {
+  std::ofstream(root / "drive_c" / "Pardovane" / "2010" / "test.json")
+      << R"({"QIXWYNR": {"DAX": "..\\DATA\\QIXWYNR", "SCRIPT": {"file": ")" << script << R"(", "func": ")" << func
+      << R"(", "model_func": ")" << modelFunc
+      << R"("}, "DIALOG": {"layout": "x"}, "DRAWTYPE": {"default": [0, 0], "list": [[3, 0]]}},
+          "QIXWYNZ": {"DAX": "..\\DATA\\QIXWYNR", "SCRIPT": {"file": "..\\SPEC\\QIXWYN.LUA", "func": "QIXWYNR_Draw"}}})";
+}
+
+TEST_F(ProductRun, ADrawWithoutScriptFunctionWarnsAndBeeps) {
+  struct Case {
+    const char* name;
+    int modelDisp, view;
+  };
+  const Case cases[] = {
+      {"TextsShown", 1, 0},
+      {"TextsOff", 0, 0},
+      {"OtherViewHidesTexts", 1, 1},
+  };
+  WriteSpec(root_, "", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::CommandLineClear();
+    DrawOptions.modelDisp = c.modelDisp;
+    CPdvQIXWYN d(L"test.json", "QIXWYNR");
+    d.Prepare();
+    ASSERT_EQ(d.loaded, 1);
+    d.viewIndex = c.view;
+    const int beeps = win::BeepCount();
+    d.Draw();
+    EXPECT_EQ(placetest::Occurrences(Transcript(), L"\nDia에 Func를 지정하지 않았습니다."), 1);
+    EXPECT_EQ(win::BeepCount(), beeps + 1);
+    EXPECT_EQ(DrawOptions.modelDisp, c.modelDisp);
+  }
+}
+
+TEST_F(ProductRun, ACommandMissingFromTheCommandTableKeepsAnEmptyTitle) {
+  WriteSpec(root_, "QIXWYNR_Draw", "");
+  CPdvQIXWYN d(L"test.json", "QIXWYNZ");
+  d.Prepare();
+  ASSERT_EQ(d.loaded, 1);
+  EXPECT_EQ(d.title, L"");
+  EXPECT_NE(Transcript().find(L"\nDtTable Error [QIXWYNZ]"), std::wstring::npos);
+  // The command goes on: the part is drawn.
+  d.Draw();
+  EXPECT_GT(EntityCount(), 0);
+}
+
+TEST_F(ProductRun, AModelFunctionThatAnswersNothingGivesAnEmptyText) {
+  std::ofstream(root_ / "drive_c" / "Pardovane" / "SPEC" / "QUIET.LUA")
+      << "function Quiet(view, d) end\nfunction Named(view, d) return 'QW-' .. view end\n";
+  WriteSpec(root_, "Quiet", "Quiet", "..\\\\SPEC\\\\QUIET.LUA");
+  CPdvQIXWYN d(L"test.json", "QIXWYNR");
+  d.Prepare();
+  ASSERT_EQ(d.loaded, 1);
+  FakeDialog dlg;
+  dlg.viewIndex = 1;
+  EXPECT_EQ(d.QueryModelText(&dlg), L"");
+  d.modelFunc = "Named";  // the dialog's view reaches the function
+  EXPECT_EQ(d.QueryModelText(&dlg), L"QW-1");
+  // A function the script lacks: reported, and an empty text.
+  d.modelFunc = "NoSuchFunction";
+  EXPECT_EQ(d.QueryModelText(&dlg), L"");
+}
+
+// Option during placement: the options request to the command window; on
+// OK the option file replaces every option, mirroring included.
+TEST_F(ProductRun, OptionsRequestReadsTheOptionFileOnOk) {
+  struct Case {
+    const char* name;
+    bool window;
+    int answer;
+    bool reread;
+  };
+  const Case cases[] = {
+      {"Ok", true, 1, true},
+      {"Cancel", true, 0, false},
+      {"NoCommandWindow", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OptionRecord saved;
+    saved.SetDefaults();
+    saved.multDraw = 1;
+    saved.drawAngle = 0.25;
+    ASSERT_EQ(WriteOptions(saved), 1);
+    int requests = 0;
+    CommandWindow = nullptr;
+    if (c.window) {
+      win::WindowSpec spec;
+      spec.text = L"options";
+      spec.rect = {0, 0, 10, 10};
+      spec.proc = [&](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+        if (msg == WM_CMDWINDOW_SHOWOPTIONS) {
+          ++requests;
+          return c.answer;
+        }
+        return DefWindowProcW(h, msg, w, l);
+      };
+      CommandWindow = win::CreateWindowObject(spec);
+      ASSERT_NE(CommandWindow, nullptr);
+    }
+    DrawOptions.multDraw = 0;
+    DrawOptions.drawAngle = 0.0;
+    DrawOptions.mirror = 1;
+    CPdvQIXWYN d(L"qixwyn//qixwyn.json", "QIXWYNH");
+    EXPECT_EQ(d.EditOptions(0), 1);  // always 1: the loop draws again
+    EXPECT_EQ(requests, c.window ? 1 : 0);
+    EXPECT_EQ(DrawOptions.multDraw, c.reread ? 1 : 0);
+    EXPECT_EQ(DrawOptions.drawAngle, c.reread ? 0.25 : 0.0);
+    EXPECT_EQ(DrawOptions.mirror, c.reread ? 0 : 1);
+    if (CommandWindow) DestroyWindow(CommandWindow);
+    CommandWindow = nullptr;
+  }
 }
 
 TEST_F(ProductRun, ARememberedRowPastTheTableEndsTheCommandCleanly) {
