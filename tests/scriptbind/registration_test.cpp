@@ -280,6 +280,24 @@ TEST_F(RegistrationTest, ExceptionsBecomeScriptErrors) {
   EXPECT_EQ(EvalText("b:add(4)"), "0");
 }
 
+TEST_F(RegistrationTest, RegisteringAClassAgainStartsAnEmptyClass) {
+  ASSERT_TRUE(Run("old = Vec(1, 2)"));
+  lua_ex::RegisterClass<Vec>(L, "Vec");
+  EXPECT_EQ(EvalText("getmetatable(Vec)"), "nil");  // no constructor yet
+  lua_ex::PushObject(L, Vec(5, 6, 0, 0));
+  lua_setglobal(L, "fresh");
+  EXPECT_EQ(FirstError("local x = fresh.x"), "can't find 'x' class variable. (forgot registering class variable ?)");
+  // Registrars after it fill the new class; objects made before keep theirs.
+  lua_ex::RegisterMember<Vec>(L, "x", &Vec::x);
+  EXPECT_EQ(EvalText("fresh.x"), "5");
+  EXPECT_EQ(EvalText("old.y"), "2");
+  EXPECT_EQ(FirstError("local y = fresh.y"), "can't find 'y' class variable. (forgot registering class variable ?)");
+  // The class name is the last one registered.
+  lua_ex::RegisterClass<Vec>(L, "Point");
+  EXPECT_STREQ(lua_ex::ClassName<Vec>, "Point");
+  EXPECT_EQ(EvalText("Point.__name"), "Point");
+}
+
 TEST_F(RegistrationTest, RegistrarsWithoutAClassTableDoNothing) {
   struct Unbound {
     double d = 0;
