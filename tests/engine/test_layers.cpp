@@ -1,8 +1,11 @@
 // Layer kinds, the answers of the layer command and the layers set_layer
 // creates.
 #include <cstring>
+#include <filesystem>
 
+#include "cad/aced.h"
 #include "engine/layers.h"
+#include "test_dax_support.h"
 #include "test_prim_support.h"
 
 using namespace primtest;
@@ -181,6 +184,43 @@ TEST_F(Layers, BadLayerTableEntriesNeverBecomeAnswers) {
       EXPECT_FALSE(ReadLayer(c.layer).exists);
     }
   }
+}
+
+TEST_F(Layers, MissingLinetypesAreLoadedFromTheLinetypeFileFirst) {
+  // The linetype file on the support path defines CENTER but not HIDDEN.
+  daxtest::MachineRoot root;
+  std::filesystem::create_directories(root.Install() / "SUPPORT");
+  daxtest::MachineRoot::Write(root.Install() / "SUPPORT" / "ACAD.LIN",
+                              ";; test linetypes\n*CENTER,Center ____ _ ____\nA,30,-5,5,-5\n");
+  cad::SetSupportFolders({L"C:\\Pardovane\\2010\\SUPPORT"});
+  struct Restore {
+    ~Restore() { cad::SetSupportFolders({}); }
+  } restore;
+  ASSERT_FALSE(ReadLayer(L"CENTER").exists);
+  resbuf* none = acdbTblSearch(L"LTYPE", L"CENTER", 0);
+  ASSERT_EQ(none, nullptr);
+
+  DrawOptions.centerLine = 1;
+  LuaDrawEx d = InWorld();
+  d.set_layer(1);  // bill of materials, centre and hidden
+
+  const LayerInfo centre = ReadLayer(L"CENTER");
+  EXPECT_TRUE(centre.exists);
+  EXPECT_EQ(centre.colour, 1);
+  EXPECT_EQ(centre.linetype, L"CENTER");
+  resbuf* loaded = acdbTblSearch(L"LTYPE", L"CENTER", 0);
+  EXPECT_NE(loaded, nullptr);
+  acutRelRb(loaded);
+  // HIDDEN is nowhere to be loaded: the layer is made without it.
+  const LayerInfo hidden = ReadLayer(L"HIDDEN");
+  EXPECT_TRUE(hidden.exists);
+  EXPECT_EQ(hidden.colour, 2);
+  EXPECT_EQ(hidden.linetype, L"Continuous");
+  const std::wstring printed = win::CommandLineText();
+  EXPECT_EQ(printed.find(L"[CENTER]"), std::wstring::npos) << win::WideToUtf8(printed);
+  EXPECT_NE(printed.find(L"\nDrawEx::MakeLayer: linetype not loaded [HIDDEN]"), std::wstring::npos)
+      << win::WideToUtf8(printed);
+  EXPECT_EQ(CurrentLayer(), L"0");
 }
 
 TEST_F(Layers, SetCurrentLayerRefusesEmptyNames) {

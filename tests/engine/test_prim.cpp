@@ -159,6 +159,54 @@ const std::vector<PrimCase>& Cases() {
          return std::vector<Entity>{Line(c, L"0", -5, 1, -2, 1), Line(c, L"0", 5, 1, 2, 1),
                                     Line(c, L"0", -5, -1, -2, -1), Line(c, L"0", 5, -1, 2, -1)};
        }},
+      {"put_polyline_ex as segments with bulges",
+       [](LuaDrawEx& d) {
+         DrawOptions.polylineDraw = 0;
+         LuaPolyLine l = List({{0, 0, 1}, {2, 0, -1}, {4, 0, 0}, {4, 3, 0}});
+         d.put_polyline_ex_layer(l, 0, 4, 0, 1);
+       },
+       [](const Ctx& c) {
+         // The lower half circle over the first chord, the upper one over
+         // the second; mirrored, their images keep those sides.
+         return std::vector<Entity>{
+             {L"ARC", {G(8, L"THIN"), G(10, c.E(1, 0)), G(40, 1.0), G(50, kPi + c.f.Turn()), G(51, c.f.Turn())}},
+             {L"ARC", {G(8, L"THIN"), G(10, c.E(3, 0)), G(40, 1.0), G(50, c.f.Turn()), G(51, kPi + c.f.Turn())}},
+             Line(c, L"THIN", 4, 0, 4, 3)};
+       }},
+      {"draw_bracket open at top and bottom",
+       [](LuaDrawEx& d) { d.draw_bracket_layer(LuaPoint(0, 0, 0, 0), 0.0, 2, 10, 4, 4, 2); },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"LWPOLYLINE",
+                                     {G(8, L"HIDDEN"), G(90, 4.0), G(70, 0.0), G(10, c.E(2, 2)), G(10, c.E(5, 2)),
+                                      G(10, c.E(5, -2)), G(10, c.E(2, -2))}},
+                                    {L"LWPOLYLINE",
+                                     {G(8, L"HIDDEN"), G(90, 4.0), G(70, 0.0), G(10, c.E(-2, -2)),
+                                      G(10, c.E(-5, -2)), G(10, c.E(-5, 2)), G(10, c.E(-2, 2))}}};
+       }},
+      {"draw_bracket open at top",
+       [](LuaDrawEx& d) { d.draw_bracket(LuaPoint(0, 0, 0, 0), 0.0, 1, 10, 4, 4); },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"LWPOLYLINE",
+                                     {G(90, 6.0), G(70, 0.0), G(10, c.E(2, 2)), G(10, c.E(5, 2)), G(10, c.E(5, -2)),
+                                      G(10, c.E(-5, -2)), G(10, c.E(-5, 2)), G(10, c.E(-2, 2))}}};
+       }},
+      {"put_cenline turned",
+       [](LuaDrawEx& d) { d.put_cenline(LuaPoint(2, 1, 0, 0), kPi / 2, 1, 4, 5); },
+       [](const Ctx& c) {
+         // Along the local y axis, turned a quarter: 4 + 3 one way, 5 + 3 the other.
+         return std::vector<Entity>{Line(c, L"CENTER", -5, 1, 10, 1)};
+       }},
+      {"texts stand where the script puts them",
+       [](LuaDrawEx& d) {
+         d.put_unit_text(LuaPoint(1, 2, 5, 0), 0.0, "U", 1, 2.0, 3);
+         DrawOptions.modelDisp = 2;
+         d.put_text(LuaPoint(10, 20, 0, 0), 0.0, "D", "S", 1, 4.0, 2);
+       },
+       [](const Ctx& c) {
+         // Neither text takes the UCS; only put_text follows the mirror.
+         return std::vector<Entity>{{L"TEXT", {G(1, L"U"), G(10, Vec{1, 2, 5}), G(11, Vec{1, 2, 5})}},
+                                    {L"TEXT", {G(1, L"S"), G(10, Vec{c.X(10), 18, 0}), G(11, Vec{c.X(10), 18, 0})}}};
+       }},
       {"draw_line_ang",
        [](LuaDrawEx& d) { d.draw_line_ang(1, 1, kPi / 2, 2, 3); },
        [](const Ctx& c) { return std::vector<Entity>{Line(c, L"0", 1, -1, 1, 4)}; }},

@@ -202,6 +202,67 @@ TEST_F(PrimPaths, CentreLinesFollowTheOptionAndDimcen) {
   EXPECT_TRUE(HasGroups(made[1], {G(8, L"CENTER"), G(10, Vec{1, 7, 0}), G(11, Vec{1, -6, 0})}));
 }
 
+TEST_F(PrimPaths, DoubleLinesFollowTheSignOfTheGap) {
+  struct Line {
+    double x0, y0, x1, y1;
+  };
+  struct Case {
+    const char* name;
+    std::function<int(LuaDrawEx&)> draw;
+    std::vector<Line> lines;
+  };
+  const std::vector<Case> cases = {
+      {"multiline gap 0: one line", [](LuaDrawEx& d) { return d.put_multiline(LuaPoint(), 0.0, 1, 10, 0); },
+       {{-5, 0, 5, 0}}},
+      {"multiline negative gap: one line, no centre line",
+       [](LuaDrawEx& d) { return d.put_multiline_layer(LuaPoint(), 0.0, 1, 10, -2, -1, 1); }, {{-5, -1, 5, -1}}},
+      {"multiline from the base", [](LuaDrawEx& d) { return d.put_multiline(LuaPoint(1, 0, 0, 0), 0.0, 0, 10, 2); },
+       {{1, 1, 11, 1}, {1, -1, 11, -1}}},
+      {"multi2line negative gap: both pairs",
+       [](LuaDrawEx& d) { return d.put_multi2line(LuaPoint(), 0.0, 10, 4, -2); },
+       {{-5, -1, -2, -1}, {5, -1, 2, -1}, {-5, 1, -2, 1}, {5, 1, 2, 1}}},
+      {"multi2line gap 0: the upper pair only",
+       [](LuaDrawEx& d) { return d.put_multi2line(LuaPoint(), 0.0, 10, 4, 0); }, {{-5, 0, -2, 0}, {5, 0, 2, 0}}},
+      {"multi2line unbroken", [](LuaDrawEx& d) { return d.put_multi2line(LuaPoint(), 0.0, 10, 0, 2); },
+       {{-5, 1, 5, 1}, {-5, -1, 5, -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LuaDrawEx d = InWorld();
+    EntityLog log;
+    EXPECT_EQ(c.draw(d), RTNORM);
+    const auto made = log.Since();
+    ASSERT_EQ(made.size(), c.lines.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const Line& l = c.lines[i];
+      EXPECT_TRUE(HasGroups(made[i], {G(0, L"LINE"), G(10, Vec{l.x0, l.y0, 0}), G(11, Vec{l.x1, l.y1, 0})}))
+          << "line " << i;
+    }
+  }
+}
+
+TEST_F(PrimPaths, ColouredCircleCarriesItsColourUnlessByLayerOrNone) {
+  struct Case {
+    int colour;
+    bool hasColour;
+  };
+  for (const Case& c : {Case{5, true}, Case{0, true}, Case{256, false}, Case{-1, false}}) {
+    SCOPED_TRACE(c.colour);
+    DrawOptions.mirror = 1;
+    LuaDrawEx d = InWorld();
+    EntityLog log;
+    EXPECT_EQ(d.PutCircleColour(LuaPoint(1, 2, 7, 0), 3.0, c.colour, 3), RTNORM);
+    const auto made = log.Since();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(HasGroups(made[0], {G(0, L"CIRCLE"), G(8, L"BOM"), G(10, Vec{-1, 2, 0}), G(40, 3.0),
+                                    G(210, Vec{0, 0, 1})}));
+    EXPECT_EQ(HasCode(made[0], 62), c.hasColour);
+    if (c.hasColour) {
+      EXPECT_TRUE(HasGroups(made[0], {G(62, static_cast<double>(c.colour))}));
+    }
+  }
+}
+
 TEST_F(PrimPaths, UnknownLayerKindDrawsOnTheCurrentLayer) {
   LuaDrawEx d = InWorld();
   EntityLog log;
