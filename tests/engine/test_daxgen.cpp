@@ -99,6 +99,7 @@ TEST_F(DaxGen, ErrorsNameTheLineAndNothingIsWritten) {
       {"kind 1\ncolumns 2\n1 x\n", ":3: 'x' is not a number"},
       {"kind 1\ncolumns 1\n1e39\n", ":3: '1e39' is not a number"},
       {"kind 3\ntext1 a\ncolumns 1\n", ":2: kind 3 tables hold no texts"},
+      {"text2 mm\nkind 3\ncolumns 1\n", ":2: kind 3 tables hold no texts"},
       {"kind 1\ncolumns 1\ntext1 " + std::string(60, 'a') + "\n", ":3: text1 is 60 bytes"},
       {"columns 1\n1\nkind 1\n", ":2: row before kind and columns"},
       {"kind 1\n", ":1: no columns given"},

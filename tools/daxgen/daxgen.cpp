@@ -176,6 +176,8 @@ Table Parse(std::istream& in, Errors& errors) {
       else if (!t.rows.empty()) errors.Add(lineNo, "kind must come before the first row");
       else if (!v || (*v != 0 && *v != 1 && *v != 3 && *v != 5))
         errors.Add(lineNo, "bad kind '" + rest + "': must be 0, 1, 3 or 5");
+      else if (*v == 3 && (seenText1 || seenText2))
+        errors.Add(lineNo, "kind 3 tables hold no texts; a text was given above");  // else it would be lost
       else t.kind = static_cast<int>(*v);
       seenKind = true;
     } else if (word == "columns") {
