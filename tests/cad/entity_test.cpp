@@ -224,15 +224,59 @@ TEST_F(CadTest, ComplexEntityGroupLists) {
                    }));
 }
 
-TEST_F(CadTest, UnfinishedComplexEntityIsDiscarded) {
-  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"BLOCK", 2, L"B", 10, P0, 0)), RTNORM);
-  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, P0, 11, P1, 0)), RTNORM);
-  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ENDBLK", 0)), RTNORM);
-  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"INSERT", 2, L"B", 66, 1, 10, P2, 0)), RTNORM);
-  EXPECT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, P0, 11, P1, 0)), RTERROR);
-  EXPECT_EQ(Make(acutBuildList(RTDXF0, L"SEQEND", 0)), RTERROR);
+// A complex entity in progress is made whole or not at all: a cancel (an
+// empty list), a refused piece or a piece that does not belong throws away
+// the whole of it, and the next entity goes to model space again.
+struct UnfinishedCase {
+  const char* name;
+  bool reference;          // an attributed reference in progress, else a block definition
+  resbuf* (*piece)();      // what comes in the middle; nullptr: an empty list
+};
+
+const UnfinishedCase kUnfinished[] = {
+    {"block cancelled", false, nullptr},
+    {"block with a refused entity", false, [] { return acutBuildList(RTDXF0, L"CIRCLE", 10, P0, 40, 0.0, 0); }},
+    {"block inside a block", false, [] { return acutBuildList(RTDXF0, L"BLOCK", 2, L"INNER", 10, P0, 0); }},
+    {"block with a sequence end", false, [] { return acutBuildList(RTDXF0, L"SEQEND", 0); }},
+    {"block with a lone attribute", false,
+     [] { return acutBuildList(RTDXF0, L"ATTRIB", 10, P0, 40, 1.0, 1, L"v", 2, L"T", 0); }},
+    {"block that inserts itself", false, [] { return acutBuildList(RTDXF0, L"INSERT", 2, L"B", 10, P0, 0); }},
+    {"reference cancelled", true, nullptr},
+    {"reference with a line", true, [] { return acutBuildList(RTDXF0, L"LINE", 10, P0, 11, P1, 0); }},
+    {"reference with a refused attribute", true,
+     [] { return acutBuildList(RTDXF0, L"ATTRIB", 10, P0, 40, 1.0, 1, L"v", 0); }},
+    {"reference with a block end", true, [] { return acutBuildList(RTDXF0, L"ENDBLK", 0); }},
+};
+
+class UnfinishedTest : public CadTest, public ::testing::WithParamInterface<UnfinishedCase> {};
+
+TEST_P(UnfinishedTest, ThrownAwayWhole) {
+  const UnfinishedCase& c = GetParam();
+  if (c.reference) {
+    ASSERT_EQ(Make(acutBuildList(RTDXF0, L"BLOCK", 2, L"HOST", 10, P0, 0)), RTNORM);
+    ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ATTDEF", 10, P0, 40, 1.0, 1, L"", 3, L"T", 2, L"T", 70, 0, 0)), RTNORM);
+    ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ENDBLK", 0)), RTNORM);
+    ASSERT_EQ(Make(acutBuildList(RTDXF0, L"INSERT", 2, L"HOST", 66, 1, 10, P2, 0)), RTNORM);
+    ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ATTRIB", 10, P2, 40, 1.0, 1, L"v", 2, L"T", 0)), RTNORM);
+  } else {
+    ASSERT_EQ(Make(acutBuildList(RTDXF0, L"BLOCK", 2, L"B", 10, P0, 0)), RTNORM);
+    ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, P0, 11, P1, 0)), RTNORM);
+  }
+  EXPECT_EQ(c.piece ? Make(c.piece()) : acdbEntMake(nullptr), RTERROR);
+  // The end of the complex entity now finds nothing in progress.
+  EXPECT_EQ(Make(acutBuildList(RTDXF0, c.reference ? L"SEQEND" : L"ENDBLK", 0)), RTERROR);
+  EXPECT_EQ(acdbTblSearch(L"BLOCK", L"B", 0), nullptr);
   EXPECT_EQ(EntityCount(), 0);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, P0, 11, P1, 0)), RTNORM);
+  EXPECT_EQ(EntityCount(), 1) << "later entities go to model space";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnfinishedTest, ::testing::ValuesIn(kUnfinished), [](const auto& info) {
+  std::string n = info.param.name;
+  for (auto& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
 
 TEST_F(CadTest, EntDelErasesAndRestores) {
   ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, P0, 11, P1, 0)), RTNORM);

@@ -813,11 +813,24 @@ Handle NextMain(const DbImpl& db, int b, int order) {
   return 0;
 }
 
+// A complex entity in progress (a block definition, or a reference whose
+// attributes follow) is made whole or not at all: an empty list cancels it,
+// and a piece that is refused or does not belong in it throws it away
+// together with that piece. Nothing of it stays pending to swallow the
+// entities made later.
+int Refuse(DbImpl& db) {
+  db.blockPending = false;
+  db.pendingBlockEnts.clear();
+  db.insertPending = false;
+  db.pendingAttribs.clear();
+  return RTERROR;
+}
+
 int MakeImpl(const resbuf* list, ads_name result) {
   if (result) ads_name_clear(result);
   std::vector<Item> items = ItemsOf(list);
-  if (items.empty()) return RTERROR;
   DbImpl& db = Db();
+  if (items.empty()) return Refuse(db);
   std::wstring type;
   for (const Item& it : items)
     if (it.code == 0 && it.kind == Item::Kind::Str) {
@@ -826,7 +839,7 @@ int MakeImpl(const resbuf* list, ads_name result) {
     }
   UndoOp op(db);
   if (type == L"BLOCK") {
-    if (db.blockPending || db.insertPending) return RTERROR;
+    if (db.blockPending || db.insertPending) return Refuse(db);
     BlockRec b;
     bool haveName = false;
     for (const Item& it : items) {
@@ -834,14 +847,14 @@ int MakeImpl(const resbuf* list, ads_name result) {
       else if (it.code == 70) b.flags = static_cast<int>(it.i);
       else if (it.code == 10) b.base = it.p;
       else if (it.code == 4) b.desc = it.s;
-      if (it.kind == Item::Kind::Point && !Finite(it.p)) return RTERROR;
+      if (it.kind == Item::Kind::Point && !Finite(it.p)) return Refuse(db);
     }
     if (b.flags & 1) {
       b.name = L"*U" + std::to_wstring(++db.anonBlockCounter);
     } else {
-      if (!haveName || !IsValidSymbolName(b.name)) return RTERROR;
+      if (!haveName || !IsValidSymbolName(b.name)) return Refuse(db);
       int existing = db.blocks.Find(b.name);
-      if (existing == db.modelBlock || existing == db.paperBlock) return RTERROR;
+      if (existing == db.modelBlock || existing == db.paperBlock) return Refuse(db);
     }
     db.blockPending = true;
     db.pendingBlock = b;
@@ -849,7 +862,7 @@ int MakeImpl(const resbuf* list, ads_name result) {
     return RTNORM;
   }
   if (type == L"ENDBLK") {
-    if (!db.blockPending || db.insertPending) return RTERROR;
+    if (!db.blockPending || db.insertPending) return Refuse(db);
     db.blockPending = false;
     db.AddBlock(db.pendingBlock, std::move(db.pendingBlockEnts));
     db.pendingBlockEnts.clear();
@@ -864,25 +877,20 @@ int MakeImpl(const resbuf* list, ads_name result) {
   }
   Entity e;
   std::wstring why;
-  if (!ParseEntity(db, items, e, &why)) return RTERROR;
+  if (!ParseEntity(db, items, e, &why)) return Refuse(db);
   if (db.insertPending) {
-    if (e.type != EType::Attrib) {
-      // A complex entity left unfinished is thrown away.
-      db.insertPending = false;
-      db.pendingAttribs.clear();
-      return RTERROR;
-    }
+    if (e.type != EType::Attrib) return Refuse(db);
     db.pendingAttribs.push_back(std::move(e));
     return RTNORM;
   }
-  if (e.type == EType::Attrib || e.type == EType::Seqend) return RTERROR;
+  if (e.type == EType::Attrib || e.type == EType::Seqend) return Refuse(db);
   if (e.type == EType::Insert) {
     auto& d = std::get<InsertD>(e.g);
     bool follow = d.seqend != 0;
     d.seqend = 0;
-    if (db.blockPending && UpperKey(db.blocks.recs[d.block].name) == UpperKey(db.pendingBlock.name)) return RTERROR;
+    if (db.blockPending && UpperKey(db.blocks.recs[d.block].name) == UpperKey(db.pendingBlock.name)) return Refuse(db);
     if (follow) {
-      if (db.blockPending) return RTERROR;  // attributed references inside a definition: not supported
+      if (db.blockPending) return Refuse(db);  // attributed references inside a definition: not supported
       db.insertPending = true;
       db.pendingInsert = std::move(e);
       db.pendingAttribs.clear();
