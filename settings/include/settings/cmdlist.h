@@ -25,7 +25,7 @@ struct tagLIST_MAIN_DATA {
   ~tagLIST_MAIN_DATA();
 };
 
-// One item of the command window's list; an empty `arx` marks a built-in item.
+// One item of the command window's list; the built-in items have an empty `arx`.
 struct tagLIST_ITEM_DATA {
   std::wstring cmd;
   std::wstring title[2];
