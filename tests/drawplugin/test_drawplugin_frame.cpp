@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cad/ads.h"
+#include "cad/docman.h"
 #include "drawplugin/frame.h"
 #include "engine/drawsettings.h"
 #include "test_drawplugin_support.h"
@@ -41,6 +42,24 @@ TEST_F(Frame, EveryRowHasAFunctionNameAHandlerAndTheSharedSpecification) {
     EXPECT_EQ(win::CommandLineText(), L"\nDaxFile Read Error:  [0]") << row.name2;
   }
   EXPECT_EQ(PartCommands[2].handler, &RunQixwynDiskCommand);
+}
+
+TEST_F(Frame, DefiningResetsTheSettingsAndUndefiningStopsAtTheFirstFunctionNotDefined) {
+  ASSERT_NE(cad::NewDocument(), nullptr);
+  DrawOptions.mirror = 1;
+  DrawOptions.english = 1;
+  ASSERT_EQ(DefinePartFunctions(), 1);
+  EXPECT_EQ(DrawOptions.mirror, 0);
+  EXPECT_EQ(DrawOptions.english, 0);
+  EXPECT_EQ(DrawOptions.incrementOn, 1);
+  win::CommandLineClear();
+  UndefinePartFunctions();
+  EXPECT_EQ(win::CommandLineText(), L"");
+  // Nothing is left to undefine: one message, for the first row, and the
+  // others are not tried.
+  UndefinePartFunctions();
+  EXPECT_EQ(win::CommandLineText(), L"\n>>Command Unload Error : QIXWYN_QIXWYNH<<");
+  cad::CloseAllDocuments();
 }
 
 TEST_F(Frame, DrawingOpenGivesTheGlobalDefaultsUntilTheFirstCommand) {
