@@ -8,6 +8,7 @@
 
 #include "cad/ads.h"
 #include "drawplugin/frame.h"
+#include "engine/drawsettings.h"
 #include "win/codepage.h"
 #include "win/sinks.h"
 
@@ -142,7 +143,8 @@ int RunCouplingCommand(const wchar_t* specPath, const char* name) {
     drawer->Place();
   } catch (const std::exception& e) {
     const std::wstring what = win::Cp949ToWide(e.what());
-    acutPrintf(L"\nThe part command failed: %s", what.c_str());
+    acutPrintf(DrawOptions.english ? L"\nThe part command failed: %s" : L"\n부품 명령을 마치지 못했습니다: %s",
+               what.c_str());
   }
   return 0;
 }

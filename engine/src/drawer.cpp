@@ -136,7 +136,9 @@ void CPdvDrawEx::Prepare() {
   // The script path must fit the 260-byte buffer the path is made in.
   const std::string path = std::string(InstallFolderA) + scriptFile;
   if (path.size() > 259) {
-    acutPrintf(L"\nscript load error: path too long [%s]", win::Cp949ToWide(path).c_str());
+    acutPrintf(DrawOptions.english ? L"\nThe part script path is too long: %s"
+                                   : L"\n부품 스크립트 경로가 너무 깁니다: %s",
+               win::Cp949ToWide(path).c_str());
     return;
   }
   std::string chunk;

@@ -473,6 +473,17 @@ TEST_F(ProductRun, AModelFunctionThatAnswersNothingGivesAnEmptyText) {
   EXPECT_EQ(d.QueryModelText(&dlg), L"");
 }
 
+TEST_F(ProductRun, AScriptPathPastItsBufferIsRefusedWithAMessage) {
+  DrawOptions.english = 1;
+  WriteSpec(root_, "QIXWYNR_Draw", "", "..\\\\SPEC\\\\" + std::string(260, 'A') + ".LUA");
+  CPdvQIXWYN d(L"test.json", "QIXWYNR");
+  d.Prepare();
+  EXPECT_EQ(d.loaded, 1);  // the table is there; the script is not
+  EXPECT_NE(Transcript().find(L"\nThe part script path is too long: "), std::wstring::npos);
+  d.Draw();  // the draw function is missing: reported, nothing drawn
+  EXPECT_EQ(EntityCount(), 0);
+}
+
 // Option during placement: the options request to the command window; on
 // OK the option file replaces every option, mirroring included.
 TEST_F(ProductRun, OptionsRequestReadsTheOptionFileOnOk) {
