@@ -103,10 +103,10 @@ bool ReadTerminal() {
   auto tick = [] {
     auto ms = duration_cast<milliseconds>(steady_clock::now() - last).count();
     if (ms > 0) {
-      win::AdvanceClock(static_cast<std::uint64_t>(ms));
+      cad::AdvanceHostClock(static_cast<std::uint64_t>(ms));
       last += milliseconds(ms);
     }
-    win::PumpMessages();
+    cad::DeliverPostedMessages();
   };
   std::string line;
   for (;;) {

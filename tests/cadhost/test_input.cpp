@@ -3,9 +3,11 @@
 // the host acts on it, and cancellation when the input runs out.
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 #include "cad/acdb.h"
 #include "host_fixture.h"
+#include "win/timer.h"
 
 namespace {
 
@@ -384,6 +386,37 @@ TEST_F(Input, PostedMessagesArriveWhileTheHostWaitsForInput) {
   EXPECT_EQ(acedDragGen(ss_, L"", 0, Callback, p), RTCAN);
   EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
   EXPECT_EQ(win::PendingMessageCount(), 0u);
+}
+
+TEST_F(Input, FailingWindowProceduresAndTimersAreReportedAndTheHostGoesOn) {
+  static std::vector<std::wstring> got;
+  got.clear();
+  win::WindowSpec spec;
+  spec.className = L"Fragile";
+  spec.proc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_USER + 1) throw std::out_of_range("index 7 outside the array");
+    if (m >= WM_USER) got.push_back(L"message " + std::to_wstring(m - WM_USER));
+    return DefWindowProcW(h, m, w, l);
+  };
+  HWND target = win::CreateWindowObject(spec);
+  ASSERT_NE(target, nullptr);
+  for (UINT m : {WM_USER + 0, WM_USER + 1, WM_USER + 2}) PostMessageW(target, m, 0, 0);
+  SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    throw std::runtime_error("timer failed");
+  });
+  SetTimer(nullptr, 0, 150, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    got.push_back(L"timer");
+  });
+  std::uint64_t start = win::ClockNow();
+  cad::QueueInput({InputEvent::Advance(200), InputEvent::Typed(L"1,1")});
+  ads_point p;
+  ASSERT_EQ(acedGetPoint(nullptr, L"", p), RTNORM);
+  EXPECT_EQ(got, (std::vector<std::wstring>{L"message 0", L"message 2", L"timer"}));
+  EXPECT_EQ(win::ClockNow(), start + 200);
+  EXPECT_EQ(Occurrences(Transcript(), L"failed ("), 2) << Transcript();
+  EXPECT_NE(Transcript().find(L"index 7 outside the array"), std::wstring::npos);
 }
 
 TEST_F(Input, FocusHandedToTheMainFrameGoesOnToTheDrawingView) {

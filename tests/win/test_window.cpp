@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,20 @@ TEST_F(WindowTest, SendMessageRunsAtOncePostMessageWaitsForThePump) {
   EXPECT_EQ(win::PumpMessages(), 1);
   EXPECT_EQ(rec.Messages(w).back(), WM_USER + 4);
   EXPECT_EQ(win::PendingMessageCount(), 0u);
+}
+
+TEST_F(WindowTest, AProcedureThatThrowsLeavesTheUndeliveredMessagesQueued) {
+  HWND w = Top(L"frame");
+  rec.handler = [](HWND, UINT m, WPARAM, LPARAM, LRESULT&) -> bool {
+    if (m == WM_USER + 1) throw std::runtime_error("handler failed");
+    return false;
+  };
+  for (UINT m : {WM_USER + 0, WM_USER + 1, WM_USER + 2, WM_USER + 3}) PostMessageW(w, m, 0, 0);
+  EXPECT_THROW(win::PumpMessages(), std::runtime_error);
+  EXPECT_EQ(win::PendingMessageCount(), 2u);
+  EXPECT_EQ(win::PumpMessages(), 2);
+  EXPECT_EQ(rec.Messages(w, {WM_USER + 0, WM_USER + 1, WM_USER + 2, WM_USER + 3}),
+            (std::vector<UINT>{WM_USER + 0, WM_USER + 1, WM_USER + 2, WM_USER + 3}));
 }
 
 TEST_F(WindowTest, MessagesToADestroyedWindowFail) {

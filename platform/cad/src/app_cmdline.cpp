@@ -9,7 +9,6 @@
 #include "cad/acdb.h"
 #include "cad/commands.h"
 #include "input_internal.h"
-#include "win/window.h"
 
 namespace cad::app {
 namespace {
@@ -242,7 +241,7 @@ int RunCommandLoop() {
   int count = 0;
   for (;;) {
     // Between commands the host's message loop delivers posted messages.
-    win::PumpMessages();
+    DeliverPostedMessages();
     std::wstring sent;
     bool echo = true;
     if (TakePendingString(sent, &echo)) {

@@ -165,7 +165,7 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
   for (;;) {
     // The host's message loop runs while it waits for input: messages that
     // were posted to windows are delivered first.
-    win::PumpMessages();
+    cad::DeliverPostedMessages();
     InputEvent e;
     if (!PopEvent(e)) return Action{};
     Action a;

@@ -6,8 +6,10 @@
 #include "app_internal.h"
 #include "cad/database.h"
 #include "input_internal.h"
+#include "win/codepage.h"
 #include "win/sinks.h"
 #include "win/timer.h"
+#include "win/window.h"
 
 namespace cad {
 
@@ -87,6 +89,40 @@ void PublishCommandActive() {
 }
 }  // namespace
 
+namespace {
+// Runs one step of the message loop; false when a handler failed, which is
+// reported.
+template <typename F>
+bool Guarded(const F& step) {
+  std::wstring why;
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    why = L" (" + win::Utf8ToWide(e.what()) + L")";
+  } catch (...) {
+  }
+  app::Print(L"\n; A window procedure or timer failed" + why + L"; the host went on.\n");
+  return false;
+}
+// Bounds the retries after failures, so handlers that fail and post again
+// cannot keep the host in its loop.
+constexpr int kMaxFailures = 100;
+}  // namespace
+
+void DeliverPostedMessages() {
+  for (int failures = 0; failures < kMaxFailures; ++failures)
+    if (Guarded([] { win::PumpMessages(); })) return;
+}
+
+void AdvanceHostClock(std::uint64_t ms) {
+  const std::uint64_t target = win::ClockNow() + ms;
+  // A failed timer leaves the clock at its due time; the rest of the way
+  // is gone again.
+  for (int failures = 0; failures < kMaxFailures; ++failures)
+    if (Guarded([&] { win::AdvanceClock(target - win::ClockNow()); })) return;
+}
+
 void QueueInput(const InputEvent& ev) { QS().events.push_back(ev); }
 void QueueInput(const std::vector<InputEvent>& evs) {
   for (auto& e : evs) QS().events.push_back(e);
@@ -157,7 +193,7 @@ void PushFront(const InputEvent& e) { QS().events.push_front(e); }
 
 void CarryOut(const InputEvent& e) {
   if (e.kind == InputKind::Clock)
-    win::AdvanceClock(e.ms);
+    AdvanceHostClock(e.ms);
   else if (e.kind == InputKind::BoxAnswer)
     win::QueueMessageBoxAnswer(e.answer);
 }

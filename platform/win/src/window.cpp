@@ -362,9 +362,17 @@ int PumpMessages() {
     }
   }
   int delivered = 0;
-  for (const MSG& m : batch) {
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    const MSG& m = batch[i];
     if (!Get(m.hwnd)) continue;  // its window is gone
-    DispatchMessageW(&m);
+    try {
+      DispatchMessageW(&m);
+    } catch (...) {
+      // The messages not delivered yet stay first in the queue, in order,
+      // for whoever catches this and pumps again.
+      q.insert(q.begin(), batch.begin() + static_cast<std::ptrdiff_t>(i) + 1, batch.end());
+      throw;
+    }
     ++delivered;
   }
   return delivered;

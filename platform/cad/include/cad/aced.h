@@ -11,6 +11,7 @@
 // reported, so nothing ever waits for input that cannot come.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -226,6 +227,13 @@ int RunCommandLine(const std::wstring& text);
 int RunCommandLoop();
 // CMDACTIVE as the host reports it now.
 int CommandActiveFlags();
+
+// The host's message loop, run while it waits for input: delivers the
+// messages posted to windows, and moves the host's clock by ms (due timers
+// fire). A window procedure or timer that fails is reported on the command
+// line and the rest are still delivered.
+void DeliverPostedMessages();
+void AdvanceHostClock(std::uint64_t ms);
 
 // View mapping between pixels of the drawing view's client area and UCS
 // points on the view plane (VIEWCTR, VIEWSIZE, SCREENSIZE).

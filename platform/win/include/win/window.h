@@ -263,6 +263,8 @@ WindowProc SetWindowProc(HWND hwnd, WindowProc proc);
 // Delivers every message that was posted to a window before the call
 // (messages posted while they run wait for the next call; messages posted
 // to no window stay for PeekMessageW). Answers how many were delivered.
+// An exception from a window procedure leaves the call; the messages not
+// delivered yet stay first in the queue.
 int PumpMessages();
 // Number of posted messages waiting for delivery.
 std::size_t PendingMessageCount();
