@@ -73,6 +73,9 @@ const RefusalCase kRefusals[] = {
     {"polyline count differs", [] { return acutBuildList(RTDXF0, L"LWPOLYLINE", 90, 3, 10, P0, 10, P1, 0); }},
     {"polyline without vertices", [] { return acutBuildList(RTDXF0, L"LWPOLYLINE", 90, 0, 0); }},
     {"spline knots wrong", [] { return acutBuildList(RTDXF0, L"SPLINE", 71, 2, 72, 5, 40, 0.0, 40, 0.0, 40, 0.0, 40, 1.0, 40, 1.0, 73, 3, 10, P0, 10, P2, 10, P1, 0); }},
+    // A reader cannot make a degree 5 curve through three fit points.
+    {"too few fit points for the degree", [] { return acutBuildList(RTDXF0, L"SPLINE", 71, 5, 74, 3, 11, P0, 11, P1, 11, P2, 0); }},
+    {"weights without control points", [] { return acutBuildList(RTDXF0, L"SPLINE", 71, 3, 74, 2, 41, 1.0, 41, 1.0, 11, P0, 11, P1, 0); }},
     {"leader with one point", [] { return acutBuildList(RTDXF0, L"LEADER", 76, 1, 10, P0, 0); }},
     {"unknown text style", [] { return acutBuildList(RTDXF0, L"TEXT", 10, P0, 40, 1.0, 1, L"x", 7, L"NOSUCH", 0); }},
     {"unknown linetype", [] { return acutBuildList(RTDXF0, L"LINE", 6, L"NOSUCH", 10, P0, 11, P1, 0); }},
@@ -222,6 +225,19 @@ TEST_F(CadTest, ComplexEntityGroupLists) {
                        "(73 0) (74 0)",
                        "(0 SEQEND) (100 AcDbEntity) (8 0)",
                    }));
+}
+
+TEST_F(CadTest, ReferenceWhoseAttributesNeverCameIsPlain) {
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"BLOCK", 2, L"B", 10, P0, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, P0, 11, P1, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"ENDBLK", 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"INSERT", 2, L"B", 66, 1, 10, P2, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"SEQEND", 0)), RTNORM);
+  ads_name ins, next;
+  ASSERT_EQ(acdbEntLast(ins), RTNORM);
+  EXPECT_EQ(LastGroups().find("(66"), std::string::npos) << LastGroups();
+  EXPECT_EQ(acdbEntNext(ins, next), RTERROR) << "no sequence end of its own";
+  EXPECT_EQ(cad::DxfText(*db_).find("SEQEND"), std::string::npos);
 }
 
 // A complex entity in progress is made whole or not at all: a cancel (an

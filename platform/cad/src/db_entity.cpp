@@ -1,5 +1,6 @@
 // Entities from DXF group lists (acdbEntMake), their group lists
 // (acdbEntGet), walking (acdbEntNext / acdbEntLast) and deleting.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -479,8 +480,13 @@ bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::w
             if (!(w > 0.0)) return Fail(why, L"weight must be positive");
         }
       } else {
-        if (spl.fit.size() < 2) return Fail(why, L"spline without control points needs two fit points");
+        // A curve of degree d through n fit points and its two end tangents
+        // has n + 2 control points, at least d + 1: n >= d - 1, and two at
+        // the least.
+        const std::size_t needed = std::max<std::size_t>(2, static_cast<std::size_t>(spl.degree) - 1);
+        if (spl.fit.size() < needed) return Fail(why, L"too few fit points for the spline's degree");
         if (!spl.knots.empty()) return Fail(why, L"knots without control points");
+        if (!spl.weights.empty()) return Fail(why, L"weights without control points");
       }
       e.g = spl;
       break;
@@ -870,7 +876,12 @@ int MakeImpl(const resbuf* list, ads_name result) {
   }
   if (type == L"SEQEND" && db.insertPending) {
     db.insertPending = false;
-    Handle h = AddComplex(db, std::move(db.pendingInsert), std::move(db.pendingAttribs), db.modelBlock);
+    // A reference whose attributes were announced but none came is a plain
+    // reference: a sequence end with nothing before it has no place in a
+    // drawing file.
+    Handle h = db.pendingAttribs.empty()
+                   ? db.AddEntity(std::move(db.pendingInsert), db.modelBlock)
+                   : AddComplex(db, std::move(db.pendingInsert), std::move(db.pendingAttribs), db.modelBlock);
     db.pendingAttribs.clear();
     if (result) NameOf(db, h, result);
     return RTNORM;
