@@ -1,14 +1,24 @@
 // What Shift or Tab costs the user during placement: the previous preview
 // erased, the part script run, its entities made and collected into the
-// new preview. The floor makes and erases the same entities directly
-// through the host API from their group lists.
+// new preview.
+//
+// The floor makes the same entities directly from C++: the very group lists
+// the part's primitives handed to acdbEntMake (recorded on the way through),
+// built node by node, made, released, and the previous set erased.
+//
+// Both sides run as the placement loop runs them: inside an open undo group
+// with the undo journal on, in one drawing that keeps every erased entity.
+// A fixed number of redraws per run keeps the drawing the size a long
+// placement session leaves behind, and the same for every build.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +35,52 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// --- recording what the primitives hand to the host --------------------------------
+
+using EntMakeFn = int (*)(const resbuf*);
+EntMakeFn RealEntMake() {
+  static const auto fn = reinterpret_cast<EntMakeFn>(::dlsym(RTLD_NEXT, "_Z11acdbEntMakePK6resbuf"));
+  return fn;
+}
+
+bool g_recording = false;
+std::vector<resbuf*> g_recorded;
+
+bool IsStringCode(short code) {
+  // The string-valued codes the primitives use.
+  return code == RTDXF0 || (code >= 1 && code <= 9) || (code >= 100 && code <= 105) ||
+         (code >= 1000 && code <= 1009 && code != 1004) || code == RTSTR;
+}
+
+// A copy of a group list, node by node, as a caller building it would.
+resbuf* CopyList(const resbuf* from) {
+  resbuf* head = nullptr;
+  resbuf** tail = &head;
+  for (; from; from = from->rbnext) {
+    resbuf* rb = acutNewRb(from->restype);
+    if (IsStringCode(from->restype)) {
+      acutDelString(rb->resval.rstring);
+      rb->resval.rstring = acutNewString(from->resval.rstring);
+    } else {
+      rb->resval = from->resval;
+    }
+    *tail = rb;
+    tail = &rb->rbnext;
+  }
+  return head;
+}
+
+}  // namespace
+
+// Every acdbEntMake of the program passes here; while recording, the list is
+// kept for the floor.
+int acdbEntMake(const resbuf* ent) {
+  if (g_recording) g_recorded.push_back(CopyList(ent));
+  return RealEntMake()(ent);
+}
+
+namespace {
 
 class BenchDrawer : public CPdvDrawEx {
  public:
@@ -48,10 +104,28 @@ bool AnyTitle(const wchar_t*, std::wstring& k, std::wstring& e) {
   return true;
 }
 
-// One host with the staged product, made once for the whole program.
+void QuietCommand(std::initializer_list<const wchar_t*> words) {
+  resbuf* head = nullptr;
+  resbuf** tail = &head;
+  for (const wchar_t* w : words) {
+    *tail = acutBuildList(RTSTR, w, 0);
+    tail = &(*tail)->rbnext;
+  }
+  acedCmd(head);
+  acutRelRb(head);
+}
+
+// One host with the staged product, made once for the whole program; each
+// run gets a drawing of its own with an undo group open as during placement.
 void Host() {
   static bool ready = false;
-  if (ready) return;
+  if (ready) {
+    cad::CloseAllDocuments();
+    cad::NewDocument();
+    QuietCommand({L"_.UNDO", L"_CONTROL", L"_ALL"});
+    QuietCommand({L"_.UNDO", L"_GROUP"});
+    return;
+  }
   ready = true;
   const fs::path root = fs::temp_directory_path() / ("placement-bench-" + std::to_string(::getpid()));
   fs::remove_all(root);
@@ -64,14 +138,13 @@ void Host() {
   SetGlobalOptionDefaults();
   DrawOptions.modelDisp = 0;
   SetPartTitleLookup(&AnyTitle);
-  // No undo journal: both sides would only measure its growth.
-  resbuf* none = acutBuildList(RTSTR, L"_.UNDO", RTSTR, L"_CONTROL", RTSTR, L"_NONE", 0);
-  acedCmd(none);
-  acutRelRb(none);
   win::SetCommandLineListener({});
+  QuietCommand({L"_.UNDO", L"_CONTROL", L"_ALL"});
+  QuietCommand({L"_.UNDO", L"_GROUP"});
 }
 
 const char* const kCommands[] = {"QIXWYNH", "QIXWYNJ", "QIXWYND", "QIXWYNO", "QIXWYNR"};
+constexpr int kRedraws = 4000;
 
 void BM_RedrawPreview(benchmark::State& state) {
   Host();
@@ -92,58 +165,51 @@ void BM_RedrawPreview(benchmark::State& state) {
 
 void BM_DirectEntities(benchmark::State& state) {
   Host();
-  std::vector<resbuf*> lists;
+  g_recorded.clear();
   {
     BenchDrawer d(L"qixwyn//qixwyn.json", kCommands[state.range(0)]);
     d.Prepare();
-    if (!d.loaded || d.DrawPreview() == 0) {
+    g_recording = true;
+    const int drawn = d.loaded ? d.DrawPreview() : 0;
+    g_recording = false;
+    if (drawn == 0) {
       state.SkipWithError("the part did not draw");
       return;
     }
-    std::int32_t n = 0;
-    acedSSLength(d.preview, &n);
-    for (std::int32_t i = 0; i < n; ++i) {
-      ads_name e;
-      acedSSName(d.preview, i, e);
-      resbuf* full = acdbEntGet(e);
-      // Without the entity's own name and handle: a new entity each time.
-      resbuf* head = nullptr;
-      resbuf** tail = &head;
-      for (resbuf* rb = full; rb;) {
-        resbuf* next = rb->rbnext;
-        if (rb->restype == -1 || rb->restype == 5 || rb->restype == 330) {
-          rb->rbnext = nullptr;
-          acutRelRb(rb);
-        } else {
-          rb->rbnext = nullptr;
-          *tail = rb;
-          tail = &rb->rbnext;
-        }
-        rb = next;
-      }
-      lists.push_back(head);
+    if (static_cast<int>(g_recorded.size()) != drawn) {
+      state.SkipWithError("the preview does not hold what the primitives made");
+      return;
     }
     d.ErasePreview();
   }
-  std::vector<std::array<std::int64_t, 2>> made(lists.size());
+  std::vector<std::array<std::int64_t, 2>> made;
+  made.reserve(g_recorded.size());
   for (auto _ : state) {
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-      ads_name e;
-      acdbEntMakeX(lists[i], e);
-      made[i] = {e[0], e[1]};
-    }
-    for (auto& m : made) {
+    for (const auto& m : made) {
       ads_name e = {m[0], m[1]};
       acdbEntDel(e);
     }
+    made.clear();
+    for (const resbuf* list : g_recorded) {
+      resbuf* copy = CopyList(list);
+      ads_name e;
+      acdbEntMakeX(copy, e);
+      acutRelRb(copy);
+      made.push_back({e[0], e[1]});
+    }
   }
-  state.counters["entities"] = static_cast<double>(lists.size());
+  for (const auto& m : made) {
+    ads_name e = {m[0], m[1]};
+    acdbEntDel(e);
+  }
+  state.counters["entities"] = static_cast<double>(g_recorded.size());
   state.SetLabel(kCommands[state.range(0)]);
-  for (resbuf* rb : lists) acutRelRb(rb);
+  for (resbuf* rb : g_recorded) acutRelRb(rb);
+  g_recorded.clear();
 }
 
-BENCHMARK(BM_RedrawPreview)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DirectEntities)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawPreview)->DenseRange(0, 4)->Iterations(kRedraws)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectEntities)->DenseRange(0, 4)->Iterations(kRedraws)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

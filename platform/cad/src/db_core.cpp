@@ -83,7 +83,10 @@ DbImpl::DbImpl(AcDbDatabase* o) : owner(o), serial(g_nextSerial++) {
     b.beginHandle = NewHandle();
     b.endHandle = NewHandle();
     b.layoutHandle = NewHandle();
-    blocks.Add(b);
+    const Handle br = b.brHandle;
+    const int index = blocks.Add(b);
+    blockOfRecord[br] = index;
+    RebuildLive(index);
   }
   hVportActive = NewHandle();
   InitDrawingVars(*this);
@@ -113,13 +116,14 @@ Handle DbImpl::AddEntity(Entity e, int block) {
   entIndex[h] = static_cast<int>(ents.size());
   ents.push_back(std::move(e));
   b.ents.push_back(h);
+  SyncLive(ents.back());
   undo.Record([h](DbImpl& db) {
     if (Entity* x = db.Ent(h)) {
-      x->erased = x->dead = true;
+      db.MarkDead(*x);
       if (auto* ins = std::get_if<InsertD>(&x->g)) {
         for (Handle a : ins->attribs)
-          if (Entity* s = db.Ent(a)) s->erased = s->dead = true;
-        if (Entity* s = db.Ent(ins->seqend)) s->erased = s->dead = true;
+          if (Entity* s = db.Ent(a)) db.MarkDead(*s);
+        if (Entity* s = db.Ent(ins->seqend)) db.MarkDead(*s);
       }
     }
   });
@@ -158,7 +162,10 @@ void DbImpl::ModifyEntity(Handle h, const std::function<void(Entity&)>& change) 
   Entity old = *e;
   change(*e);
   undo.Record([old](DbImpl& db) {
-    if (Entity* x = db.Ent(old.handle)) *x = old;
+    if (Entity* x = db.Ent(old.handle)) {
+      *x = old;
+      db.SyncLive(*x);
+    }
   });
 }
 
@@ -168,11 +175,11 @@ void DbImpl::EraseEntity(Handle h, bool erase) {
   auto mark = [](DbImpl& db, Handle h, bool v) {
     Entity* x = db.Ent(h);
     if (!x || x->dead) return;
-    x->erased = v;
+    db.MarkErased(*x, v);
     if (auto* ins = std::get_if<InsertD>(&x->g)) {
       for (Handle a : ins->attribs)
-        if (Entity* s = db.Ent(a)) s->erased = v;
-      if (Entity* s = db.Ent(ins->seqend)) s->erased = v;
+        if (Entity* s = db.Ent(a)) db.MarkErased(*s, v);
+      if (Entity* s = db.Ent(ins->seqend)) db.MarkErased(*s, v);
     }
   };
   mark(*this, h, erase);
@@ -251,12 +258,14 @@ int DbImpl::AddBlock(BlockRec rec, std::vector<Entity> contents) {
     b.flags = rec.flags;
     b.desc = rec.desc;
     b.ents = handles;
+    RebuildLive(existing);
     undo.Record([existing, old, handles](DbImpl& db) {
       for (Handle h : handles)
         if (Entity* e = db.Ent(h)) e->erased = e->dead = true;
       for (Handle h : old.ents)
         if (Entity* e = db.Ent(h)) e->erased = false;
       db.blocks.recs[existing] = old;
+      db.RebuildLive(existing);
     });
     return existing;
   }
@@ -265,10 +274,13 @@ int DbImpl::AddBlock(BlockRec rec, std::vector<Entity> contents) {
   rec.endHandle = NewHandle();
   rec.ents = handles;
   int index = blocks.Add(rec);
+  blockOfRecord[br] = index;
+  RebuildLive(index);
   undo.Record([index](DbImpl& db) {
     for (Handle h : db.blocks.recs[index].ents)
       if (Entity* e = db.Ent(h)) e->erased = e->dead = true;
     db.blocks.Remove(index);
+    db.RebuildLive(index);
   });
   return index;
 }

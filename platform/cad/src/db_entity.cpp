@@ -802,23 +802,6 @@ std::vector<Item> GroupsOf(const DbImpl& db, const Entity& e, bool withXdata, co
 }
 
 namespace {
-// The block whose record has handle br.
-int BlockOfRecord(const DbImpl& db, Handle br) {
-  for (std::size_t i = 0; i < db.blocks.recs.size(); ++i)
-    if (db.blocks.recs[i].brHandle == br) return static_cast<int>(i);
-  return -1;
-}
-
-// The next live main entity after position order of block b.
-Handle NextMain(const DbImpl& db, int b, int order) {
-  const auto& list = db.blocks.recs[b].ents;
-  for (std::size_t i = static_cast<std::size_t>(order + 1); i < list.size(); ++i) {
-    const Entity* e = db.Ent(list[i]);
-    if (e && !e->erased) return list[i];
-  }
-  return 0;
-}
-
 // A complex entity in progress (a block definition, or a reference whose
 // attributes follow) is made whole or not at all: an empty list cancels it,
 // and a piece that is refused or does not belong in it throws it away
@@ -929,15 +912,10 @@ int acdbEntLast(ads_name result) {
   if (!result) return RTERROR;
   ads_name_clear(result);
   DbImpl& db = Db();
-  const auto& list = db.blocks.recs[db.modelBlock].ents;
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    const Entity* e = db.Ent(*it);
-    if (e && !e->erased) {
-      NameOf(db, *it, result);
-      return RTNORM;
-    }
-  }
-  return RTERROR;
+  const Handle last = db.LastLive(db.modelBlock);
+  if (!last) return RTERROR;
+  NameOf(db, last, result);
+  return RTNORM;
 }
 
 int acdbEntNext(const ads_name ent, ads_name result) {
@@ -945,7 +923,7 @@ int acdbEntNext(const ads_name ent, ads_name result) {
   DbImpl& db = Db();
   Handle next = 0;
   if (!ent || ads_name_nil(ent)) {
-    next = NextMain(db, db.modelBlock, -1);
+    next = db.NextLive(db.modelBlock, -1);
   } else {
     DbImpl* owner = nullptr;
     Entity* e = EntityOf(ent, &owner);
@@ -962,12 +940,10 @@ int acdbEntNext(const ads_name ent, ads_name result) {
         for (std::size_t i = 0; i < ins.attribs.size(); ++i)
           if (ins.attribs[i] == e->handle) next = i + 1 < ins.attribs.size() ? ins.attribs[i + 1] : ins.seqend;
       } else {
-        int b = BlockOfRecord(d, o->owner);
-        if (b >= 0) next = NextMain(d, b, o->order);
+        next = d.NextLive(d.BlockOfRecord(o->owner), o->order);
       }
     } else {
-      int b = BlockOfRecord(d, e->owner);
-      if (b >= 0) next = NextMain(d, b, e->order);
+      next = d.NextLive(d.BlockOfRecord(e->owner), e->order);
     }
     if (!next) return RTERROR;
     NameOf(d, next, result);

@@ -233,6 +233,31 @@ struct SysVal {
   std::wstring s;
 };
 
+// The live (not erased) positions of one block's entity list, kept as a
+// bit per position with a summary bit per 64-bit word above it, level on
+// level, so that a walk finds the next or previous live entity in a few
+// word operations however many erased records lie between.
+class LiveSet {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  std::size_t size() const { return size_; }
+  // Grows to n positions; the new ones are not live.
+  void Resize(std::size_t n);
+  void Set(std::size_t i, bool live);
+  bool Test(std::size_t i) const { return i < size_ && (levels_[0][i >> 6] >> (i & 63)) & 1; }
+  // The first live position at or after i; npos when none.
+  std::size_t NextFrom(std::size_t i) const { return size_ ? NextAt(0, i) : npos; }
+  // The last live position at or before i (npos: from the end); npos when none.
+  std::size_t PrevFrom(std::size_t i) const;
+  void Clear();
+
+ private:
+  std::size_t NextAt(std::size_t level, std::size_t i) const;
+  std::size_t PrevAt(std::size_t level, std::size_t i) const;
+  std::size_t size_ = 0;
+  std::vector<std::vector<std::uint64_t>> levels_;  // levels_[0]: a bit per position
+};
+
 template <class Rec>
 struct Table {
   std::vector<Rec> recs;
@@ -286,6 +311,10 @@ class DbImpl {
   Table<NamedRec> appids;
   Table<NamedRec> dimstyles;
   Table<BlockRec> blocks;
+  // Block record handle -> index in blocks (kept for removed blocks too).
+  std::unordered_map<Handle, int> blockOfRecord;
+  // Per block index: the live positions of its entity list.
+  std::vector<LiveSet> blockLive;
   std::vector<GroupRec> groups;
   int anonGroupCounter = 0;
   int anonBlockCounter = 0;
@@ -319,6 +348,21 @@ class DbImpl {
     return e && !e->erased ? e : nullptr;
   }
   int GroupIndex(Handle h) const;
+
+  // Every change of an entity's erased state goes through these, so that
+  // the walks' live index stays true.
+  void MarkErased(Entity& e, bool erased);
+  void MarkDead(Entity& e);
+  // The live state of e brought into its block's index (after e was
+  // replaced wholesale).
+  void SyncLive(const Entity& e);
+  // The live index of a block made anew from its entity list.
+  void RebuildLive(int block);
+  int BlockOfRecord(Handle br) const;
+  // The next live main entity of a block after list position order (-1:
+  // from the start), and the last one; 0 when none.
+  Handle NextLive(int block, int order) const;
+  Handle LastLive(int block) const;
 
   // Adds a finished entity (handle assigned) to a block; records undo.
   Handle AddEntity(Entity e, int block);
