@@ -3,7 +3,10 @@
 // when a drawing opens.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cad/aced.h"
@@ -97,6 +100,32 @@ TEST_F(PluginModule, LoadsWithoutACommandList) {
   EXPECT_EQ(win::MessageBoxes()[0].text, L"spec file open filed!!");
   ASSERT_NE(cad::NewDocument(), nullptr);
   EXPECT_EQ(Invoke(kFunctions[2]), RTNORM);
+}
+
+TEST_F(PluginModule, TheHostProgramLoadsItAndRunsEachFunction) {
+  const std::filesystem::path host = std::filesystem::path(QW_BINARY_DIR) / "platform/cadhost/cadhost";
+  ASSERT_TRUE(std::filesystem::exists(host)) << host;
+  root.WriteCommandList("a", "b", 1);
+  const std::filesystem::path machine = root.Install().parent_path().parent_path().parent_path();
+  const std::filesystem::path script = root.Install() / "script.txt", out = root.Install() / "out.txt";
+  std::ofstream(script) << "(QIXWYN_QIXWYNH)\n(QIXWYN_QIXWYNJ)\n(QIXWYN_QIXWYND)\n(QIXWYN_QIXWYNO)\n"
+                           "(QIXWYN_QIXWYNR)\n(QIXWYN_QIXWYNX)\n";
+  const std::string cmd = host.string() + " --machine '" + machine.string() +
+                          "' --load 'C:\\Pardovane\\2010\\QixWyn.arx' --script '" + script.string() + "' > '" +
+                          out.string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  // Each of the five ran its coupling drawer, which finds no size table on
+  // this machine; the sixth name is no function of the plug-in.
+  std::size_t drawers = 0;
+  for (std::size_t at = text.find("DaxFile Read Error"); at != std::string::npos;
+       at = text.find("DaxFile Read Error", at + 1))
+    ++drawers;
+  EXPECT_EQ(drawers, 5u) << text;
+  EXPECT_EQ(text.find("no function definition: QIXWYN_QIXWYN"), text.find("no function definition: QIXWYN_QIXWYNX"))
+      << text;
+  EXPECT_NE(text.find("no function definition: QIXWYN_QIXWYNX"), std::string::npos) << text;
 }
 
 }  // namespace
