@@ -222,6 +222,18 @@ TEST_F(Input, FiltersRewriteMessagesAndTheHostActsOnTheRewrite) {
   EXPECT_LT(Moves()[1][1], Moves()[0][1]);
   EXPECT_DOUBLE_EQ(Moves()[1][0], Moves()[0][0]);
   EXPECT_NEAR(p[0], 1, 1e-9);
+  // The rewritten move went to the drag only: the cursor stayed, and a click
+  // where the mouse is lands there.
+  InputEvent click = InputEvent::Down(cad::MouseButton::Left, 0, 0);
+  click.atLastMouse = true;
+  cad::QueueInput({At(InputEvent::Move(0, 0), 7, 8), InputEvent::Key(true, VK_CONTROL), click});
+  ASSERT_EQ(acedDragGen(ss_, L"", 0, Callback, p), RTNORM);
+  ads_point at = {7, 8, 0}, pixel;
+  int px, py;
+  cad::PointToPixel(at, &px, &py);
+  cad::PixelToPoint(px, py, pixel);
+  EXPECT_NEAR(p[0], pixel[0], 1e-9);
+  EXPECT_NEAR(p[1], pixel[1], 1e-9);
 
   // A second press of a held key is a repeat (bit 30 of lParam).
   acedRemoveFilterWinMsg(Rewriter);

@@ -113,14 +113,12 @@ int PixelY(LPARAM l) { return static_cast<short>(HIWORD(static_cast<UINT_PTR>(l)
 bool ActOn(const MSG& m, const std::wstring* typed, Action* out, const std::function<void(const double*)>& onMove) {
   switch (m.message) {
     case WM_MOUSEMOVE: {
-      SetLastMouse(PixelX(m.lParam), PixelY(m.lParam));
       double pt[3];
       cad::PixelToPoint(PixelX(m.lParam), PixelY(m.lParam), pt);
       if (onMove) onMove(pt);
       return false;
     }
     case WM_LBUTTONDOWN:
-      SetLastMouse(PixelX(m.lParam), PixelY(m.lParam));
       out->kind = Action::Pick;
       cad::PixelToPoint(PixelX(m.lParam), PixelY(m.lParam), out->point);
       return true;
@@ -199,6 +197,9 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
         break;
       }
       case InputKind::MouseMove: {
+        // The cursor is where the event puts it, whatever a filter makes of
+        // the message.
+        SetLastMouse(e.x, e.y);
         POINT at{e.x, e.y};
         acted = Dispatch(WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(e.x, e.y), nullptr, &a, onMove, &at);
         break;
@@ -209,6 +210,7 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
         UINT msg = e.button == MouseButton::Left    ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                    : e.button == MouseButton::Right ? (down ? WM_RBUTTONDOWN : WM_RBUTTONUP)
                                                     : (down ? WM_MBUTTONDOWN : WM_MBUTTONUP);
+        SetLastMouse(e.x, e.y);
         POINT at{e.x, e.y};
         acted = Dispatch(msg, MouseFlags(), MAKELPARAM(e.x, e.y), nullptr, &a, onMove, &at);
         break;
