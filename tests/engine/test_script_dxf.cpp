@@ -1,6 +1,7 @@
 // A part script drawing with every primitive of the drawing API, run through
-// the script host; the drawing is saved as DXF and read back by an
-// independent reader, which must find it clean and complete.
+// the script host in the world UCS and in a tilted one; the drawing is saved
+// as DXF and read back by an independent reader, which must find it clean
+// and complete.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,9 +82,12 @@ TEST_F(ScriptDxf, EveryPrimitiveReachesACleanDrawing) {
   DrawOptions.modelDisp = 3;
   CPdvScript host;
   ASSERT_EQ(luaL_dostring(host.L, kPartScript), 0);
-  for (int mirror : {0, 1}) {
-    DrawOptions.mirror = mirror;
-    LuaDrawEx d = InWorld();
+  // In the world UCS and in a tilted one, where every entity carries a
+  // direction of its own, each plain and mirrored.
+  for (int run = 0; run < 4; ++run) {
+    DrawOptions.mirror = run % 2;
+    LuaDrawEx d = InFrame(Frames()[run < 2 ? 0 : 4]);
+    SCOPED_TRACE(Frames()[run < 2 ? 0 : 4].name);
     EntityLog log;
     lua_ex::call<void>(host.L, "draw", 0, d);
     std::map<std::string, int> made;
@@ -102,7 +106,7 @@ TEST_F(ScriptDxf, EveryPrimitiveReachesACleanDrawing) {
   std::string expect = "{\"types\": {";
   bool first = true;
   for (const auto& [type, count] : kPerRun) {
-    expect += (first ? "\"" : ", \"") + type + "\": " + std::to_string(2 * count);
+    expect += (first ? "\"" : ", \"") + type + "\": " + std::to_string(4 * count);
     first = false;
   }
   expect += "}, \"layers\": [\"0\", \"CENTER\", \"THIN\", \"HIDDEN\"]}";
