@@ -84,6 +84,10 @@ def check(path, expect):
     for e in auditor.errors:
         errors.append("audit: %s" % e.message)
     fixes = [f.message for f in auditor.fixes]
+    # A fix is an error the reader had to repair (or an entity it threw
+    # away): the file was not right as written.
+    for f in fixes:
+        errors.append("audit fix: %s" % f)
     if "encoding" in expect and doc.encoding.lower() != expect["encoding"].lower():
         errors.append("encoding %s, expected %s" % (doc.encoding, expect["encoding"]))
     msp = list(doc.modelspace())

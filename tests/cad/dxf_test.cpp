@@ -198,14 +198,26 @@ TEST_F(DxfTest, EntitiesOfATiltedUcsLandWhereTheyWerePut) {
   EXPECT_TRUE(ok) << report;
 }
 
+// Erased entities are left out, and so is an anonymous group with none of
+// its members left.
 TEST_F(DxfTest, ErasedAndUndoneEntitiesAreNotSaved) {
   ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, O, 11, A, 0)), RTNORM);
   ads_name e;
   acdbEntLast(e);
+  AcDbDictionary* dict = nullptr;
+  ASSERT_EQ(db_->getGroupDictionary(dict, AcDb::kForWrite), Acad::eOk);
+  auto* group = new AcDbGroup(L"gone");
+  AcDbObjectId gid, member;
+  ASSERT_EQ(dict->setAt(L"*", group, gid), Acad::eOk);
+  dict->close();
+  ASSERT_EQ(acdbGetObjectId(member, e), Acad::eOk);
+  ASSERT_EQ(group->append(member), Acad::eOk);
+  group->close();
   ASSERT_EQ(Make(acutBuildList(RTDXF0, L"CIRCLE", 10, O, 40, 1.0, 0)), RTNORM);
   acdbEntDel(e);
   bool ok = false;
-  std::string report = CheckDxf(Save(), R"({"exact_count": true, "entities": [{"type": "CIRCLE"}]})", &ok);
+  std::string report =
+      CheckDxf(Save(), R"({"exact_count": true, "entities": [{"type": "CIRCLE"}], "groups": []})", &ok);
   EXPECT_TRUE(ok) << report;
 }
 

@@ -141,9 +141,22 @@ class Writer {
   std::unordered_map<Handle, std::vector<Handle>> groupsOf_;
 };
 
+// Whether a group goes into the file: an anonymous group none of whose
+// members is left has nothing to hold and no name to be found by, and
+// readers throw such a group away.
+bool Written(const DbImpl& db, const GroupRec& g) {
+  if (g.erased) return false;
+  if (!g.anonymous) return true;
+  for (Handle m : g.members) {
+    const cad::Entity* e = db.Ent(m);
+    if (e && !e->erased) return true;
+  }
+  return false;
+}
+
 std::string Writer::Run() {
   for (const auto& g : db_.groups) {
-    if (g.erased) continue;
+    if (!Written(db_, g)) continue;
     for (Handle m : g.members) groupsOf_[m].push_back(g.h);
   }
   o_.s.reserve(256 + db_.ents.size() * 320);
@@ -709,7 +722,7 @@ void Writer::Objects() {
   o_.Raw(100, "AcDbDictionary");
   o_.Int(281, 1);
   for (const auto& g : db_.groups) {
-    if (g.erased) continue;
+    if (!Written(db_, g)) continue;
     o_.Str(3, g.name);
     o_.Hex(350, g.h);
   }
@@ -730,7 +743,7 @@ void Writer::Objects() {
   o_.Hex(350, model.layoutHandle);
 
   for (const auto& g : db_.groups) {
-    if (g.erased) continue;
+    if (!Written(db_, g)) continue;
     o_.Raw(0, "GROUP");
     o_.Hex(5, g.h);
     o_.Raw(102, "{ACAD_REACTORS");
