@@ -15,6 +15,16 @@ namespace {
 
 int g_live = 0;  // held objects alive
 
+// The state being fuzzed, for methods that run script code from inside a
+// call (as a script loader does) and then use their objects again.
+lua_State* g_state = nullptr;
+void RunNested(const char* code) {
+  if (!code) return;
+  const int top = lua_gettop(g_state);
+  if (luaL_loadstring(g_state, code) == 0) lua_pcall(g_state, 0, 0, 0);
+  lua_settop(g_state, top);
+}
+
 struct FPoint {
   double x = 0, y = 0, z = 0, r = 0;
   FPoint() { ++g_live; }
@@ -53,6 +63,14 @@ struct FDraw {
   FDraw(const FDraw& o) : org(o.org), scale(o.scale) { ++g_live; }
   ~FDraw() { --g_live; }
   int put_line(FPoint a, FPoint b) { return static_cast<int>(a.x + b.x); }
+  void load(const char* code) {
+    RunNested(code);
+    scale += 1;
+  }
+  int load_with(FList& l, const char* code) {
+    RunNested(code);
+    return l.size() + static_cast<int>(org.x);
+  }
   int poly(FList& l, int flags) { return l.size() + flags; }
   double radius(double d, FPoint a, FPoint b, FPoint& out) {
     out.x = a.x + b.x + d;
@@ -127,6 +145,8 @@ void Open(lua_State* L) {
   RegisterMethod<FDraw>(L, "text", &FDraw::text);
   RegisterMethod<FDraw>(L, "table", &FDraw::table);
   RegisterMethod<FDraw>(L, "polar", &FDraw::polar);
+  RegisterMethod<FDraw>(L, "load", &FDraw::load);
+  RegisterMethod<FDraw>(L, "load_with", &FDraw::load_with);
   RegisterFunction(L, "_ALERT", &Sink);
   luaL_dostring(L, "PdvVal = {}");
 }
@@ -140,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lua_State* L = lua_newstate(&Alloc, &memory);
     if (!L) return 0;
     lua_atpanic(L, &Panic);
+    g_state = L;
     Open(L);
     g_budget = 2000;
     lua_sethook(L, &CountHook, LUA_MASKCOUNT, 100);
