@@ -12,6 +12,7 @@
 #include "scriptbind/errors.h"
 #include "scriptbind/lua_ex.h"
 #include "settings/folders.h"
+#include "test_dax_support.h"
 #include "test_prim_support.h"
 #include "win/codepage.h"
 #include "win/path.h"
@@ -212,6 +213,34 @@ TEST_F(ScriptLoadTest, LoadsRunsAndReports) {
   win::CommandLineClear();
   stateless.ScriptLoad("EXTRA");
   EXPECT_EQ(win::CommandLineText(), L"\nscript load error: DrawEx:load()");
+}
+
+TEST_F(ScriptLoadTest, DaxReadFillsTheRowOrLeavesNothing) {
+  std::filesystem::create_directories(root_ / "drive_c" / "Pardovane" / "DATA");
+  daxtest::MachineRoot::Write(root_ / "drive_c" / "Pardovane" / "DATA" / "SIZES.DAX", daxtest::Table(0, 3, 4));
+  struct Case {
+    const char* chunk;
+    const char* result;
+    const wchar_t* printed;
+  };
+  const Case cases[] = {
+      // Past the end, item reads the row's first value.
+      {"local x = PdvDax() x:daxRead('SIZES', 2) return x:item(3) .. ',' .. x:item(0) .. ',' .. x:item(9)",
+       "203,200,200", L""},
+      {"local x = PdvDax() x:daxRead('SIZES', 2) x:daxRead('SIZES', 3) return x:item(0)", "error: PdvDax:item()",
+       L""},
+      {"local x = PdvDax() x:daxRead('SIZES', 1) x:daxRead('GONE', 0) return x:item(0)", "error: PdvDax:item()",
+       L"C:\\Pardovane\\2010\\..\\DATA\\GONE.DAX Not Found!!\n"},
+      {"local x = PdvDax() x:daxRead(nil, 0) return x:item(0)", "error: PdvDax:item()", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    win::CommandLineClear();
+    const std::string got = Eval(host.L, c.chunk);
+    EXPECT_EQ(got.substr(0, std::string(c.result).size()), c.result) << got;
+    EXPECT_EQ(win::CommandLineText(), c.printed);
+    EXPECT_EQ(lua_gettop(host.L), 0);
+  }
 }
 
 }  // namespace
