@@ -20,6 +20,7 @@ The expectations (JSON, all keys optional):
        "xdata": {"APP": [[1070, 1], [1000, "text"]]}}
     ],
     "exact_count": true,                  # model space holds no other entities
+    "count": 12,                          # model space holds this many entities
     "layers": {"NAME": {"color": 7, "linetype": "Continuous"}},
     "blocks": {"NAME": ["CIRCLE", "ATTDEF"]},   # entity types of a block
     "groups": [{"description": "...", "members": [0, 2]}]  # indexes into entities
@@ -94,6 +95,8 @@ def check(path, expect):
     want = expect.get("entities", [])
     if expect.get("exact_count") and len(msp) != len(want):
         errors.append("model space holds %d entities, expected %d" % (len(msp), len(want)))
+    if "count" in expect and len(msp) != expect["count"]:
+        errors.append("model space holds %d entities, expected %d" % (len(msp), expect["count"]))
     for i, w in enumerate(want):
         if i >= len(msp):
             errors.append("entity %d missing" % i)
