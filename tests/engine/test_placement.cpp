@@ -251,6 +251,47 @@ TEST_F(PlacementTest, MultDrawSameAndNextState) {
   }
 }
 
+// A command after a Mult Draw run whose last preview was discarded: its
+// preview holds its own entities only, and placing it moves nothing else,
+// however many entities the drawing held before (a sweep, so that the
+// walks start from every position of a long entity list).
+TEST_F(PlacementTest, TheNextCommandCollectsOnlyItsOwnPreview) {
+  for (int before = 0; before <= 70; ++before) {
+    SCOPED_TRACE(before);
+    TearDown();
+    SetUp();
+    for (int i = 0; i < before; ++i) TestPart::Line(-100, i, -90, i);
+    DrawOptions.multDraw = 1;
+    DrawOptions.nextState = 1;
+    {
+      auto first = std::make_unique<TestPart>();
+      for (int i = 0; i < 3; ++i) {
+        Type(std::to_wstring(i * 50) + L",0");
+        Enter();
+      }
+      Type(L"x");
+      first->RunPlacementLoop();
+    }
+    const auto earlier = Lines();
+    ASSERT_EQ(earlier.size(), before + 6u);
+    auto second = std::make_unique<TestPart>();
+    Type(L"0,100");
+    Enter();
+    Type(L"x");
+    second->RunPlacementLoop();
+    const auto groups = Groups();
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups.back().count, 2u);
+    const auto now = Lines();
+    ASSERT_EQ(now.size(), earlier.size() + 2);
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+      EXPECT_EQ(now[i].x1, earlier[i].x1) << i;
+      EXPECT_EQ(now[i].y1, earlier[i].y1) << i;
+    }
+    ExpectPlaced(now[earlier.size()], 0, 100, 0.0);
+  }
+}
+
 TEST_F(PlacementTest, ExitAndEscAtEachPrompt) {
   struct Case {
     const char* name;
