@@ -144,11 +144,19 @@ TEST_F(CallTest, FailingAlertDuringAScriptErrorIsContained) {
 }
 
 TEST_F(CallTest, DeepRecursionIsAnOrdinaryScriptError) {
-  ASSERT_TRUE(Run("function f(n) return 1 + f(n + 1) end"));
-  EXPECT_EQ(lua_ex::call<const char*>(L, "f", 1), nullptr);
-  ASSERT_FALSE(g_alerts.empty());
-  EXPECT_NE(g_alerts[0].find("stack overflow"), std::string::npos) << g_alerts[0];
-  EXPECT_EQ(lua_gettop(L), 0);
+  ASSERT_TRUE(Run("function f(n) return 1 + f(n + 1) end\n"
+                  // Recursion through metamethods nests native calls: the
+                  // error handler then runs at the interpreter's C-call limit.
+                  "function g() local t = setmetatable({}, {__index = function(t, k) return t[k] end})"
+                  " return t.x end\n"));
+  for (const char* function : {"f", "g"}) {
+    g_alerts.clear();
+    EXPECT_EQ(lua_ex::call<const char*>(L, function, 1), nullptr) << function;
+    ASSERT_FALSE(g_alerts.empty()) << function;
+    EXPECT_NE(g_alerts[0].find("stack overflow"), std::string::npos) << g_alerts[0];
+    EXPECT_EQ(lua_gettop(L), 0) << function;
+  }
+  EXPECT_STREQ(lua_ex::call<const char*>(L, "tostring", 5), "5");  // still usable
 }
 
 // ---------------------------------------------------------------------------
