@@ -122,8 +122,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DrawOptions.polylineDraw = r.Byte() % 2;
   DrawOptions.centerLine = r.Byte() % 2;
   DrawOptions.modelDisp = r.Byte() % 4;
+  // The world UCS, a turned one or a tilted one.
+  static const ads_point kOrigins[] = {{0, 0, 0}, {5, -3, 2}, {-7, 3, 11}};
+  static const ads_point kXDirs[] = {{1, 0, 0}, {0.8, 0.6, 0}, {1, 0, 0}};
+  static const ads_point kYDirs[] = {{0, 1, 0}, {-0.6, 0.8, 0}, {0, 0.6, 0.8}};
+  const int frame = r.Byte() % 3;
+  cad::SetUcs(kOrigins[frame], kXDirs[frame], kYDirs[frame]);
 
   LuaDrawEx d(L);
+  d.ecs_org.CopyXyzTo(DrawFrameEcsOrigin);  // as the drawer publishes it
   lua_ex::PushObject(L, d);
   lua_setglobal(L, "d");
   std::string chunk =
