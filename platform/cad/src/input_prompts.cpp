@@ -74,27 +74,21 @@ bool Filter(MSG& msg) {
   return false;
 }
 
-// A message of the drawing view. Its pt is where the cursor is on the
-// screen: for a mouse event the event's own position (the cursor moves
-// there), for a key the last mouse position.
-MSG MakeMsg(UINT message, WPARAM wParam, LPARAM lParam, const POINT* mouse) {
+// A message of the drawing view, with the screen position of the mouse in
+// pt; a mouse event also moves the cursor there.
+MSG MakeMsg(UINT message, WPARAM wParam, LPARAM lParam, bool mouseEvent) {
   MSG m;
   m.hwnd = DrawingView();
   m.message = message;
   m.wParam = wParam;
   m.lParam = lParam;
   m.time = GetTickCount();
-  POINT p{0, 0};
-  if (mouse) {
-    p = *mouse;
-  } else {
-    int x, y;
-    LastMouse(&x, &y);
-    p = POINT{x, y};
-  }
+  int x, y;
+  LastMouse(&x, &y);
+  POINT p{x, y};
   if (m.hwnd) ClientToScreen(m.hwnd, &p);
-  if (mouse) SetCursorPos(p.x, p.y);
-  GetCursorPos(&m.pt);
+  if (mouseEvent) SetCursorPos(p.x, p.y);
+  m.pt = p;
   return m;
 }
 
@@ -144,8 +138,8 @@ bool ActOn(const MSG& m, const std::wstring* typed, Action* out, const std::func
 
 // Passes one message through the filters and acts on what comes out.
 bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, const std::wstring* typed, Action* out,
-              const std::function<void(const double*)>& onMove, const POINT* mouse = nullptr) {
-  MSG m = MakeMsg(message, wParam, lParam, mouse);
+              const std::function<void(const double*)>& onMove, bool mouseEvent = false) {
+  MSG m = MakeMsg(message, wParam, lParam, mouseEvent);
   if (Filter(m)) return false;
   return ActOn(m, typed, out, onMove);
 }
@@ -200,8 +194,7 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
         // The cursor is where the event puts it, whatever a filter makes of
         // the message.
         SetLastMouse(e.x, e.y);
-        POINT at{e.x, e.y};
-        acted = Dispatch(WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(e.x, e.y), nullptr, &a, onMove, &at);
+        acted = Dispatch(WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(e.x, e.y), nullptr, &a, onMove, true);
         break;
       }
       case InputKind::MouseDown:
@@ -211,8 +204,7 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
                    : e.button == MouseButton::Right ? (down ? WM_RBUTTONDOWN : WM_RBUTTONUP)
                                                     : (down ? WM_MBUTTONDOWN : WM_MBUTTONUP);
         SetLastMouse(e.x, e.y);
-        POINT at{e.x, e.y};
-        acted = Dispatch(msg, MouseFlags(), MAKELPARAM(e.x, e.y), nullptr, &a, onMove, &at);
+        acted = Dispatch(msg, MouseFlags(), MAKELPARAM(e.x, e.y), nullptr, &a, onMove, true);
         break;
       }
       case InputKind::KeyDown:
