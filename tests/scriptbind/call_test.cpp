@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "bound_fixture.h"
 
@@ -103,6 +104,18 @@ TEST_F(CallTest, NumberAndBoolResults) {
   EXPECT_EQ(lua_ex::call<int>(L, "n", 2.5, 3), 7);
   EXPECT_EQ(lua_ex::call<int>(L, "missing"), 0);
   EXPECT_FALSE(lua_ex::call<bool>(L, "flag"));
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+template <std::size_t... I>
+double CallSum(lua_State* L, std::index_sequence<I...>) {
+  return lua_ex::call<double>(L, "sum", static_cast<double>(I + 1)...);
+}
+
+TEST_F(CallTest, ManyArgumentsFitOnTheStack) {
+  ASSERT_TRUE(Run("function sum(...) local s = 0 for i = 1, select('#', ...) do s = s + select(i, ...) end"
+                  " return s end"));
+  EXPECT_EQ(CallSum(L, std::make_index_sequence<80>()), 80 * 81 / 2);
   EXPECT_EQ(lua_gettop(L), 0);
 }
 

@@ -735,6 +735,10 @@ R call(lua_State* L, const char* name, const Args&... args) {
   } j{name, std::tuple<const Args&...>(args...)};
 
   detail::RunReportedFn(L, 0, 0, [&j](lua_State* S) {
+    // Room for the handler, the function, the arguments and what pushing an
+    // object needs for a moment.
+    if (!lua_checkstack(S, static_cast<int>(sizeof...(Args)) + 8))
+      detail::RaiseText(S, "too many arguments for a script call");
     lua_pushcclosure(S, &CallErrorHandler, 0);
     const int handler = lua_gettop(S);
     lua_pushstring(S, j.name);
