@@ -143,8 +143,10 @@ bool ReadTerminal() {
   std::vector<cad::InputEvent> events;
   std::wstring error;
   if (!cad::ParseScriptLine(win::Utf8ToWide(line), events, &error)) {
-    std::cout << "\ncadhost: " << win::WideToUtf8(error) << std::flush;
-    events.push_back(cad::InputEvent::Escape());
+    // A line that cannot be read is no answer: the open prompt waits for
+    // the next line, and nothing under way is lost.
+    std::cout << "\ncadhost: " << win::WideToUtf8(error) << "; the line was ignored.\n" << std::flush;
+    return true;
   }
   cad::QueueInput(events);
   return true;

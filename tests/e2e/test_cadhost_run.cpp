@@ -170,6 +170,17 @@ TEST_F(HostProgram, WrongCommandLinesAndScriptsAreRefused) {
   EXPECT_EQ(bad.status, 1) << bad.out;
 }
 
+TEST_F(HostProgram, InteractiveLineThatCannotBeReadLeavesThePromptOpen) {
+  std::ofstream(root_ / "typed.txt") << "(E2EPLUGIN_KW)\n!pres shift\nS\n";
+  std::string cmd = std::string(QW_CADHOST) + " --machine " + root_.string() + " < " +
+                    (root_ / "typed.txt").string() + " > " + (root_ / "out.txt").string() + " 2>&1";
+  int s = std::system(cmd.c_str());
+  std::string out = ReadFile(root_ / "out.txt");
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << out;
+  EXPECT_NE(out.find("unknown directive !pres"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Spec\""), std::string::npos) << "the keyword prompt was cancelled: " << out;
+}
+
 TEST_F(HostProgram, InteractiveHostsClockFollowsTheRealTime) {
   // The terminal stays open: a timer must fire while the host waits for the
   // next line, not only once a line comes.
