@@ -243,3 +243,25 @@ TEST_F(WalkTest, BlockContentsWalkAfterRedefinitionAndUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The handle group of the listed entity is its handle in upper-case hex,
+// across the lengths handles grow through.
+TEST_F(WalkTest, EntGetGivesTheHandleInHex) {
+  const std::vector<std::int64_t> made = MakeLines(300);
+  for (std::int64_t h : made) {
+    ads_name e = {h, g_drawing};
+    resbuf* list = acdbEntGet(e);
+    ASSERT_NE(list, nullptr);
+    std::wstring handle;
+    for (resbuf* rb = list; rb; rb = rb->rbnext)
+      if (rb->restype == 5) handle = rb->resval.rstring;
+    acutRelRb(list);
+    wchar_t expect[32];
+    std::swprintf(expect, 32, L"%llX", static_cast<unsigned long long>(h));
+    EXPECT_EQ(handle, expect);
+  }
+}
+
+}  // namespace

@@ -534,143 +534,201 @@ bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::w
 }
 
 namespace {
-Item It(int code, const std::wstring& s) { return StrItem(code, s); }
-Item It(int code, Vec3 p) { return PointItem(code, p); }
-Item Real(int code, double r) { return RealItem(code, r); }
-Item Short(int code, std::int64_t v) { return ShortItem(code, v); }
-Item Long(int code, std::int64_t v) { return LongItem(code, v); }
-Item Name(int code, const DbImpl& db, Handle h) {
-  Item i;
-  i.code = code, i.kind = Item::Kind::Name;
-  NameOf(db, h, i.name);
-  return i;
-}
-std::wstring Hex(Handle h) {
-  wchar_t buf[32];
-  std::swprintf(buf, 32, L"%llX", static_cast<unsigned long long>(h));
-  return buf;
+// Builds a group list node by node, straight into result buffers.
+class GroupOut {
+ public:
+  GroupOut() = default;
+  GroupOut(const GroupOut&) = delete;
+  GroupOut& operator=(const GroupOut&) = delete;
+  ~GroupOut() { acutRelRb(head_); }
+  resbuf* Release() {
+    resbuf* h = head_;
+    head_ = nullptr;
+    tail_ = &head_;
+    return h;
+  }
+  void It(int code, const wchar_t* s) {
+    if (resbuf* rb = Node(code)) rb->resval.rstring = acutNewString(s);
+  }
+  void It(int code, const std::wstring& s) { It(code, s.c_str()); }
+  void It(int code, Vec3 p) {
+    if (resbuf* rb = Node(code)) Put(p, rb->resval.rpoint);
+  }
+  void Real(int code, double r) {
+    if (resbuf* rb = Node(code)) rb->resval.rreal = r;
+  }
+  void Short(int code, std::int64_t v) {
+    if (resbuf* rb = Node(code)) rb->resval.rint = static_cast<short>(v);
+  }
+  void Long(int code, std::int64_t v) {
+    if (resbuf* rb = Node(code)) rb->resval.rlong = static_cast<std::int32_t>(v);
+  }
+  void Name(int code, const DbImpl& db, Handle h) {
+    if (resbuf* rb = Node(code)) NameOf(db, h, rb->resval.rlname);
+  }
+  void Marker(int code) { Node(code); }
+  // An item as stored (extended data).
+  void Add(const Item& it) {
+    switch (it.kind) {
+      case Item::Kind::Str: It(it.code, it.s); break;
+      case Item::Kind::Point: It(it.code, it.p); break;
+      case Item::Kind::Real: Real(it.code, it.r); break;
+      case Item::Kind::Short: Short(it.code, it.i); break;
+      case Item::Kind::Long: Long(it.code, it.i); break;
+      case Item::Kind::Name:
+        if (resbuf* rb = Node(it.code)) rb->resval.rlname[0] = it.name[0], rb->resval.rlname[1] = it.name[1];
+        break;
+      default: Marker(it.code); break;
+    }
+  }
+
+ private:
+  // A node that is not made leaves its group out, as a failed allocation
+  // does elsewhere in the host.
+  resbuf* Node(int code) {
+    auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+    if (!rb) return nullptr;
+    rb->restype = static_cast<short>(code);
+    *tail_ = rb;
+    tail_ = &rb->rbnext;
+    return rb;
+  }
+  resbuf* head_ = nullptr;
+  resbuf** tail_ = &head_;
+};
+
+// A handle in upper-case hexadecimal, written into buf.
+const wchar_t* Hex(Handle h, wchar_t (&buf)[20]) {
+  wchar_t* p = buf + 20;
+  *--p = L'\0';
+  do {
+    *--p = L"0123456789ABCDEF"[h & 15];
+    h >>= 4;
+  } while (h);
+  return p;
 }
 
-void TextGroups(const DbImpl& db, const Entity& e, const TextD& t, std::vector<Item>& g) {
-  g.push_back(It(100, L"AcDbText"));
-  if (e.thickness != 0.0) g.push_back(Real(39, e.thickness));
-  g.push_back(It(10, t.p1));
-  g.push_back(Real(40, t.height));
-  g.push_back(It(1, t.text));
-  g.push_back(Real(50, t.rotation));
-  g.push_back(Real(41, t.width));
-  g.push_back(Real(51, t.oblique));
-  g.push_back(It(7, db.styles.recs[t.style].name));
-  g.push_back(Short(71, t.genFlags));
-  g.push_back(Short(72, t.hjust));
-  g.push_back(It(11, t.p2));
-  g.push_back(It(210, e.normal));
+void TextGroups(const DbImpl& db, const Entity& e, const TextD& t, GroupOut& g) {
+  g.It(100, L"AcDbText");
+  if (e.thickness != 0.0) g.Real(39, e.thickness);
+  g.It(10, t.p1);
+  g.Real(40, t.height);
+  g.It(1, t.text);
+  g.Real(50, t.rotation);
+  g.Real(41, t.width);
+  g.Real(51, t.oblique);
+  g.It(7, db.styles.recs[t.style].name);
+  g.Short(71, t.genFlags);
+  g.Short(72, t.hjust);
+  g.It(11, t.p2);
+  g.It(210, e.normal);
 }
 
-void LoopGroups(const HatchLoop& l, std::vector<Item>& g) {
-  g.push_back(Long(92, l.flags));
+void LoopGroups(const HatchLoop& l, GroupOut& g) {
+  g.Long(92, l.flags);
   if (l.flags & 2) {
     bool bulges = false;
     for (auto& v : l.v) bulges |= v.bulge != 0.0;
-    g.push_back(Short(72, bulges ? 1 : 0));
-    g.push_back(Short(73, l.closed ? 1 : 0));
-    g.push_back(Long(93, static_cast<std::int64_t>(l.v.size())));
+    g.Short(72, bulges ? 1 : 0);
+    g.Short(73, l.closed ? 1 : 0);
+    g.Long(93, static_cast<std::int64_t>(l.v.size()));
     for (auto& v : l.v) {
-      g.push_back(It(10, Vec3{v.x, v.y, 0.0}));
-      if (bulges) g.push_back(Real(42, v.bulge));
+      g.It(10, Vec3{v.x, v.y, 0.0});
+      if (bulges) g.Real(42, v.bulge);
     }
   } else {
-    g.push_back(Long(93, static_cast<std::int64_t>(l.edges.size())));
+    g.Long(93, static_cast<std::int64_t>(l.edges.size()));
     for (auto& ed : l.edges) {
       if (!ed.arc) {
-        g.push_back(Short(72, 1));
-        g.push_back(It(10, Vec3{ed.x0, ed.y0, 0.0}));
-        g.push_back(It(11, Vec3{ed.x1, ed.y1, 0.0}));
+        g.Short(72, 1);
+        g.It(10, Vec3{ed.x0, ed.y0, 0.0});
+        g.It(11, Vec3{ed.x1, ed.y1, 0.0});
       } else {
-        g.push_back(Short(72, 2));
-        g.push_back(It(10, Vec3{ed.cx, ed.cy, 0.0}));
-        g.push_back(Real(40, ed.r));
-        g.push_back(Real(50, ed.a0 * 180.0 / M_PI));
-        g.push_back(Real(51, ed.a1 * 180.0 / M_PI));
-        g.push_back(Short(73, ed.ccw ? 1 : 0));
+        g.Short(72, 2);
+        g.It(10, Vec3{ed.cx, ed.cy, 0.0});
+        g.Real(40, ed.r);
+        g.Real(50, ed.a0 * 180.0 / M_PI);
+        g.Real(51, ed.a1 * 180.0 / M_PI);
+        g.Short(73, ed.ccw ? 1 : 0);
       }
     }
   }
-  g.push_back(Long(97, 0));
+  g.Long(97, 0);
 }
 }  // namespace
 
-std::vector<Item> GroupsOf(const DbImpl& db, const Entity& e, bool withXdata, const std::vector<std::wstring>* apps) {
-  std::vector<Item> g;
-  g.push_back(Name(-1, db, e.handle));
-  g.push_back(It(0, TypeName(e.type)));
-  g.push_back(Name(330, db, e.owner));
-  g.push_back(It(5, Hex(e.handle)));
-  g.push_back(It(100, L"AcDbEntity"));
-  if (e.owner == db.blocks.recs[db.modelBlock].brHandle) g.push_back(It(410, L"Model"));
-  g.push_back(It(8, db.layers.recs[e.layer].name));
-  if (e.ltype != 1) g.push_back(It(6, db.ltypes.recs[e.ltype].name));
-  if (e.color != 256) g.push_back(Short(62, e.color));
-  if (e.lineweight != -1) g.push_back(Short(370, e.lineweight));
-  if (e.ltscale != 1.0) g.push_back(Real(48, e.ltscale));
+resbuf* GroupListOf(const DbImpl& db, const Entity& e, bool withXdata, const std::vector<std::wstring>* apps) {
+  GroupOut g;
+  g.Name(-1, db, e.handle);
+  g.It(0, TypeName(e.type));
+  g.Name(330, db, e.owner);
+  wchar_t hex[20];
+  g.It(5, Hex(e.handle, hex));
+  g.It(100, L"AcDbEntity");
+  if (e.owner == db.blocks.recs[db.modelBlock].brHandle) g.It(410, L"Model");
+  g.It(8, db.layers.recs[e.layer].name);
+  if (e.ltype != 1) g.It(6, db.ltypes.recs[e.ltype].name);
+  if (e.color != 256) g.Short(62, e.color);
+  if (e.lineweight != -1) g.Short(370, e.lineweight);
+  if (e.ltscale != 1.0) g.Real(48, e.ltscale);
   switch (e.type) {
     case EType::Line: {
       auto& d = std::get<LineD>(e.g);
-      g.push_back(It(100, L"AcDbLine"));
-      if (e.thickness != 0.0) g.push_back(Real(39, e.thickness));
-      g.push_back(It(10, d.p1));
-      g.push_back(It(11, d.p2));
-      g.push_back(It(210, e.normal));
+      g.It(100, L"AcDbLine");
+      if (e.thickness != 0.0) g.Real(39, e.thickness);
+      g.It(10, d.p1);
+      g.It(11, d.p2);
+      g.It(210, e.normal);
       break;
     }
     case EType::Circle:
     case EType::Arc: {
       auto& d = std::get<CircleD>(e.g);
-      g.push_back(It(100, L"AcDbCircle"));
-      if (e.thickness != 0.0) g.push_back(Real(39, e.thickness));
-      g.push_back(It(10, d.c));
-      g.push_back(Real(40, d.r));
-      g.push_back(It(210, e.normal));
+      g.It(100, L"AcDbCircle");
+      if (e.thickness != 0.0) g.Real(39, e.thickness);
+      g.It(10, d.c);
+      g.Real(40, d.r);
+      g.It(210, e.normal);
       if (e.type == EType::Arc) {
-        g.push_back(It(100, L"AcDbArc"));
-        g.push_back(Real(50, d.a0));
-        g.push_back(Real(51, d.a1));
+        g.It(100, L"AcDbArc");
+        g.Real(50, d.a0);
+        g.Real(51, d.a1);
       }
       break;
     }
     case EType::LwPolyline: {
       auto& d = std::get<LwPolyD>(e.g);
-      g.push_back(It(100, L"AcDbPolyline"));
-      g.push_back(Long(90, static_cast<std::int64_t>(d.v.size())));
-      g.push_back(Short(70, d.flags));
-      g.push_back(Real(43, d.constWidth));
-      g.push_back(Real(38, d.elevation));
-      g.push_back(Real(39, e.thickness));
+      g.It(100, L"AcDbPolyline");
+      g.Long(90, static_cast<std::int64_t>(d.v.size()));
+      g.Short(70, d.flags);
+      g.Real(43, d.constWidth);
+      g.Real(38, d.elevation);
+      g.Real(39, e.thickness);
       for (auto& v : d.v) {
-        g.push_back(It(10, Vec3{v.x, v.y, 0.0}));
-        g.push_back(Real(40, v.sw));
-        g.push_back(Real(41, v.ew));
-        g.push_back(Real(42, v.bulge));
+        g.It(10, Vec3{v.x, v.y, 0.0});
+        g.Real(40, v.sw);
+        g.Real(41, v.ew);
+        g.Real(42, v.bulge);
       }
-      g.push_back(It(210, e.normal));
+      g.It(210, e.normal);
       break;
     }
     case EType::Ellipse: {
       auto& d = std::get<EllipseD>(e.g);
-      g.push_back(It(100, L"AcDbEllipse"));
-      g.push_back(It(10, d.c));
-      g.push_back(It(11, d.major));
-      g.push_back(It(210, e.normal));
-      g.push_back(Real(40, d.ratio));
-      g.push_back(Real(41, d.p0));
-      g.push_back(Real(42, d.p1));
+      g.It(100, L"AcDbEllipse");
+      g.It(10, d.c);
+      g.It(11, d.major);
+      g.It(210, e.normal);
+      g.Real(40, d.ratio);
+      g.Real(41, d.p0);
+      g.Real(42, d.p1);
       break;
     }
     case EType::Text: {
       auto& d = std::get<TextD>(e.g);
       TextGroups(db, e, d, g);
-      g.push_back(It(100, L"AcDbText"));
-      g.push_back(Short(73, d.vjust));
+      g.It(100, L"AcDbText");
+      g.Short(73, d.vjust);
       break;
     }
     case EType::Attrib:
@@ -678,110 +736,109 @@ std::vector<Item> GroupsOf(const DbImpl& db, const Entity& e, bool withXdata, co
       auto& d = std::get<TextD>(e.g);
       TextGroups(db, e, d, g);
       if (e.type == EType::Attdef) {
-        g.push_back(It(100, L"AcDbAttributeDefinition"));
-        g.push_back(It(3, d.prompt));
+        g.It(100, L"AcDbAttributeDefinition");
+        g.It(3, d.prompt);
       } else {
-        g.push_back(It(100, L"AcDbAttribute"));
+        g.It(100, L"AcDbAttribute");
       }
-      g.push_back(It(2, d.tag));
-      g.push_back(Short(70, d.attFlags));
-      g.push_back(Short(73, 0));
-      g.push_back(Short(74, d.vjust));
+      g.It(2, d.tag);
+      g.Short(70, d.attFlags);
+      g.Short(73, 0);
+      g.Short(74, d.vjust);
       break;
     }
     case EType::Spline: {
       auto& d = std::get<SplineD>(e.g);
-      g.push_back(It(100, L"AcDbSpline"));
-      g.push_back(It(210, e.normal));
-      g.push_back(Short(70, d.flags));
-      g.push_back(Short(71, d.degree));
-      g.push_back(Short(72, static_cast<std::int64_t>(d.knots.size())));
-      g.push_back(Short(73, static_cast<std::int64_t>(d.ctrl.size())));
-      g.push_back(Short(74, static_cast<std::int64_t>(d.fit.size())));
-      g.push_back(Real(42, d.knotTol));
-      g.push_back(Real(43, d.ctrlTol));
-      if (!d.fit.empty()) g.push_back(Real(44, d.fitTol));
-      if (d.hasStartTan) g.push_back(It(12, d.startTan));
-      if (d.hasEndTan) g.push_back(It(13, d.endTan));
-      for (double k : d.knots) g.push_back(Real(40, k));
-      for (double w : d.weights) g.push_back(Real(41, w));
-      for (auto& p : d.ctrl) g.push_back(It(10, p));
-      for (auto& p : d.fit) g.push_back(It(11, p));
+      g.It(100, L"AcDbSpline");
+      g.It(210, e.normal);
+      g.Short(70, d.flags);
+      g.Short(71, d.degree);
+      g.Short(72, static_cast<std::int64_t>(d.knots.size()));
+      g.Short(73, static_cast<std::int64_t>(d.ctrl.size()));
+      g.Short(74, static_cast<std::int64_t>(d.fit.size()));
+      g.Real(42, d.knotTol);
+      g.Real(43, d.ctrlTol);
+      if (!d.fit.empty()) g.Real(44, d.fitTol);
+      if (d.hasStartTan) g.It(12, d.startTan);
+      if (d.hasEndTan) g.It(13, d.endTan);
+      for (double k : d.knots) g.Real(40, k);
+      for (double w : d.weights) g.Real(41, w);
+      for (auto& p : d.ctrl) g.It(10, p);
+      for (auto& p : d.fit) g.It(11, p);
       break;
     }
     case EType::Leader: {
       auto& d = std::get<LeaderD>(e.g);
-      g.push_back(It(100, L"AcDbLeader"));
-      g.push_back(It(3, db.dimstyles.recs[d.dimstyle].name));
-      g.push_back(Short(71, d.arrow));
-      g.push_back(Short(72, d.pathType));
-      g.push_back(Short(73, d.creation));
-      g.push_back(Short(74, 0));
-      g.push_back(Short(75, 0));
-      g.push_back(Real(40, 0.0));
-      g.push_back(Real(41, 0.0));
-      g.push_back(Short(76, static_cast<std::int64_t>(d.pts.size())));
-      for (auto& p : d.pts) g.push_back(It(10, p));
-      g.push_back(It(210, e.normal));
-      g.push_back(It(211, d.horizDir));
+      g.It(100, L"AcDbLeader");
+      g.It(3, db.dimstyles.recs[d.dimstyle].name);
+      g.Short(71, d.arrow);
+      g.Short(72, d.pathType);
+      g.Short(73, d.creation);
+      g.Short(74, 0);
+      g.Short(75, 0);
+      g.Real(40, 0.0);
+      g.Real(41, 0.0);
+      g.Short(76, static_cast<std::int64_t>(d.pts.size()));
+      for (auto& p : d.pts) g.It(10, p);
+      g.It(210, e.normal);
+      g.It(211, d.horizDir);
       break;
     }
     case EType::Hatch: {
       auto& d = std::get<HatchD>(e.g);
-      g.push_back(It(100, L"AcDbHatch"));
-      g.push_back(It(10, Vec3{0.0, 0.0, d.elevation}));
-      g.push_back(It(210, e.normal));
-      g.push_back(It(2, d.pattern));
-      g.push_back(Short(70, d.solid ? 1 : 0));
-      g.push_back(Short(71, 0));
-      g.push_back(Long(91, static_cast<std::int64_t>(d.loops.size())));
+      g.It(100, L"AcDbHatch");
+      g.It(10, Vec3{0.0, 0.0, d.elevation});
+      g.It(210, e.normal);
+      g.It(2, d.pattern);
+      g.Short(70, d.solid ? 1 : 0);
+      g.Short(71, 0);
+      g.Long(91, static_cast<std::int64_t>(d.loops.size()));
       for (auto& l : d.loops) LoopGroups(l, g);
-      g.push_back(Short(75, d.style));
-      g.push_back(Short(76, d.patType));
+      g.Short(75, d.style);
+      g.Short(76, d.patType);
       if (!d.solid) {
-        g.push_back(Real(52, d.angle * 180.0 / M_PI));
-        g.push_back(Real(41, d.scale));
-        g.push_back(Short(77, 0));
-        g.push_back(Short(78, static_cast<std::int64_t>(d.lines.size())));
+        g.Real(52, d.angle * 180.0 / M_PI);
+        g.Real(41, d.scale);
+        g.Short(77, 0);
+        g.Short(78, static_cast<std::int64_t>(d.lines.size()));
         for (auto& l : d.lines) {
-          g.push_back(Real(53, l.angle));
-          g.push_back(Real(43, l.bx));
-          g.push_back(Real(44, l.by));
-          g.push_back(Real(45, l.dx));
-          g.push_back(Real(46, l.dy));
-          g.push_back(Short(79, static_cast<std::int64_t>(l.dashes.size())));
-          for (double dash : l.dashes) g.push_back(Real(49, dash));
+          g.Real(53, l.angle);
+          g.Real(43, l.bx);
+          g.Real(44, l.by);
+          g.Real(45, l.dx);
+          g.Real(46, l.dy);
+          g.Short(79, static_cast<std::int64_t>(l.dashes.size()));
+          for (double dash : l.dashes) g.Real(49, dash);
         }
       }
-      g.push_back(Long(98, static_cast<std::int64_t>(d.seeds.size())));
-      for (auto& s : d.seeds) g.push_back(It(10, s));
+      g.Long(98, static_cast<std::int64_t>(d.seeds.size()));
+      for (auto& s : d.seeds) g.It(10, s);
       break;
     }
     case EType::Insert: {
       auto& d = std::get<InsertD>(e.g);
-      g.push_back(It(100, L"AcDbBlockReference"));
-      if (!d.attribs.empty()) g.push_back(Short(66, 1));
-      g.push_back(It(2, db.blocks.recs[d.block].name));
-      g.push_back(It(10, d.pos));
-      g.push_back(Real(41, d.scale.x));
-      g.push_back(Real(42, d.scale.y));
-      g.push_back(Real(43, d.scale.z));
-      g.push_back(Real(50, d.rotation));
-      g.push_back(Short(70, 0));
-      g.push_back(Short(71, 0));
-      g.push_back(Real(44, 0.0));
-      g.push_back(Real(45, 0.0));
-      g.push_back(It(210, e.normal));
+      g.It(100, L"AcDbBlockReference");
+      if (!d.attribs.empty()) g.Short(66, 1);
+      g.It(2, db.blocks.recs[d.block].name);
+      g.It(10, d.pos);
+      g.Real(41, d.scale.x);
+      g.Real(42, d.scale.y);
+      g.Real(43, d.scale.z);
+      g.Real(50, d.rotation);
+      g.Short(70, 0);
+      g.Short(71, 0);
+      g.Real(44, 0.0);
+      g.Real(45, 0.0);
+      g.It(210, e.normal);
       break;
     }
     case EType::Seqend:
-      g.push_back(Name(-2, db, e.owner));
+      g.Name(-2, db, e.owner);
       break;
   }
   if (withXdata && !e.xdata.empty()) {
-    bool any = false;
     bool take = false;
-    std::vector<Item> x;
+    bool marked = false;
     for (const Item& it : e.xdata) {
       if (it.code == 1001) {
         take = false;
@@ -789,16 +846,15 @@ std::vector<Item> GroupsOf(const DbImpl& db, const Entity& e, bool withXdata, co
           for (const auto& a : *apps)
             if (a == L"*" || UpperKey(a) == UpperKey(it.s)) take = true;
       }
-      if (take) x.push_back(it), any = true;
-    }
-    if (any) {
-      Item m;
-      m.code = -3;
-      g.push_back(m);
-      g.insert(g.end(), x.begin(), x.end());
+      if (!take) continue;
+      if (!marked) {
+        g.Marker(-3);
+        marked = true;
+      }
+      g.Add(it);
     }
   }
-  return g;
+  return g.Release();
 }
 
 namespace {
@@ -958,7 +1014,7 @@ resbuf* acdbEntGet(const ads_name ent) {
   DbImpl* db = nullptr;
   Entity* e = EntityOf(ent, &db);
   if (!e || e->erased) return nullptr;
-  return ToResbuf(GroupsOf(*db, *e, false, nullptr));
+  return GroupListOf(*db, *e, false, nullptr);
 }
 
 resbuf* acdbEntGetX(const ads_name ent, const resbuf* apps) {
@@ -968,7 +1024,7 @@ resbuf* acdbEntGetX(const ads_name ent, const resbuf* apps) {
   std::vector<std::wstring> names;
   for (; apps; apps = apps->rbnext)
     if (apps->restype == RTSTR && apps->resval.rstring) names.push_back(apps->resval.rstring);
-  return ToResbuf(GroupsOf(*db, *e, true, &names));
+  return GroupListOf(*db, *e, true, &names);
 }
 
 int acdbEntDel(const ads_name ent) {

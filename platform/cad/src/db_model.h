@@ -386,6 +386,10 @@ class DbImpl {
   Vec3 UcsX() const;
   Vec3 UcsY() const;
   Vec3 UcsZ() const { return Unit(Cross(UcsX(), UcsY())); }
+  // The three UCS variables, found once: the variables are never removed,
+  // so their map entries stay where they are.
+  mutable const SysVal* ucsVar[3] = {nullptr, nullptr, nullptr};
+  const Vec3& UcsVar(int which) const;
   Vec3 UcsToWcs(Vec3 p, bool disp) const;
   Vec3 WcsToUcs(Vec3 p, bool disp) const;
   // The current layer index.
@@ -413,8 +417,8 @@ std::vector<Item> ItemsOf(const resbuf* rb);
 // acutBuildList on a va_list.
 resbuf* BuildListV(int rtype, va_list ap);
 resbuf* ToResbuf(const std::vector<Item>& items);
-// The group list of an entity as acdbEntGet gives it.
-std::vector<Item> GroupsOf(const DbImpl& db, const Entity& e, bool withXdata, const std::vector<std::wstring>* apps);
+// The group list of an entity as acdbEntGet gives it (released with acutRelRb).
+resbuf* GroupListOf(const DbImpl& db, const Entity& e, bool withXdata, const std::vector<std::wstring>* apps);
 
 // Transformation of entities by a 4x4 matrix whose 3x3 part is a rotation
 // (or reflection) times a uniform scale. Answers false when the matrix is not

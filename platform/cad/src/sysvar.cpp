@@ -190,16 +190,23 @@ int SetUcs(const ads_point origin, const ads_point xDir, const ads_point yDir) {
   return RTNORM;
 }
 
-Vec3 DbImpl::UcsOrigin() const { return vars.at(L"UCSORG").p; }
-Vec3 DbImpl::UcsX() const { return vars.at(L"UCSXDIR").p; }
-Vec3 DbImpl::UcsY() const { return vars.at(L"UCSYDIR").p; }
+const Vec3& DbImpl::UcsVar(int which) const {
+  static const wchar_t* const kNames[3] = {L"UCSORG", L"UCSXDIR", L"UCSYDIR"};
+  if (!ucsVar[which]) ucsVar[which] = &vars.at(kNames[which]);
+  return ucsVar[which]->p;
+}
+Vec3 DbImpl::UcsOrigin() const { return UcsVar(0); }
+Vec3 DbImpl::UcsX() const { return UcsVar(1); }
+Vec3 DbImpl::UcsY() const { return UcsVar(2); }
 Vec3 DbImpl::UcsToWcs(Vec3 p, bool disp) const {
-  Vec3 w = UcsX() * p.x + UcsY() * p.y + UcsZ() * p.z;
+  const Vec3 x = UcsX(), y = UcsY(), z = Unit(Cross(x, y));
+  Vec3 w = x * p.x + y * p.y + z * p.z;
   return disp ? w : w + UcsOrigin();
 }
 Vec3 DbImpl::WcsToUcs(Vec3 p, bool disp) const {
+  const Vec3 x = UcsX(), y = UcsY(), z = Unit(Cross(x, y));
   Vec3 d = disp ? p : p - UcsOrigin();
-  return {Dot(d, UcsX()), Dot(d, UcsY()), Dot(d, UcsZ())};
+  return {Dot(d, x), Dot(d, y), Dot(d, z)};
 }
 int DbImpl::CurrentLayer() const {
   int li = layers.Find(vars.at(L"CLAYER").s);
