@@ -26,7 +26,7 @@ The expectations (JSON, all keys optional):
     "groups": [{"description": "...", "members": [0, 2]}]  # indexes into entities
   }
 Numbers compare within 1e-9. Prints a JSON report; exit status 0 when the
-file loads, audits without errors and matches.
+file loads, audits without errors and without repairs, and matches.
 """
 import json
 import math
