@@ -1,6 +1,8 @@
 // The coupling drawers and their command handlers.
 #include "drawplugin/couplings.h"
 
+#include <climits>
+#include <cmath>
 #include <cwchar>
 #include <cwctype>
 #include <exception>
@@ -70,11 +72,21 @@ void SetCouplingCaptions(SpecDialogState* dialog) {
   dialog->SetItemText(kIdInsideLabelR, dialog->LoadBilingualString(13));
 }
 
-int FirstValueOf(const CPdvDax::_DAX_FILE::_dax_row& row) { return static_cast<int>(row.values[0]); }
+// Value 0 of the row truncated toward zero. The table is outside input: a
+// value past the range of int is held at its end, and one that is not a
+// number reads as 0.
+int FirstValueOf(const CPdvDax::_DAX_FILE::_dax_row& row) {
+  const double v = row.values[0];
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
 
 // Pulls a bore text into its range: true when the text was rewritten.
 bool PullIntoRange(std::wstring& text, const BoreRange& r) {
-  const double v = std::wcstod(text.c_str(), nullptr);
+  double v = std::wcstod(text.c_str(), nullptr);
+  if (std::isnan(v)) v = 0.0;  // a typed "nan" is no number either
   if (v > r.high) {
     text = FormatBore(r.high);
     return true;

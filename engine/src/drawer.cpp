@@ -4,6 +4,7 @@
 // choice per command name.
 #include "engine/drawer.h"
 
+#include <cmath>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ std::string PdvText(const std::wstring& text) {
 }
 
 double WideNumber(const std::wstring& text) {
-  // A text that is not a number reads as 0.
-  return std::wcstod(text.c_str(), nullptr);
+  // A text that is not a number reads as 0; so does a typed "nan" or
+  // "inf", which no part script can draw with.
+  const double v = std::wcstod(text.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0.0;
 }
 
 // The PdvVal fields every script call gets.

@@ -5,8 +5,11 @@
 
 #include <lua.hpp>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "drawplugin/frame.h"
 #include "engine/drawsettings.h"
 #include "settings/folders.h"
+#include "win/codepage.h"
 
 namespace {
 
@@ -141,6 +145,7 @@ TEST_F(Couplings, BoreChecks) {
       {"TooSmall", false, L"1", L"10", 0, 1, L"8", L"10", nullptr},
       {"AtTheEnds", false, L"8", L"30", 1, 0, L"8", L"30", nullptr},
       {"NotANumber", false, L"abc", L"12", 0, 1, L"8", L"12", nullptr},
+      {"TypedNanAndInfinity", false, L"nan", L"inf", 0, 1, L"8", L"30", nullptr},
       {"RightHubToo", false, L"10", L"31", 1, 1, L"10", L"30", L"Range is 8 ~ 30"},
       {"DiskRightOwnRange", true, L"10", L"30", 1, 1, L"10", L"25", L"Range is 8 ~ 20"},
       {"DiskRightInItsRange", true, L"10", L"22", 1, 0, L"10", L"22", nullptr},
@@ -192,6 +197,18 @@ TEST_F(Couplings, CaptionsAndSelectedRowValue) {
   EXPECT_EQ(dlg.texts[kIdInsideLabelL], L"S12en");
   EXPECT_EQ(dlg.texts[kIdInsideLabelR], L"S13en");
   EXPECT_EQ(d->GetSelectedRowValue(&dlg), 21);  // 21.7 truncated
+
+  // The table is outside input: values past int's range or not a number.
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int expected;
+  } values[] = {{-3.9, -3}, {1e300, INT_MAX}, {-inf, INT_MIN}, {std::nan(""), 0}};
+  for (const auto& v : values) {
+    SCOPED_TRACE(v.value);
+    d->file.rowData[1].values[0] = v.value;
+    EXPECT_EQ(d->GetSelectedRowValue(&dlg), v.expected);
+  }
 }
 
 // --- on the shipped product ---------------------------------------------------------
@@ -348,6 +365,11 @@ TEST_F(ProductRun, PdvValForTheDialogsQuestions) {
   EXPECT_EQ(p.model, "Rigid Coupling");
   EXPECT_EQ(p.code, "RC-20");
   EXPECT_FALSE(model.empty());
+  for (const wchar_t* typed : {L"nan", L"inf", L"-inf"}) {
+    dlg.insideL = typed;
+    d.QuerySlideName(&dlg);
+    EXPECT_EQ(ReadPdv(d.L).insideL, 0) << "typed " << win::WideToCp949(typed);
+  }
 
   // The data view's row: bolts on, the row's first value and smallest bore.
   SelectRow(dlg, 1);
