@@ -69,7 +69,7 @@ void WritePdvVal(lua_State* L, const PdvValues& v) {
   t.SetField("insideL", v.insideL);
   t.SetField("insideR", v.insideR);
   t.SetField("opt_bmfg", v.optBmfg);
-  t.SetField("opt_ang", DrawOptions.drawAngleOn ? DrawOptions.drawAngle : 0.0);
+  t.SetField("opt_ang", FixedDrawAngle());
   t.SetField("model", PdvText(v.model).c_str());
   t.SetField("code", PdvText(v.code).c_str());
 }

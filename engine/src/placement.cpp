@@ -345,7 +345,7 @@ bool CSymDraw::PlaceOnePart(bool& undoOpen) {
     if (!pointTaken) break;
 
     if (DrawOptions.drawAngleOn) {
-      angle = DrawOptions.drawAngle;
+      angle = FixedDrawAngle();
       break;
     }
 

@@ -451,7 +451,7 @@ int PlacementDragCallback(ads_point pt, ads_matrix mat) {
       mat[0][0] = mat[1][1] = 1.0;
       mat[0][1] = mat[1][0] = 0.0;
     } else {
-      AxisRotation(s.zAxis, DrawOptions.drawAngle, mat);
+      AxisRotation(s.zAxis, FixedDrawAngle(), mat);
     }
     ads_point w;
     UcsToWcs(pt, w);
@@ -528,6 +528,10 @@ int PlacementDragCallback(ads_point pt, ads_matrix mat) {
 void ClearRubberBand() {
   if (DragState.rubberDrawn) acedGrDraw(DragState.pickPoint, DragState.rubberEnd, -1, 1);
   DragState.rubberDrawn = 0;
+}
+
+double FixedDrawAngle() {
+  return DrawOptions.drawAngleOn && std::isfinite(DrawOptions.drawAngle) ? DrawOptions.drawAngle : 0.0;
 }
 
 resbuf* FindResbuf(resbuf* list, int type) {

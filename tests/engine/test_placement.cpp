@@ -212,14 +212,32 @@ TEST_F(PlacementTest, UndoAtTheAnglePromptKeepsThePreview) {
 }
 
 TEST_F(PlacementTest, FixedDrawingAngleSkipsTheAnglePrompt) {
-  DrawOptions.drawAngleOn = 1;
-  DrawOptions.drawAngle = kPi / 6;
-  auto part = std::make_unique<TestPart>();
-  Type(L"40,-10");
-  part->RunPlacementLoop();
-  EXPECT_EQ(Transcript().find(L"Angle <"), std::wstring::npos);
-  ExpectPlaced(Lines()[0], 40, -10, kPi / 6);
-  EXPECT_EQ(cad::ExhaustedPrompts(), 0);
+  struct Case {
+    const char* name;
+    double stored;  // the option file's angle
+    double placed;
+  };
+  const Case cases[] = {
+      {"Angle", kPi / 6, kPi / 6},
+      // An option file with no number there: the part still lands on the
+      // point, unturned, rather than not being moved at all.
+      {"NotANumber", std::nan(""), 0.0},
+      {"Infinite", HUGE_VAL, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    DrawOptions.drawAngleOn = 1;
+    DrawOptions.drawAngle = c.stored;
+    auto part = std::make_unique<TestPart>();
+    Type(L"40,-10");
+    part->RunPlacementLoop();
+    EXPECT_EQ(Transcript().find(L"Angle <"), std::wstring::npos);
+    ASSERT_EQ(Lines().size(), 2u);
+    ExpectPlaced(Lines()[0], 40, -10, c.placed);
+    EXPECT_EQ(cad::ExhaustedPrompts(), 0);
+  }
 }
 
 TEST_F(PlacementTest, MultDrawSameAndNextState) {

@@ -122,6 +122,10 @@ BOOL PlacementMessageFilter(MSG* msg);
 // The drag callback of both drags: the preview's transformation.
 int PlacementDragCallback(ads_point pt, ads_matrix mat);
 
+// The fixed drawing angle of the options (radians): 0 when the option is off
+// or the option file holds no finite number for it.
+double FixedDrawAngle();
+
 // The first buffer of the list with that type, or null.
 resbuf* FindResbuf(resbuf* list, int type);
 
