@@ -227,8 +227,8 @@ std::wstring CPdvDrawEx::CallTextFunction(const std::string& function, int view)
   return cad::Format(L"%S", text);
 }
 
-std::wstring CPdvDrawEx::QueryModelText(SpecDialogState* dialog) {
-  if (modelFunc.empty() || !L || !dialog) return std::wstring();
+std::wstring CPdvDrawEx::QueryDialogText(const std::string& function, SpecDialogState* dialog) {
+  if (function.empty() || !L || !dialog) return std::wstring();
   PdvValues v;
   v.bolt = dialog->bolt;
   v.shaft = dialog->shaft;
@@ -238,22 +238,12 @@ std::wstring CPdvDrawEx::QueryModelText(SpecDialogState* dialog) {
   v.model = title;
   v.code = currentItem.title;
   WritePdvVal(L, v);
-  return CallTextFunction(modelFunc, dialog->viewIndex);
+  return CallTextFunction(function, dialog->viewIndex);
 }
 
-std::wstring CPdvDrawEx::QuerySlideName(SpecDialogState* dialog) {
-  if (slideFunc.empty() || !L || !dialog) return std::wstring();
-  PdvValues v;
-  v.bolt = dialog->bolt;
-  v.shaft = dialog->shaft;
-  v.insideL = WideNumber(dialog->insideL);
-  v.insideR = WideNumber(dialog->insideR);
-  v.optBmfg = DrawOptions.modelDisp;
-  v.model = title;
-  v.code = currentItem.title;
-  WritePdvVal(L, v);
-  return CallTextFunction(slideFunc, dialog->viewIndex);
-}
+std::wstring CPdvDrawEx::QueryModelText(SpecDialogState* dialog) { return QueryDialogText(modelFunc, dialog); }
+
+std::wstring CPdvDrawEx::QuerySlideName(SpecDialogState* dialog) { return QueryDialogText(slideFunc, dialog); }
 
 std::wstring CPdvDrawEx::QueryRowSlideName(DataViewState* view) {
   if (slideFunc.empty() || !L || !view || !view->owner) return std::wstring();

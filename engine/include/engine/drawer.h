@@ -135,4 +135,7 @@ class CPdvDrawEx : public CSymDraw, public CPdvScript, public SpecConfig {
 
  private:
   std::wstring CallTextFunction(const std::string& function, int view);
+  // The model text and the slide name: PdvVal from the dialog's state, then
+  // the script function with the dialog's view.
+  std::wstring QueryDialogText(const std::string& function, SpecDialogState* dialog);
 };
