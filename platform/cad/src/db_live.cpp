@@ -12,6 +12,10 @@ constexpr std::size_t Words(std::size_t bits) { return (bits + 63) / 64; }
 
 void LiveSet::Resize(std::size_t n) {
   if (n <= size_) return;
+  if (!levels_.empty() && Words(n) == levels_[0].size()) {
+    size_ = n;  // still within the last word: nothing to allocate
+    return;
+  }
   size_ = n;
   const std::size_t oldLevels = levels_.size();
   // Level k+1 has a bit per word of level k, up to a level of one word. New
@@ -106,6 +110,7 @@ std::size_t LiveSet::PrevFrom(std::size_t i) const {
 // --- the database's use of it ------------------------------------------------------
 
 int DbImpl::BlockOfRecord(Handle br) const {
+  if (br == blocks.recs[modelBlock].brHandle) return modelBlock;
   auto it = blockOfRecord.find(br);
   return it == blockOfRecord.end() ? -1 : it->second;
 }
