@@ -534,69 +534,6 @@ bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::w
 }
 
 namespace {
-// Builds a group list node by node, straight into result buffers.
-class GroupOut {
- public:
-  GroupOut() = default;
-  GroupOut(const GroupOut&) = delete;
-  GroupOut& operator=(const GroupOut&) = delete;
-  ~GroupOut() { acutRelRb(head_); }
-  resbuf* Release() {
-    resbuf* h = head_;
-    head_ = nullptr;
-    tail_ = &head_;
-    return h;
-  }
-  void It(int code, const wchar_t* s) {
-    if (resbuf* rb = Node(code)) rb->resval.rstring = acutNewString(s);
-  }
-  void It(int code, const std::wstring& s) { It(code, s.c_str()); }
-  void It(int code, Vec3 p) {
-    if (resbuf* rb = Node(code)) Put(p, rb->resval.rpoint);
-  }
-  void Real(int code, double r) {
-    if (resbuf* rb = Node(code)) rb->resval.rreal = r;
-  }
-  void Short(int code, std::int64_t v) {
-    if (resbuf* rb = Node(code)) rb->resval.rint = static_cast<short>(v);
-  }
-  void Long(int code, std::int64_t v) {
-    if (resbuf* rb = Node(code)) rb->resval.rlong = static_cast<std::int32_t>(v);
-  }
-  void Name(int code, const DbImpl& db, Handle h) {
-    if (resbuf* rb = Node(code)) NameOf(db, h, rb->resval.rlname);
-  }
-  void Marker(int code) { Node(code); }
-  // An item as stored (extended data).
-  void Add(const Item& it) {
-    switch (it.kind) {
-      case Item::Kind::Str: It(it.code, it.s); break;
-      case Item::Kind::Point: It(it.code, it.p); break;
-      case Item::Kind::Real: Real(it.code, it.r); break;
-      case Item::Kind::Short: Short(it.code, it.i); break;
-      case Item::Kind::Long: Long(it.code, it.i); break;
-      case Item::Kind::Name:
-        if (resbuf* rb = Node(it.code)) rb->resval.rlname[0] = it.name[0], rb->resval.rlname[1] = it.name[1];
-        break;
-      default: Marker(it.code); break;
-    }
-  }
-
- private:
-  // A node that is not made leaves its group out, as a failed allocation
-  // does elsewhere in the host.
-  resbuf* Node(int code) {
-    auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
-    if (!rb) return nullptr;
-    rb->restype = static_cast<short>(code);
-    *tail_ = rb;
-    tail_ = &rb->rbnext;
-    return rb;
-  }
-  resbuf* head_ = nullptr;
-  resbuf** tail_ = &head_;
-};
-
 // A handle in upper-case hexadecimal, written into buf.
 const wchar_t* Hex(Handle h, wchar_t (&buf)[20]) {
   wchar_t* p = buf + 20;

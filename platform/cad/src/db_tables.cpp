@@ -18,10 +18,6 @@ bool IsValidSymbolName(const std::wstring& name);
 namespace {
 std::wstring g_linetypeFile;
 
-Item Str(int code, const std::wstring& s) { return StrItem(code, s); }
-Item Short(int code, int v) { return ShortItem(code, v); }
-Item Real(int code, double v) { return RealItem(code, v); }
-
 enum class Tbl { Layer, Ltype, Style, Appid, Block, Dimstyle, Bad };
 Tbl TableOf(const ACHAR* name) {
   std::wstring u = UpperKey(name ? name : L"");
@@ -72,58 +68,66 @@ int FindIn(const DbImpl& db, Tbl t, const std::wstring& name) {
   }
 }
 
-std::vector<Item> RecordGroups(const DbImpl& db, Tbl t, std::size_t i) {
-  std::vector<Item> g;
+resbuf* RecordGroups(const DbImpl& db, Tbl t, std::size_t i) {
+  GroupOut g;
   switch (t) {
     case Tbl::Layer: {
       const LayerRec& r = db.layers.recs[i];
-      g = {Str(0, L"LAYER"), Str(2, r.name), Short(70, r.flags), Short(62, r.color),
-           Str(6, db.ltypes.recs[r.ltype].name)};
+      g.It(0, L"LAYER");
+      g.It(2, r.name);
+      g.Short(70, r.flags);
+      g.Short(62, r.color);
+      g.It(6, db.ltypes.recs[r.ltype].name);
       break;
     }
     case Tbl::Ltype: {
       const LtypeRec& r = db.ltypes.recs[i];
       double total = 0;
       for (double d : r.dashes) total += std::fabs(d);
-      g = {Str(0, L"LTYPE"), Str(2, r.name), Short(70, 0), Str(3, r.desc), Short(72, 65),
-           Short(73, static_cast<int>(r.dashes.size())), Real(40, total)};
-      for (double d : r.dashes) g.push_back(Real(49, d));
+      g.It(0, L"LTYPE");
+      g.It(2, r.name);
+      g.Short(70, 0);
+      g.It(3, r.desc);
+      g.Short(72, 65);
+      g.Short(73, static_cast<int>(r.dashes.size()));
+      g.Real(40, total);
+      for (double d : r.dashes) g.Real(49, d);
       break;
     }
     case Tbl::Style: {
       const StyleRec& r = db.styles.recs[i];
-      g = {Str(0, L"STYLE"), Str(2, r.name), Short(70, 0), Real(40, r.height), Real(41, r.width),
-           Real(50, r.oblique), Short(71, 0), Real(42, r.lastHeight), Str(3, r.font), Str(4, r.bigfont)};
+      g.It(0, L"STYLE");
+      g.It(2, r.name);
+      g.Short(70, 0);
+      g.Real(40, r.height);
+      g.Real(41, r.width);
+      g.Real(50, r.oblique);
+      g.Short(71, 0);
+      g.Real(42, r.lastHeight);
+      g.It(3, r.font);
+      g.It(4, r.bigfont);
       break;
     }
     case Tbl::Appid:
-      g = {Str(0, L"APPID"), Str(2, db.appids.recs[i].name), Short(70, 0)};
-      break;
     case Tbl::Dimstyle:
-      g = {Str(0, L"DIMSTYLE"), Str(2, db.dimstyles.recs[i].name), Short(70, 0)};
+      g.It(0, t == Tbl::Appid ? L"APPID" : L"DIMSTYLE");
+      g.It(2, (t == Tbl::Appid ? db.appids : db.dimstyles).recs[i].name);
+      g.Short(70, 0);
       break;
     case Tbl::Block: {
       const BlockRec& r = db.blocks.recs[i];
-      g = {Str(0, L"BLOCK"), Str(2, r.name), Short(70, r.flags)};
-      Item base;
-      base.code = 10, base.kind = Item::Kind::Point, base.p = r.base;
-      g.push_back(base);
-      for (Handle h : r.ents) {
-        const Entity* e = db.Ent(h);
-        if (e && !e->erased) {
-          Item first;
-          first.code = -2, first.kind = Item::Kind::Name;
-          NameOf(db, h, first.name);
-          g.push_back(first);
-          break;
-        }
-      }
+      g.It(0, L"BLOCK");
+      g.It(2, r.name);
+      g.Short(70, r.flags);
+      g.It(10, r.base);
+      // The first entity of the definition that is not erased.
+      if (const Handle first = db.NextLive(static_cast<int>(i), -1)) g.Name(-2, db, first);
       break;
     }
     default:
       break;
   }
-  return g;
+  return g.Release();
 }
 
 std::map<Tbl, std::size_t>& Cursors() {
@@ -270,7 +274,7 @@ resbuf* acdbTblSearch(const ACHAR* table, const ACHAR* sym, int setnext) {
   int i = FindIn(db, t, sym);
   if (i < 0 || !Listed(db, t, static_cast<std::size_t>(i))) return nullptr;
   if (setnext) Cursors()[t] = static_cast<std::size_t>(i) + 1;
-  return ToResbuf(RecordGroups(db, t, static_cast<std::size_t>(i)));
+  return RecordGroups(db, t, static_cast<std::size_t>(i));
 }
 
 resbuf* acdbTblNext(const ACHAR* table, int rewind) {
@@ -282,7 +286,7 @@ resbuf* acdbTblNext(const ACHAR* table, int rewind) {
   std::size_t n = TableSize(db, t);
   while (pos < n && !Listed(db, t, pos)) ++pos;
   if (pos >= n) return nullptr;
-  return ToResbuf(RecordGroups(db, t, pos++));
+  return RecordGroups(db, t, pos++);
 }
 
 int acdbRegApp(const ACHAR* app) {
