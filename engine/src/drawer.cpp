@@ -33,7 +33,7 @@ PartTitleLookup ThePartTitleLookup = nullptr;
 
 // Texts reach PdvVal as code page 949 of at most 255 bytes, cut between
 // characters.
-std::string PdvText(const std::wstring& text) {
+std::string ConvertPdvText(const std::wstring& text) {
   std::wstring t = text;
   for (;;) {
     bool ok = true;
@@ -41,6 +41,26 @@ std::string PdvText(const std::wstring& text) {
     if (bytes.size() <= 255) return bytes;
     t.pop_back();
   }
+}
+
+// Every redraw writes the same model and code texts: the last two
+// conversions are kept.
+std::string PdvText(const std::wstring& text) {
+  struct Slot {
+    std::wstring wide;
+    std::string bytes;
+    bool used = false;
+  };
+  static Slot slots[2];
+  static int next = 0;
+  for (const Slot& s : slots)
+    if (s.used && s.wide == text) return s.bytes;
+  Slot& s = slots[next];
+  next = 1 - next;
+  s.wide = text;
+  s.bytes = ConvertPdvText(text);
+  s.used = true;
+  return s.bytes;
 }
 
 double WideNumber(const std::wstring& text) {

@@ -2,6 +2,7 @@
 #include "engine/layers.h"
 
 #include <string>
+#include <string_view>
 
 #include "cad/acdb.h"
 #include "cad/aced.h"
@@ -53,9 +54,10 @@ std::wstring UsableLinetype(const std::wstring& linetype) {
 
 bool IsValidSymbolName(const std::wstring& name) {
   if (name.empty() || name.size() > 255) return false;
+  static constexpr std::wstring_view kRefused = L"<>/\\\":;?*|,=`";
   for (wchar_t c : name) {
     if (c < 0x20 || c == 0x7f) return false;
-    if (std::wstring(L"<>/\\\":;?*|,=`").find(c) != std::wstring::npos) return false;
+    if (kRefused.find(c) != std::wstring_view::npos) return false;
   }
   return true;
 }
