@@ -30,7 +30,7 @@ struct Recorder {
       return DefWindowProcW(h, m, w, l);
     };
   }
-  std::vector<UINT> Messages(HWND h, std::initializer_list<UINT> only = {}) const {
+  std::vector<UINT> Messages(HWND h, const std::vector<UINT>& only = {}) const {
     std::vector<UINT> out;
     for (const auto& e : log) {
       if (e.hwnd != h) continue;
