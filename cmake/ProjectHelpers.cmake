@@ -1,9 +1,10 @@
 # Warnings for the project's own code: on, and treated as errors.
 function(qw_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
-  # GCC reports false maybe-uninitialized warnings through std::variant at -O2.
+  # GCC 12 reports false maybe-uninitialized (std::variant, -O2) and restrict
+  # (std::string, -O3) warnings; they stay warnings.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=restrict)
   endif()
 endfunction()
 
