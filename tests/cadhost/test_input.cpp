@@ -357,6 +357,41 @@ TEST_F(Input, XorVectorsVanishWhenDrawnTwiceAndRedrawClearsTheScreen) {
   EXPECT_TRUE(cad::ScreenVectors().empty());
 }
 
+// A preview that is blanked and then erased, again and again, must not leave
+// its names behind in the host's blanked set.
+TEST_F(Input, BlankedNamesOfErasedEntitiesAreForgotten) {
+  ads_point a = {0, 0, 0}, b = {1, 1, 0};
+  for (int i = 0; i < 2000; ++i) {
+    resbuf* line = acutBuildList(RTDXF0, L"LINE", 10, a, 11, b, 0);
+    ASSERT_EQ(acdbEntMake(line), RTNORM);
+    acutRelRb(line);
+    ads_name e;
+    ASSERT_EQ(acdbEntLast(e), RTNORM);
+    ASSERT_EQ(acedRedraw(e, 2), RTNORM);
+    ASSERT_EQ(acdbEntDel(e), RTNORM);
+  }
+  EXPECT_LT(cad::BlankedEntityCount(), 200u);
+  // A blanked entity that still lives stays blanked through the pruning.
+  resbuf* line = acutBuildList(RTDXF0, L"LINE", 10, a, 11, b, 0);
+  ASSERT_EQ(acdbEntMake(line), RTNORM);
+  acutRelRb(line);
+  ads_name keep;
+  ASSERT_EQ(acdbEntLast(keep), RTNORM);
+  ASSERT_EQ(acedRedraw(keep, 2), RTNORM);
+  for (int i = 0; i < 500; ++i) {
+    resbuf* l = acutBuildList(RTDXF0, L"LINE", 10, a, 11, b, 0);
+    ASSERT_EQ(acdbEntMake(l), RTNORM);
+    acutRelRb(l);
+    ads_name e;
+    ASSERT_EQ(acdbEntLast(e), RTNORM);
+    ASSERT_EQ(acedRedraw(e, 2), RTNORM);
+    ASSERT_EQ(acdbEntDel(e), RTNORM);
+  }
+  const std::size_t before = cad::BlankedEntityCount();
+  ASSERT_EQ(acedRedraw(keep, 1), RTNORM);
+  EXPECT_EQ(cad::BlankedEntityCount(), before - 1);
+}
+
 TEST_F(Input, HostWindowsAreTheFrameViewAndMdiClient) {
   AcadMainFrame* f = acedGetAcadFrame();
   ASSERT_NE(f, nullptr);

@@ -9,6 +9,7 @@
 #include "app_internal.h"
 #include "cad/acdb.h"
 #include "cad/database.h"
+#include "db_model.h"
 #include "input_internal.h"
 #include "win/window.h"
 
@@ -24,6 +25,7 @@ struct ViewState {
   int mouseY = kViewHeight / 2;
   std::vector<ScreenVector> vectors;
   std::set<std::pair<std::int64_t, std::int64_t>> blanked;
+  std::size_t blankedAfterPrune = 0;
 };
 ViewState& VS() {
   static ViewState s;
@@ -93,11 +95,29 @@ bool SameEnds(const ScreenVector& v, const double* a, const double* b) {
 
 std::pair<std::int64_t, std::int64_t> Key(const ads_name n) { return {n[0], n[1]}; }
 
+// Forgets blanked names whose entity is erased or gone, so a session that
+// blanks and erases previews again and again does not grow the set.
+void PruneBlanked() {
+  auto& set = VS().blanked;
+  for (auto it = set.begin(); it != set.end();) {
+    const ads_name n = {it->first, it->second};
+    const cad::Entity* e = cad::EntityOf(n);
+    it = (!e || e->erased) ? set.erase(it) : std::next(it);
+  }
+}
+
 void ApplyRedraw(const ads_name ent, int mode) {
-  if (mode == 2)
-    VS().blanked.insert(Key(ent));
-  else if (mode == 1)
-    VS().blanked.erase(Key(ent));
+  auto& s = VS();
+  if (mode == 2) {
+    s.blanked.insert(Key(ent));
+    // Amortised: prune whenever the set has doubled since the last prune.
+    if (s.blanked.size() >= 2 * s.blankedAfterPrune + 64) {
+      PruneBlanked();
+      s.blankedAfterPrune = s.blanked.size();
+    }
+  } else if (mode == 1) {
+    s.blanked.erase(Key(ent));
+  }
 }
 
 }  // namespace
