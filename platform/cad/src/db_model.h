@@ -418,6 +418,11 @@ std::vector<Item> ItemsOf(const resbuf* rb);
 // acutBuildList on a va_list.
 resbuf* BuildListV(int rtype, va_list ap);
 resbuf* ToResbuf(const std::vector<Item>& items);
+// A zeroed node of the code, without a value (a string node holds no string
+// yet); released with acutRelRb like any other node.
+resbuf* NewNode(int code);
+// Gives back a node whose value was already released.
+void FreeNode(resbuf* rb);
 // Builds a group list node by node, straight into result buffers.
 class GroupOut {
  public:
@@ -469,9 +474,8 @@ class GroupOut {
  private:
   // A node that is not made leaves its group out.
   resbuf* Node(int code) {
-    auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+    resbuf* rb = NewNode(code);
     if (!rb) return nullptr;
-    rb->restype = static_cast<short>(code);
     *tail_ = rb;
     tail_ = &rb->rbnext;
     return rb;

@@ -1,4 +1,5 @@
 // Result buffers: building, copying and releasing lists.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -8,7 +9,9 @@
 
 namespace cad {
 
-Item::Kind KindOfCode(int code) {
+namespace {
+
+constexpr Item::Kind KindOfAnyCode(int code) {
   using K = Item::Kind;
   switch (code) {
     case RTREAL:
@@ -74,6 +77,28 @@ Item::Kind KindOfCode(int code) {
   return static_cast<K>(-1);
 }
 
+// Every list node asks for the kind of its code, so the group codes and the
+// result type codes are answered from tables made at compile time.
+template <int First, int Last>
+struct KindTable {
+  std::array<signed char, Last - First + 1> kinds{};
+  constexpr KindTable() {
+    for (int c = First; c <= Last; ++c) kinds[c - First] = static_cast<signed char>(KindOfAnyCode(c));
+  }
+  static constexpr bool Holds(int code) { return code >= First && code <= Last; }
+  constexpr Item::Kind operator[](int code) const { return static_cast<Item::Kind>(kinds[code - First]); }
+};
+constexpr KindTable<-4, 1071> kGroupKinds;
+constexpr KindTable<RTNONE, RTRESBUF> kTypeKinds;
+
+}  // namespace
+
+Item::Kind KindOfCode(int code) {
+  if (kGroupKinds.Holds(code)) return kGroupKinds[code];
+  if (kTypeKinds.Holds(code)) return kTypeKinds[code];
+  return KindOfAnyCode(code);
+}
+
 namespace {
 bool KnownKind(Item::Kind k) { return static_cast<int>(k) >= 0; }
 
@@ -85,6 +110,82 @@ ACHAR* Dup(const ACHAR* s) {
   return d;
 }
 }  // namespace
+
+// Released nodes are kept, per thread, for the next list: group lists are
+// built and released by the hundred on every redraw, and malloc/free are most
+// of their cost. The pool is bounded; past that nodes go back to the system.
+// Under AddressSanitizer nodes always go back, so a use after release is
+// still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define QW_RESBUF_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QW_RESBUF_POOL 0
+#endif
+#endif
+#ifndef QW_RESBUF_POOL
+#define QW_RESBUF_POOL 1
+#endif
+
+namespace {
+
+#if QW_RESBUF_POOL
+constexpr std::size_t kPooledNodes = 4096;
+
+// Plain data, so it may still be used while the thread's other objects are
+// destroyed; Drain empties it when the thread ends and closes it.
+struct NodePool {
+  resbuf* first;
+  std::size_t count;
+  bool closed;
+};
+constinit thread_local NodePool g_pool{nullptr, 0, false};
+
+struct PoolDrain {
+  ~PoolDrain() {
+    g_pool.closed = true;
+    while (resbuf* rb = g_pool.first) {
+      g_pool.first = rb->rbnext;
+      std::free(rb);
+    }
+    g_pool.count = 0;
+  }
+};
+thread_local PoolDrain g_drain;
+#endif
+
+}  // namespace
+
+resbuf* NewNode(int code) {
+  resbuf* rb = nullptr;
+#if QW_RESBUF_POOL
+  if (g_pool.first) {
+    rb = g_pool.first;
+    g_pool.first = rb->rbnext;
+    --g_pool.count;
+    std::memset(static_cast<void*>(rb), 0, sizeof(resbuf));
+  }
+#endif
+  if (!rb) {
+    rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+    if (!rb) return nullptr;
+  }
+  rb->restype = static_cast<short>(code);
+  return rb;
+}
+
+void FreeNode(resbuf* rb) {
+#if QW_RESBUF_POOL
+  if (!g_pool.closed && g_pool.count < kPooledNodes) {
+    if (g_pool.count == 0) (void)&g_drain;  // registers the drain for this thread
+    rb->rbnext = g_pool.first;
+    g_pool.first = rb;
+    ++g_pool.count;
+    return;
+  }
+#endif
+  std::free(rb);
+}
 
 std::vector<Item> ItemsOf(const resbuf* rb) {
   std::vector<Item> out;
@@ -123,11 +224,10 @@ resbuf* ToResbuf(const std::vector<Item>& items) {
   resbuf* head = nullptr;
   resbuf* tail = nullptr;
   for (const Item& it : items) {
-    resbuf* rb = acutNewRb(it.code);
+    resbuf* rb = NewNode(it.code);
     if (!rb) continue;
     switch (it.kind) {
       case Item::Kind::Str:
-        std::free(rb->resval.rstring);
         rb->resval.rstring = Dup(it.s.c_str());
         break;
       case Item::Kind::Point:
@@ -160,9 +260,8 @@ resbuf* ToResbuf(const std::vector<Item>& items) {
 }  // namespace cad
 
 resbuf* acutNewRb(int type) {
-  auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+  resbuf* rb = cad::NewNode(type);
   if (!rb) return nullptr;
-  rb->restype = static_cast<short>(type);
   // A string node always owns a string, so releasing it is uniform.
   if (cad::KindOfCode(type) == cad::Item::Kind::Str) rb->resval.rstring = cad::Dup(L"");
   return rb;
@@ -172,7 +271,7 @@ int acutRelRb(resbuf* rb) {
   while (rb) {
     resbuf* next = rb->rbnext;
     if (cad::KindOfCode(rb->restype) == cad::Item::Kind::Str) std::free(rb->resval.rstring);
-    std::free(rb);
+    cad::FreeNode(rb);
     rb = next;
   }
   return RTNORM;
@@ -188,7 +287,7 @@ resbuf* cad::BuildListV(int rtype, va_list ap) {
       ok = false;
       break;
     }
-    resbuf* rb = acutNewRb(code);
+    resbuf* rb = cad::NewNode(code);
     if (!rb) {
       ok = false;
       break;
@@ -196,7 +295,6 @@ resbuf* cad::BuildListV(int rtype, va_list ap) {
     switch (kind) {
       case cad::Item::Kind::Str: {
         const ACHAR* s = va_arg(ap, const ACHAR*);
-        std::free(rb->resval.rstring);
         rb->resval.rstring = cad::Dup(s);
         break;
       }
