@@ -139,7 +139,9 @@ struct NodePool {
   std::size_t count;
   bool closed;
 };
-constinit thread_local NodePool g_pool{nullptr, 0, false};
+// The host loads this library at start, so its thread data is in the static
+// block and reached without a lookup call.
+constinit thread_local NodePool g_pool __attribute__((tls_model("initial-exec"))){nullptr, 0, false};
 
 struct PoolDrain {
   ~PoolDrain() {
