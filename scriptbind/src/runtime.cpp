@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "scriptbind/lua_ex.h"
@@ -309,7 +310,121 @@ void CreateInt64Table(lua_State* L, const char* name, lua_CFunction tostring, lu
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// Script heap
+
+// A state's small blocks are kept for reuse when the collector frees them:
+// a drawing script makes and drops the same few kinds of objects (points,
+// their holders, strings of a few sizes) on every run, and the system
+// allocator pays most for exactly that churn. Blocks are kept by their exact
+// size, so a block is only ever handed out for the size it was made with,
+// whichever allocator made it. Under AddressSanitizer every block goes back
+// at once, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define QW_SCRIPT_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QW_SCRIPT_HEAP 0
+#endif
+#endif
+#ifndef QW_SCRIPT_HEAP
+#define QW_SCRIPT_HEAP 1
+#endif
+
+namespace {
+
+#if QW_SCRIPT_HEAP
+constexpr std::size_t kKeptBlockSize = 128;  // bytes, largest kept size
+constexpr unsigned short kKeptPerSize = 256;
+
+struct script_heap {
+  void* first[kKeptBlockSize + 1];
+  unsigned short count[kKeptBlockSize + 1];
+  // The main state's own block: Lua frees it last when the state closes,
+  // and the heap goes with it.
+  const void* state_block;
+};
+
+void DestroyHeap(script_heap* heap) {
+  for (std::size_t size = 0; size <= kKeptBlockSize; ++size) {
+    while (void* block = heap->first[size]) {
+      std::memcpy(&heap->first[size], block, sizeof(void*));
+      std::free(block);
+    }
+  }
+  std::free(heap);
+}
+
+void* HeapAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
+  auto* heap = static_cast<script_heap*>(ud);
+  if (nsize == 0) {
+    if (!ptr) return nullptr;
+    if (ptr == heap->state_block) {
+      std::free(ptr);
+      DestroyHeap(heap);
+      return nullptr;
+    }
+    if (osize >= sizeof(void*) && osize <= kKeptBlockSize && heap->count[osize] < kKeptPerSize) {
+      std::memcpy(ptr, &heap->first[osize], sizeof(void*));
+      heap->first[osize] = ptr;
+      ++heap->count[osize];
+      return nullptr;
+    }
+    std::free(ptr);
+    return nullptr;
+  }
+  if (!ptr) {
+    if (nsize <= kKeptBlockSize && heap->first[nsize]) {
+      void* block = heap->first[nsize];
+      std::memcpy(&heap->first[nsize], block, sizeof(void*));
+      --heap->count[nsize];
+      return block;
+    }
+    return std::malloc(nsize);
+  }
+  return std::realloc(ptr, nsize);
+}
+
+// The allocator luaL_newstate gives a state (plain realloc and free), learnt
+// once from a state of its own.
+lua_Alloc LibraryAllocator() {
+  static const lua_Alloc library = [] {
+    lua_Alloc f = nullptr;
+    if (lua_State* probe = luaL_newstate()) {
+      void* ud = nullptr;
+      f = lua_getallocf(probe, &ud);
+      if (ud != nullptr) f = nullptr;
+      lua_close(probe);
+    }
+    return f;
+  }();
+  return library;
+}
+
+// Gives a main state that uses the library's plain allocator the kept-block
+// heap. A state with an allocator of its own (a memory budget, say), a
+// coroutine, or a state that has the heap already is left alone.
+void InstallHeap(lua_State* L) {
+  void* ud = nullptr;
+  const lua_Alloc current = lua_getallocf(L, &ud);
+  if (current == nullptr || current != LibraryAllocator() || ud != nullptr) return;
+  if (!lua_checkstack(L, 1)) return;
+  const bool main = lua_pushthread(L) == 1;
+  lua_pop(L, 1);
+  if (!main) return;
+  auto* heap = static_cast<script_heap*>(std::calloc(1, sizeof(script_heap)));
+  if (!heap) return;
+  heap->state_block = L;
+  lua_setallocf(L, &HeapAlloc, heap);
+}
+#else
+void InstallHeap(lua_State*) {}
+#endif
+
+}  // namespace
+
 void InitRuntime(lua_State* L) {
+  InstallHeap(L);
   RunReportedFn(L, 0, 0, [](lua_State* S) {
     CreateInt64Table(S, "__s64", &S64ToString, &S64Lt, &S64Le);
     CreateInt64Table(S, "__u64", &U64ToString, &U64Lt, &U64Le);
