@@ -32,9 +32,11 @@ void GroupList::Append(resbuf* node) {
   }
 }
 
-GroupList& GroupList::Str(int code, const std::wstring& text) {
+GroupList& GroupList::Str(int code, const std::wstring& text) { return Str(code, text.c_str()); }
+
+GroupList& GroupList::Str(int code, const wchar_t* text) {
   // Group 0 would end the builder's argument list: it goes as RTDXF0.
-  Append(acutBuildList(code == 0 ? RTDXF0 : code, text.c_str(), 0));
+  Append(acutBuildList(code == 0 ? RTDXF0 : code, text, 0));
   return *this;
 }
 

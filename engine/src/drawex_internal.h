@@ -19,6 +19,8 @@ class GroupList {
   ~GroupList();
 
   GroupList& Str(int code, const std::wstring& text);
+  // The same for fixed texts (type and subclass names), with no string made.
+  GroupList& Str(int code, const wchar_t* text);
   GroupList& Real(int code, double value);
   GroupList& Point(int code, const ads_point p);
   GroupList& Short(int code, int value);
