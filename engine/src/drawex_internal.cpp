@@ -40,18 +40,25 @@ GroupList& GroupList::Str(int code, const wchar_t* text) {
   return *this;
 }
 
+// Value nodes are made directly; only text goes through the list builder.
 GroupList& GroupList::Real(int code, double value) {
-  Append(acutBuildList(code, value, 0));
+  resbuf* node = acutNewRb(code);
+  if (node) node->resval.rreal = value;
+  Append(node);
   return *this;
 }
 
 GroupList& GroupList::Point(int code, const ads_point p) {
-  Append(acutBuildList(code, static_cast<const double*>(p), 0));
+  resbuf* node = acutNewRb(code);
+  if (node) ads_point_set(p, node->resval.rpoint);
+  Append(node);
   return *this;
 }
 
 GroupList& GroupList::Short(int code, int value) {
-  Append(acutBuildList(code, value, 0));
+  resbuf* node = acutNewRb(code);
+  if (node) node->resval.rint = static_cast<short>(value);
+  Append(node);
   return *this;
 }
 
