@@ -6,6 +6,11 @@
 // the part's primitives handed to acdbEntMake (recorded on the way through),
 // built node by node, made, released, and the previous set erased.
 //
+// A breakdown, BM_ScriptOnly, runs the part script alone: the primitives
+// build their group lists and hand them on, but nothing is made, so nothing
+// is collected or erased either. Redraw minus it is what making, collecting
+// and erasing the entities cost.
+//
 // Both sides run as the placement loop runs them: inside an open undo group
 // with the undo journal on, in one drawing that keeps every erased entity.
 // A fixed number of redraws per run keeps the drawing the size a long
@@ -46,6 +51,9 @@ EntMakeFn RealEntMake() {
 
 bool g_recording = false;
 std::vector<resbuf*> g_recorded;
+// While discarding, lists handed to acdbEntMake are counted and dropped.
+bool g_discarding = false;
+int g_discarded = 0;
 
 bool IsStringCode(short code) {
   // The string-valued codes the primitives use.
@@ -77,6 +85,10 @@ resbuf* CopyList(const resbuf* from) {
 // kept for the floor.
 int acdbEntMake(const resbuf* ent) {
   if (g_recording) g_recorded.push_back(CopyList(ent));
+  if (g_discarding) {
+    ++g_discarded;
+    return RTNORM;
+  }
   return RealEntMake()(ent);
 }
 
@@ -208,8 +220,26 @@ void BM_DirectEntities(benchmark::State& state) {
   g_recorded.clear();
 }
 
+void BM_ScriptOnly(benchmark::State& state) {
+  Host();
+  BenchDrawer d(L"qixwyn//qixwyn.json", kCommands[state.range(0)]);
+  d.Prepare();
+  if (!d.loaded || d.DrawPreview() == 0) {
+    state.SkipWithError("the part did not draw");
+    return;
+  }
+  d.ErasePreview();
+  g_discarding = true;
+  g_discarded = 0;
+  for (auto _ : state) d.Draw();
+  g_discarding = false;
+  state.counters["entities"] = static_cast<double>(g_discarded) / static_cast<double>(state.iterations());
+  state.SetLabel(kCommands[state.range(0)]);
+}
+
 BENCHMARK(BM_RedrawPreview)->DenseRange(0, 4)->Iterations(kRedraws)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectEntities)->DenseRange(0, 4)->Iterations(kRedraws)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptOnly)->DenseRange(0, 4)->Iterations(kRedraws)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
