@@ -11,6 +11,9 @@
 // is collected or erased either. Redraw minus it is what making, collecting
 // and erasing the entities cost.
 //
+// Redraw and floor alternate in one loop and are timed apart (see
+// BM_RedrawOverFloor), so the ratio holds on a busy machine.
+//
 // Both sides run as the placement loop runs them: inside an open undo group
 // with the undo journal on, in one drawing that keeps every erased entity.
 // A fixed number of redraws per run keeps the drawing the size a long
@@ -33,6 +36,7 @@
 #include "cad/docman.h"
 #include "engine/drawer.h"
 #include "engine/drawsettings.h"
+#include "paired_timer.h"
 #include "settings/folders.h"
 #include "win/path.h"
 #include "win/sinks.h"
@@ -158,66 +162,92 @@ void Host() {
 const char* const kCommands[] = {"QIXWYNH", "QIXWYNJ", "QIXWYND", "QIXWYNO", "QIXWYNR"};
 constexpr int kRedraws = 4000;
 
-void BM_RedrawPreview(benchmark::State& state) {
+// Records the group lists the part's primitives hand to acdbEntMake during
+// one preview; empty when the part does not draw or the preview does not
+// hold exactly what was made.
+std::vector<resbuf*> RecordPart(const char* command) {
+  g_recorded.clear();
+  BenchDrawer d(L"qixwyn//qixwyn.json", command);
+  d.Prepare();
+  g_recording = true;
+  const int drawn = d.loaded ? d.DrawPreview() : 0;
+  g_recording = false;
+  std::vector<resbuf*> lists;
+  lists.swap(g_recorded);
+  if (drawn == 0 || static_cast<int>(lists.size()) != drawn) {
+    for (resbuf* rb : lists) acutRelRb(rb);
+    lists.clear();
+  }
+  d.ErasePreview();
+  return lists;
+}
+
+// The floor: the previous set erased, then the recorded lists built node by
+// node, made and released.
+class DirectFloor {
+ public:
+  explicit DirectFloor(std::vector<resbuf*> lists) : lists_(std::move(lists)) {
+    made_.reserve(lists_.size());
+  }
+  ~DirectFloor() {
+    Erase();
+    for (resbuf* rb : lists_) acutRelRb(rb);
+  }
+  bool empty() const { return lists_.empty(); }
+  std::size_t size() const { return lists_.size(); }
+  void Redraw() {
+    Erase();
+    for (const resbuf* list : lists_) {
+      resbuf* copy = CopyList(list);
+      ads_name e;
+      acdbEntMakeX(copy, e);
+      acutRelRb(copy);
+      made_.push_back({e[0], e[1]});
+    }
+  }
+
+ private:
+  void Erase() {
+    for (const auto& m : made_) {
+      ads_name e = {m[0], m[1]};
+      acdbEntDel(e);
+    }
+    made_.clear();
+  }
+  std::vector<resbuf*> lists_;
+  std::vector<std::array<std::int64_t, 2>> made_;
+};
+
+// Redraw and floor alternate inside one loop and are timed separately, so
+// whatever else the machine does at a moment hits both sides alike. The
+// ratio counter is the run's redraw time over its floor time; with
+// repetitions, its median is the figure to read.
+void BM_RedrawOverFloor(benchmark::State& state) {
   Host();
-  BenchDrawer d(L"qixwyn//qixwyn.json", kCommands[state.range(0)]);
+  const char* command = kCommands[state.range(0)];
+  DirectFloor floor(RecordPart(command));
+  if (floor.empty()) {
+    state.SkipWithError("the part did not draw, or its preview differs from what it made");
+    return;
+  }
+  BenchDrawer d(L"qixwyn//qixwyn.json", command);
   d.Prepare();
   if (!d.loaded || d.DrawPreview() == 0) {
     state.SkipWithError("the part did not draw");
     return;
   }
-  for (auto _ : state) {
-    d.ErasePreview();
-    benchmark::DoNotOptimize(d.DrawPreview());
-  }
-  state.counters["entities"] = d.previewCount;
-  state.SetLabel(kCommands[state.range(0)]);
+  PairedTimer timer;
+  timer.Run(
+      state,
+      [&] {
+        d.ErasePreview();
+        benchmark::DoNotOptimize(d.DrawPreview());
+      },
+      [&] { floor.Redraw(); });
+  timer.Report(state, "redraw", "floor");
+  state.counters["entities"] = static_cast<double>(floor.size());
+  state.SetLabel(command);
   d.ErasePreview();
-}
-
-void BM_DirectEntities(benchmark::State& state) {
-  Host();
-  g_recorded.clear();
-  {
-    BenchDrawer d(L"qixwyn//qixwyn.json", kCommands[state.range(0)]);
-    d.Prepare();
-    g_recording = true;
-    const int drawn = d.loaded ? d.DrawPreview() : 0;
-    g_recording = false;
-    if (drawn == 0) {
-      state.SkipWithError("the part did not draw");
-      return;
-    }
-    if (static_cast<int>(g_recorded.size()) != drawn) {
-      state.SkipWithError("the preview does not hold what the primitives made");
-      return;
-    }
-    d.ErasePreview();
-  }
-  std::vector<std::array<std::int64_t, 2>> made;
-  made.reserve(g_recorded.size());
-  for (auto _ : state) {
-    for (const auto& m : made) {
-      ads_name e = {m[0], m[1]};
-      acdbEntDel(e);
-    }
-    made.clear();
-    for (const resbuf* list : g_recorded) {
-      resbuf* copy = CopyList(list);
-      ads_name e;
-      acdbEntMakeX(copy, e);
-      acutRelRb(copy);
-      made.push_back({e[0], e[1]});
-    }
-  }
-  for (const auto& m : made) {
-    ads_name e = {m[0], m[1]};
-    acdbEntDel(e);
-  }
-  state.counters["entities"] = static_cast<double>(g_recorded.size());
-  state.SetLabel(kCommands[state.range(0)]);
-  for (resbuf* rb : g_recorded) acutRelRb(rb);
-  g_recorded.clear();
 }
 
 void BM_ScriptOnly(benchmark::State& state) {
@@ -237,8 +267,12 @@ void BM_ScriptOnly(benchmark::State& state) {
   state.SetLabel(kCommands[state.range(0)]);
 }
 
-BENCHMARK(BM_RedrawPreview)->DenseRange(0, 4)->Iterations(kRedraws)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DirectEntities)->DenseRange(0, 4)->Iterations(kRedraws)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawOverFloor)
+    ->DenseRange(0, 4)
+    ->Iterations(kRedraws)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScriptOnly)->DenseRange(0, 4)->Iterations(kRedraws)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "engine/dax.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "cad/ads.h"
@@ -104,6 +107,24 @@ float SingleAt(const unsigned char* p) {
   return v;
 }
 
+// `count` little-endian singles from `p`, widened into `out` (emptied
+// first) without zero-filling it on the way.
+void WidenSingles(const unsigned char* p, int count, std::vector<double>& out) {
+  out.clear();
+  if constexpr (std::endian::native == std::endian::little) {
+    float chunk[64];
+    for (int done = 0; done < count;) {
+      const int n = std::min(count - done, 64);
+      std::memcpy(chunk, p + 4L * done, 4 * static_cast<std::size_t>(n));
+      out.insert(out.end(), chunk, chunk + n);
+      done += n;
+    }
+  } else {
+    out.reserve(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c, p += 4) out.push_back(SingleAt(p));
+  }
+}
+
 void ShowMessage(const std::wstring& text) { MessageBoxW(nullptr, text.c_str(), L"", MB_OK); }
 
 }  // namespace
@@ -180,14 +201,15 @@ int CPdvDax::Load(const char* name) {
     ShowMessage(openFailed);
     return 0;
   }
-  std::string body(static_cast<std::size_t>(need), '\0');
-  if (!f.ReadExact(body.data(), body.size())) {
+  // Read into storage that is not zero-filled first: every byte is read.
+  const auto body = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(need) + 1);
+  if (!f.ReadExact(body.get(), static_cast<std::size_t>(need))) {
     ShowMessage(openFailed);
     return 0;
   }
 
   file.rowData.reserve(static_cast<std::size_t>(file.rows));
-  const auto* p = reinterpret_cast<const unsigned char*>(body.data());
+  const unsigned char* p = body.get();
   for (int r = 0; r < file.rows; ++r) {
     _DAX_FILE::_dax_row row;
     if (labelWidth > 0) {
@@ -195,7 +217,8 @@ int CPdvDax::Load(const char* name) {
       p += labelWidth;
     }
     row.values.reserve(static_cast<std::size_t>(file.cols));
-    for (int c = 0; c < file.cols; ++c, p += 4) row.values.push_back(SingleAt(p));
+    WidenSingles(p, file.cols, row.values);
+    p += 4L * file.cols;
     file.rowData.push_back(std::move(row));
   }
   return 1;

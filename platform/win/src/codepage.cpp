@@ -183,6 +183,14 @@ bool WideToMulti(UINT codePage, std::wstring_view in, std::string& out) {
 }  // namespace
 
 std::wstring Cp949ToWide(std::string_view bytes, bool* ok) {
+  // Code page 949 is ASCII below 0x80: such text widens byte by byte, with
+  // no converter run (table labels, names and most texts are ASCII).
+  bool ascii = true;
+  for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    if (ok) *ok = true;
+    return std::wstring(bytes.begin(), bytes.end());
+  }
   std::vector<char> raw;
   bool good = FromCp949().Run(bytes.data(), bytes.size(), raw);
   if (ok) *ok = good;
