@@ -12,7 +12,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test test-asan demo fuzz bench clean
+.PHONY: deps build test test-asan demo fuzz bench bench-interpreters clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -62,6 +62,13 @@ fuzz: deps
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Placement redraw on Lua 5.1 and on LuaJIT 2.1 in one run (QW_LUAJIT=ON).
+bench-interpreters: deps
+	@dpkg-query -W -f='$${Status}' libluajit2-5.1-dev 2>/dev/null | grep -q "install ok installed" || { \
+	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq libluajit2-5.1-dev; }
+	tools/bench_interpreters.sh
 
 demo: build
 	@if [ -x tools/demo.sh ]; then tools/demo.sh $(BUILD); else \
