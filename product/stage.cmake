@@ -71,3 +71,22 @@ if(TARGET QixWyn)
     VERBATIM)
   add_dependencies(stage QixWyn)
 endif()
+
+# The setup program and the uninstall launchers under the names of product
+# row "DRU" (the launchers start the setup program from their own folder:
+# "uninstall" chooses "DRUSETUP.x64.EXE" by its name, "uninstall-stub"
+# always starts "DRUSetup.exe").
+set(_qw_dru_programs
+  ZelSetup DRUSETUP.x64.EXE
+  ZelSetup DRUSetup.exe
+  uninstall DRUUninstall.x64.exe
+  uninstall-stub DRUUninstall.exe)
+while(_qw_dru_programs)
+  list(POP_FRONT _qw_dru_programs _qw_target _qw_name)
+  if(TARGET ${_qw_target})
+    add_custom_command(TARGET stage POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${_qw_target}> ${QW_PRODUCT_INSTALL}/${_qw_name}
+      VERBATIM)
+    add_dependencies(stage ${_qw_target})
+  endif()
+endwhile()

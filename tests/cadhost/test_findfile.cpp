@@ -9,6 +9,17 @@ namespace {
 
 using FindFile = HostTest;
 
+// The profile's support path value "ACAD" of <profile>\General.
+void SetSupportPath(const std::wstring& profile, const std::wstring& path, DWORD type) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (profile + L"\\General").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(k, L"ACAD", 0, type, reinterpret_cast<const BYTE*>(path.c_str()),
+                 static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(k);
+}
+
 TEST_F(FindFile, LooksInTheSupportFoldersThenTheProfilePath) {
   for (const char* d : {"Host", "Prof", "Other"}) std::filesystem::create_directories(root_ / "drive_c" / d);
   std::ofstream(root_ / "drive_c" / "Host" / "BOTH.LIN") << "x";
@@ -17,14 +28,7 @@ TEST_F(FindFile, LooksInTheSupportFoldersThenTheProfilePath) {
   std::ofstream(root_ / "drive_c" / "Other" / "HIDDEN.LIN") << "x";
 
   const std::wstring profile = L"SOFTWARE\\Test\\Profiles\\Main";
-  HKEY k = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (profile + L"\\General").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &k, nullptr),
-            ERROR_SUCCESS);
-  const std::wstring path = L"C:\\Missing; C:\\Prof\\;";
-  RegSetValueExW(k, L"ACAD", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                 static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(k);
+  SetSupportPath(profile, L"C:\\Missing; C:\\Prof\\;", REG_SZ);
   cad::SetSupportFolders({L"C:\\Host"});
   cad::SetProfileKey(profile);
 
@@ -50,6 +54,19 @@ TEST_F(FindFile, LooksInTheSupportFoldersThenTheProfilePath) {
   EXPECT_EQ(acedFindFile(L"BOTH.LIN", tiny), RTERROR);
   EXPECT_STREQ(tiny, L"");
   cad::SetSupportFolders({});
+  cad::SetProfileKey(L"");
+}
+
+TEST_F(FindFile, ExpandableProfilePathIsExpanded) {
+  // As a host's installer stores it: REG_EXPAND_SZ with a %reference%.
+  std::filesystem::create_directories(root_ / "drive_c" / "Users" / "user" / "AppData" / "Roaming" / "Sup");
+  std::ofstream(root_ / "drive_c" / "Users" / "user" / "AppData" / "Roaming" / "Sup" / "ROAM.LIN") << "x";
+  const std::wstring profile = L"SOFTWARE\\Test\\Profiles\\Roaming";
+  SetSupportPath(profile, L"%APPDATA%\\Sup", REG_EXPAND_SZ);
+  cad::SetProfileKey(profile);
+  ACHAR out[260];
+  EXPECT_EQ(acedFindFile(L"roam.lin", out), RTNORM);
+  EXPECT_STREQ(out, L"C:\\Users\\user\\AppData\\Roaming\\Sup\\roam.lin");
   cad::SetProfileKey(L"");
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app_internal.h"
+#include "win/environment.h"
 #include "win/path.h"
 #include "win/registry.h"
 
@@ -17,7 +18,8 @@ FindState& FS() {
   return s;
 }
 
-// The profile's support path: the "ACAD" value of <profile>\General.
+// The profile's support path: the "ACAD" value of <profile>\General, its
+// %references% expanded when it is REG_EXPAND_SZ.
 std::vector<std::wstring> ProfileFolders() {
   std::vector<std::wstring> out;
   if (FS().profileKey.empty()) return out;
@@ -31,7 +33,7 @@ std::vector<std::wstring> ProfileFolders() {
     std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, L'\0');
     DWORD got = static_cast<DWORD>((buf.size() - 1) * sizeof(wchar_t));
     if (RegQueryValueExW(key, L"ACAD", nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got) == ERROR_SUCCESS)
-      value.assign(buf.data());
+      value = type == REG_EXPAND_SZ ? win::ExpandEnvironment(buf.data()) : std::wstring(buf.data());
   }
   RegCloseKey(key);
   std::wstring cur;

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
+#include "win/codepage.h"
 #include "win/path.h"
 
 namespace win {
@@ -67,4 +69,37 @@ DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size) {
   std::wmemcpy(buffer, name.data(), n);
   buffer[n] = L'\0';
   return static_cast<DWORD>(n);
+}
+
+namespace win {
+std::string ModuleFileNameA(HMODULE module) {
+  std::string host = ModuleHostPath(module);
+  if (host.empty()) return {};
+  bool ok = false;
+  std::string name = WideToCp949(ToWindowsPath(host), &ok);
+  return ok ? name : std::string();
+}
+}  // namespace win
+
+DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) return 0;
+  buffer[0] = '\0';
+  std::string name = win::ModuleFileNameA(module);
+  if (name.empty()) return 0;
+  size_t n = std::min<size_t>(name.size(), size - 1);
+  // Cut before a lead byte whose trail byte does not fit.
+  size_t i = 0;
+  while (i < n) {
+    size_t step = static_cast<unsigned char>(name[i]) >= 0x81 ? 2 : 1;
+    if (i + step > n) break;
+    i += step;
+  }
+  std::memcpy(buffer, name.data(), i);
+  buffer[i] = '\0';
+  return static_cast<DWORD>(i);
+}
+
+HMODULE GetModuleHandleA(const char* name) {
+  (void)name;
+  return nullptr;
 }

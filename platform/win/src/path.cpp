@@ -261,6 +261,48 @@ FILE* OpenFile(std::wstring_view windowsPath, const char* mode) {
   return f;
 }
 
+FILE* OpenFileA(std::string_view windowsPath, const char* mode) {
+  bool ok = false;
+  std::wstring wide = Cp949ToWide(windowsPath, &ok);
+  if (!ok || wide.find(L'\0') != std::wstring::npos) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return OpenFile(wide, mode);
+}
+
+PathParts SplitPath(std::string_view path) {
+  PathParts out;
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+    out.drive = std::string(path.substr(0, 2));
+    path.remove_prefix(2);
+  }
+  // Positions of the last separator and of the last dot, stepping over
+  // double-byte characters whole.
+  size_t lastSep = std::string_view::npos, lastDot = std::string_view::npos;
+  for (size_t i = 0; i < path.size();) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < path.size()) {
+      i += 2;
+      continue;
+    }
+    if (c == '\\' || c == '/') {
+      lastSep = i;
+      lastDot = std::string_view::npos;
+    } else if (c == '.') {
+      lastDot = i;
+    }
+    ++i;
+  }
+  size_t nameStart = lastSep == std::string_view::npos ? 0 : lastSep + 1;
+  out.dir = std::string(path.substr(0, nameStart));
+  size_t extStart = lastDot == std::string_view::npos ? path.size() : lastDot;
+  out.name = std::string(path.substr(nameStart, extStart - nameStart));
+  out.ext = std::string(path.substr(extStart));
+  return out;
+}
+
 bool IsRegularFile(std::wstring_view windowsPath) {
   std::string host = MapPath(windowsPath);
   struct stat st;

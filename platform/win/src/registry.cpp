@@ -17,6 +17,7 @@
 
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/textcase.h"
 #include "window_text.h"
 
 namespace {
@@ -31,24 +32,7 @@ bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ |
 
 // --- names --------------------------------------------------------------------
 
-// Upper case of the letters whose case the registry ignores.
-wchar_t FoldChar(wchar_t c) {
-  if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - 0x20);
-  if (c < 0x80) return c;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) ||
-      (c >= 0x430 && c <= 0x44F) || (c >= 0xFF41 && c <= 0xFF5A))
-    return static_cast<wchar_t>(c - 0x20);
-  if (c == 0x3C2) return 0x3A3;
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x450 && c <= 0x45F) return static_cast<wchar_t>(c - 0x50);
-  if (c >= 0x100 && c <= 0x17F) {
-    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    bool isLower = oddUpper ? (c % 2 == 0) : (c % 2 == 1);
-    return isLower ? static_cast<wchar_t>(c - 1) : c;
-  }
-  return c;
-}
+using win::FoldChar;
 
 std::wstring Fold(std::wstring_view s) {
   std::wstring out(s);
@@ -56,12 +40,7 @@ std::wstring Fold(std::wstring_view s) {
   return out;
 }
 
-bool SameName(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
-  return true;
-}
+bool SameName(std::wstring_view a, std::wstring_view b) { return win::EqualNoCase(a, b); }
 
 // --- the tree -----------------------------------------------------------------
 

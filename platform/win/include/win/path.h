@@ -27,6 +27,23 @@ std::wstring ToWindowsPath(const std::string& hostPath);
 
 // Opens a regular file given by a Windows path (a folder fails, as on Windows).
 FILE* OpenFile(std::wstring_view windowsPath, const char* mode);
+// The same for a path in code page 949, as the narrow C runtime takes it; a
+// path that is no valid code page 949 text fails (EINVAL).
+FILE* OpenFileA(std::string_view windowsPath, const char* mode);
+
+// The parts of a narrow (code page 949) Windows path, as the C runtime's
+// _splitpath gives them, but whole whatever their length: drive "X:" (only
+// when the path starts with a letter and ':'), the folder up to and
+// including the last '\' or '/', the file name, and the extension from the
+// last '.' of the name on. A trail byte of a double-byte character is never
+// taken for a separator or a dot. The four parts joined are the path.
+struct PathParts {
+  std::string drive;
+  std::string dir;
+  std::string name;
+  std::string ext;
+};
+PathParts SplitPath(std::string_view path);
 bool IsRegularFile(std::wstring_view windowsPath);
 bool IsDirectory(std::wstring_view windowsPath);
 // Reads a whole regular file into `out`. Fails (false, `out` empty) when the

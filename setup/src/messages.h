@@ -1,0 +1,41 @@
+// The setup program's string table and message boxes. Every text shown
+// passes through the placeholder expansion (product.h).
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "win/types.h"
+
+namespace setup {
+
+enum StringId : UINT {
+  kIdsCaptionInstall = 50,
+  kIdsCaptionRemove = 51,
+  kIdsOkInstall = 52,
+  kIdsOkRemove = 53,
+  kIdsDoneInstall = 54,
+  kIdsDoneRemove = 55,
+  kIdsNoHost = 56,
+  kIdsRegistryFault = 57,
+  kIdsNoPlugin = 58,
+  kIdsUnknownFault = 59,
+  // Values left alone because they could not be read (followed by the list).
+  kIdsSkippedValues = 60,
+};
+
+// The entry of the string table, unexpanded; empty for an unknown id.
+std::string LoadSetupString(UINT id);
+// The entry, expanded.
+std::string LoadExpandedString(UINT id);
+
+// A message box with the expanded text, answered as the box is; the caption
+// is the program's name. Help ids are taken and not used (there is no help
+// file).
+int ShowMessage(UINT id, UINT type, UINT helpId);
+int ShowMessageText(std::string_view text, UINT type, UINT helpId);
+
+// A line for whoever runs the setup program: what failed, where. Written to
+// standard error (UTF-8), after the program's name.
+void ReportDetail(std::string_view cp949Line);
+
+}  // namespace setup
