@@ -15,6 +15,7 @@
 #include "cad/docman.h"
 #include "engine/drawex.h"
 #include "engine/drawsettings.h"
+#include "engine/script.h"
 #include "engine/luaarrays.h"
 #include "engine/viewstate.h"
 #include "scriptbind/lua_ex.h"
@@ -164,12 +165,11 @@ void CPdvDrawEx::Prepare() {
                win::Cp949ToWide(path).c_str());
     return;
   }
-  std::string chunk;
-  if (!L || !win::ReadFileBytes(win::Cp949ToWide(path), chunk)) return;
-  const int top = lua_gettop(L);
-  const std::string chunkName = "@" + path;
-  if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) == 0) lua_pcall(L, 0, LUA_MULTRET, 0);
-  lua_settop(L, top);
+  // A part script that cannot be read, does not compile or fails says so
+  // first; its functions are then missing and their calls say that too.
+  if (L && RunScriptFile(L, path) == ScriptRun::Missing) {
+    acutPrintf(L"\nscript load error: cannot read %s", win::Cp949ToWide(path).c_str());
+  }
 }
 
 int CPdvDrawEx::Place() {

@@ -10,6 +10,7 @@
 
 #include "cad/acdb.h"
 #include "drawex_internal.h"
+#include "engine/script.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
 #include "win/path.h"
@@ -94,6 +95,19 @@ void LuaDrawEx::EcsRoute(LuaPoint p, ads_point out) {
   SubtractEcsOrigin(out);
 }
 
+void LuaDrawEx::CommandRoute(LuaPoint p, ads_point out) {
+  ads_point w;
+  WcsRoute(p, w);
+  resbuf from{};
+  from.restype = RTSHORT;
+  from.resval.rint = 0;
+  resbuf to{};
+  to.restype = RTSHORT;
+  to.resval.rint = 1;
+  ads_point_set(w, out);
+  acedTrans(w, &from, &to, 0, out);
+}
+
 void LuaDrawEx::ScriptLoad(const char* name) {
   if (!L) {
     acutPrintf(L"\nscript load error: DrawEx:load()");
@@ -105,21 +119,5 @@ void LuaDrawEx::ScriptLoad(const char* name) {
     return;
   }
   // A missing file is not reported: scripts probe for optional parts.
-  FILE* file = win::OpenFile(win::Cp949ToWide(path), "rb");
-  if (!file) return;
-  std::string chunk;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) chunk.append(buffer, got);
-  std::fclose(file);
-
-  const int top = lua_gettop(L);
-  const std::string chunkName = "@" + path;
-  int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str());
-  if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
-  if (status != 0) {
-    const char* message = lua_tostring(L, -1);
-    drawex::PrintWithText(L"\nscript load error: %s", drawex::ScriptText(message ? message : "?"));
-  }
-  lua_settop(L, top);  // neither results nor an error value stay behind
+  RunScriptFile(L, path);
 }

@@ -1,6 +1,7 @@
 #include "drawex_internal.h"
 
 #include "cad/acdb.h"
+#include "engine/drawex.h"
 #include "win/codepage.h"
 
 namespace drawex {
@@ -88,6 +89,39 @@ int MakeEntity(const GroupList& list, const wchar_t* type) {
 void PrintWithText(const wchar_t* format, const std::wstring& text) {
   acutPrintf(format, text.c_str());
 }
+
+CommandEchoOff::CommandEchoOff() {
+  resbuf echo{};
+  echo.restype = RTSHORT;
+  have_ = acedGetVar(L"CMDECHO", &echo) == RTNORM && echo.restype == RTSHORT;
+  kept_ = have_ ? echo.resval.rint : 0;
+  resbuf off{};
+  off.restype = RTSHORT;
+  off.resval.rint = 0;
+  acedSetVar(L"CMDECHO", &off);
+}
+
+CommandEchoOff::~CommandEchoOff() {
+  resbuf restore{};
+  restore.restype = RTSHORT;
+  restore.resval.rint = kept_;
+  acedSetVar(L"CMDECHO", &restore);
+}
+
+std::wstring CurrentLayerName() {
+  std::wstring name = L"0";
+  resbuf clayer{};
+  if (acedGetVar(L"CLAYER", &clayer) == RTNORM && clayer.restype == RTSTR && clayer.resval.rstring) {
+    name.assign(clayer.resval.rstring);
+    acutDelString(clayer.resval.rstring);
+  }
+  if (name.empty()) name = L"0";
+  return name;
+}
+
+LayerKept::~LayerKept() { draw_.SetCurrentLayer(name_); }
+
+GroupList& CommandPoint(GroupList& list, const ads_point ucs) { return list.Point(RT3DPOINT, ucs); }
 
 std::wstring ScriptText(const char* bytes) {
   if (!bytes) return std::wstring();

@@ -7,6 +7,8 @@
 
 #include "cad/ads.h"
 
+class LuaDrawEx;
+
 namespace drawex {
 
 // A DXF group list (or a list of command answers) built node by node. The
@@ -55,5 +57,40 @@ void PrintWithText(const wchar_t* format, const std::wstring& text);
 
 // Code page 949 bytes from a script, as wide text (an absent text is empty).
 std::wstring ScriptText(const char* bytes);
+
+// CMDECHO is 0 while this lives and goes back to its value when it goes,
+// on every way out (commands sent to the host run quietly).
+class CommandEchoOff {
+ public:
+  CommandEchoOff();
+  CommandEchoOff(const CommandEchoOff&) = delete;
+  CommandEchoOff& operator=(const CommandEchoOff&) = delete;
+  ~CommandEchoOff();
+
+ private:
+  bool have_ = false;
+  short kept_ = 0;
+};
+
+// The name of the current layer (CLAYER), or "0" when the host gives none.
+std::wstring CurrentLayerName();
+
+// Keeps the current layer's name and makes that layer current again when
+// it goes, on every way out.
+class LayerKept {
+ public:
+  explicit LayerKept(LuaDrawEx& draw) : draw_(draw), name_(CurrentLayerName()) {}
+  LayerKept(const LayerKept&) = delete;
+  LayerKept& operator=(const LayerKept&) = delete;
+  ~LayerKept();
+
+ private:
+  LuaDrawEx& draw_;
+  std::wstring name_;
+};
+
+// A point list as a command reads it: x, y and z in the current UCS
+// (RT3DPOINT, so a point off the UCS plane keeps its height).
+GroupList& CommandPoint(GroupList& list, const ads_point ucs);
 
 }  // namespace drawex

@@ -113,32 +113,15 @@ int LuaDrawEx::MakeLayer(const std::wstring& name, int colour, const std::wstrin
   }
   if (TableHas(L"LAYER", name)) return 1;
 
-  std::wstring kept = L"0";
-  resbuf clayer{};
-  if (acedGetVar(L"CLAYER", &clayer) == RTNORM && clayer.restype == RTSTR && clayer.resval.rstring) {
-    kept.assign(clayer.resval.rstring);
-    if (kept.size() > 255) kept.resize(255);
-    acutDelString(clayer.resval.rstring);
-  }
-  if (kept.empty()) kept = L"0";
-
-  resbuf echo{};
-  echo.restype = RTSHORT;
-  echo.resval.rint = 0;
-  acedGetVar(L"CMDECHO", &echo);
-  const short keptEcho = echo.restype == RTSHORT ? echo.resval.rint : 0;
-  resbuf off{};
-  off.restype = RTSHORT;
-  off.resval.rint = 0;
-  acedSetVar(L"CMDECHO", &off);
+  std::wstring kept = drawex::CurrentLayerName();
+  if (kept.size() > 255) kept.resize(255);
 
   if (colour < 0 || colour > 255) acutPrintf(L"\nDrawEx::MakeLayer: colour %d not used", colour);
-  const int rc = RunCommand(MakeLayerAnswers(name, colour, UsableLinetype(linetype), kept));
-
-  resbuf restore{};
-  restore.restype = RTSHORT;
-  restore.resval.rint = keptEcho;
-  acedSetVar(L"CMDECHO", &restore);
+  int rc = RTERROR;
+  {
+    drawex::CommandEchoOff quiet;
+    rc = RunCommand(MakeLayerAnswers(name, colour, UsableLinetype(linetype), kept));
+  }
   if (rc != RTNORM) {
     PrintWithText(L"\nDrawEx::MakeLayer: layer not made [%s]", name);
     return 0;

@@ -466,6 +466,37 @@ TEST_F(ProductRun, ADrawWithoutScriptFunctionWarnsAndBeeps) {
   }
 }
 
+// A part script that does not compile, fails while it runs or cannot be
+// read says so, with its file and line, before the missing function does.
+TEST_F(ProductRun, APartScriptThatFailsToLoadReportsItsOwnErrorFirst) {
+  struct Case {
+    const char* name;
+    const char* script;  // null: no file
+    const wchar_t* first;
+  };
+  const Case cases[] = {
+      {"SyntaxError", "local x = 1\nfunction (", L"\nscript load error: C:\\Pardovane\\2010\\..\\SPEC\\BROKEN.LUA:2: "},
+      {"RunTimeError", "local t = nil\n\nlocal y = t.field", L"\nscript load error: C:\\Pardovane\\2010\\..\\SPEC\\BROKEN.LUA:3: "},
+      {"Missing", nullptr, L"\nscript load error: cannot read C:\\Pardovane\\2010\\..\\SPEC\\BROKEN.LUA"},
+  };
+  WriteSpec(root_, "QIXWYNR_Draw", "", "..\\\\SPEC\\\\BROKEN.LUA");
+  const auto file = root_ / "drive_c" / "Pardovane" / "SPEC" / "BROKEN.LUA";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    if (c.script) std::ofstream(file) << c.script;
+    win::CommandLineClear();
+    CPdvQIXWYN d(L"test.json", "QIXWYNR");
+    d.Prepare();
+    ASSERT_EQ(d.loaded, 1);
+    d.Draw();
+    const std::wstring text = Transcript();
+    EXPECT_EQ(text.find(c.first), 0u) << win::WideToUtf8(text);
+    const std::size_t missing = text.find(L"attempt to call global `QIXWYNR_Draw'");
+    EXPECT_NE(missing, std::wstring::npos) << win::WideToUtf8(text);
+  }
+}
+
 TEST_F(ProductRun, ACommandMissingFromTheCommandTableKeepsAnEmptyTitle) {
   WriteSpec(root_, "QIXWYNR_Draw", "");
   CPdvQIXWYN d(L"test.json", "QIXWYNZ");

@@ -210,6 +210,138 @@ const std::vector<PrimCase>& Cases() {
       {"draw_line_ang",
        [](LuaDrawEx& d) { d.draw_line_ang(1, 1, kPi / 2, 2, 3); },
        [](const Ctx& c) { return std::vector<Entity>{Line(c, L"0", 1, -1, 1, 4)}; }},
+      // Centre marks (DIMCEN 0: each arm 3 longer).
+      {"draw_circle_cenline full, quarter and half",
+       [](LuaDrawEx& d) {
+         d.draw_circle_cenline(0, 20);
+         d.draw_circle_cenline(2, 20);
+         d.draw_circle_cenline(1, 20);
+       },
+       [](const Ctx& c) {
+         return std::vector<Entity>{Line(c, L"CENTER", -13, 0, 13, 0), Line(c, L"CENTER", 0, 13, 0, -13),
+                                    Line(c, L"CENTER", -3, 0, 13, 0),  Line(c, L"CENTER", 0, 13, 0, -3),
+                                    Line(c, L"CENTER", -3, 0, 13, 0),  Line(c, L"CENTER", 0, 13, 0, -13)};
+       }},
+      {"draw_circle_pclline keeps the height and turns",
+       [](LuaDrawEx& d) {
+         d.draw_circle_pclline(0, LuaPoint(50, 0, 7, 0), 0, 20);
+         d.draw_circle_pclline(2, LuaPoint(0, 0, 0, 0), kPi / 2, 4);
+       },
+       [](const Ctx& c) {
+         // The mirror rule drops a point's height, as it does for every line.
+         auto line3 = [&](double x0, double y0, double x1, double y1, double z) {
+           z = c.mirror ? 0.0 : z;
+           return Entity{L"LINE", {G(8, L"CENTER"), G(10, c.f.W(c.X(x0), y0, z)), G(11, c.f.W(c.X(x1), y1, z))}};
+         };
+         // Turned a quarter: the "horizontal" arm runs up the y axis.
+         return std::vector<Entity>{line3(37, 0, 63, 0, 7), line3(50, 13, 50, -13, 7), Line(c, L"CENTER", 0, -3, 0, 5),
+                                    Line(c, L"CENTER", -5, 0, 3, 0)};
+       }},
+      {"draw_cenline pattern 2: four horizontal marks",
+       [](LuaDrawEx& d) { d.draw_cenline(LuaPoint(0, 0, 0, 0), 99, 2, 40, 20, 10); },
+       [](const Ctx& c) {
+         return std::vector<Entity>{Line(c, L"CENTER", 12, 10, 28, 10), Line(c, L"CENTER", -28, 10, -12, 10),
+                                    Line(c, L"CENTER", 12, -10, 28, -10), Line(c, L"CENTER", -28, -10, -12, -10)};
+       }},
+      {"draw_cenline patterns 1, 3, 4 and other",
+       [](LuaDrawEx& d) {
+         const LuaPoint b(5, 5, 0, 0);
+         d.draw_cenline(b, 0, 1, 20, 0, 4);
+         d.draw_cenline(b, 0, 3, 20, 0, 4);
+         d.draw_cenline(b, 0, 0, 0, 10, 4);
+       },
+       [](const Ctx& c) {
+         auto cross = [&](double x, double y, std::vector<Entity>& out, bool vertical) {
+           out.push_back(Line(c, L"CENTER", x - 5, y, x + 5, y));
+           if (vertical) out.push_back(Line(c, L"CENTER", x, y + 5, x, y - 5));
+         };
+         std::vector<Entity> e;
+         cross(15, 5, e, true), cross(-5, 5, e, true);    // pattern 1
+         cross(15, 5, e, false), cross(-5, 5, e, false);  // pattern 3
+         cross(5, 10, e, true), cross(5, 0, e, true);     // any other
+         return e;
+       }},
+      // Splines: world points, so they take the world route.
+      {"put_spline control points and knots",
+       [](LuaDrawEx& d) {
+         LuaValues k;
+         for (double v : {0, 0, 0, 1, 1, 1}) k.add(v);
+         d.put_spline(List({{0, 0, 0}, {5, 8, 0}, {10, 0, 0}}), k, 2, false, 0);
+       },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"SPLINE",
+                                     {G(8, L"CENTER"), G(70, 0.0), G(71, 2.0), G(72, 6.0), G(40, 0.0), G(40, 0.0),
+                                      G(40, 0.0), G(40, 1.0), G(40, 1.0), G(40, 1.0), G(73, 3.0), G(74, 0.0),
+                                      G(10, c.W(0, 0)), G(10, c.W(5, 8)), G(10, c.W(10, 0))}}};
+       }},
+      {"put_spline_fit closed, degree cut toward zero, z dropped",
+       [](LuaDrawEx& d) {
+         d.put_spline_fit(List({{0, 0, 0}, {3, 4, 0}, {8, 4, 0}, {10, 0, 0}}), 3.0, true, -1);
+         LuaPolyLine l = List({{3, 4, 0}, {6, 0, 0}, {9, 4, 0}});
+         l.At(0).z = 5;
+         d.put_spline_fit(l, 2.9, false, 2);
+       },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"SPLINE",
+                                     {G(8, L"0"), G(70, 1.0), G(71, 3.0), G(73, 0.0), G(74, 4.0), G(11, c.W(0, 0)),
+                                      G(11, c.W(3, 4)), G(11, c.W(8, 4)), G(11, c.W(10, 0))}},
+                                    {L"SPLINE",
+                                     {G(8, L"HIDDEN"), G(71, 2.0), G(74, 3.0), G(11, c.W(3, 4)), G(11, c.W(6, 0)),
+                                      G(11, c.W(9, 4))}}};
+       }},
+      // Leaders take the script's coordinates as they are.
+      {"put_leader and put_leader2 unmirrored, outside the frame",
+       [](LuaDrawEx& d) {
+         d.put_leader(LuaPoint(1, 2, 3, 9), LuaPoint(4, 5, 6, 0));
+         d.put_leader2(LuaPoint(0, 0, 0, 0), LuaPoint(-5, 5, 0, 0), LuaPoint(-9, 5, 0, 0));
+       },
+       [](const Ctx&) {
+         return std::vector<Entity>{{L"LEADER", {G(76, 2.0), G(10, Vec{1, 2, 3}), G(10, Vec{4, 5, 6})}},
+                                    {L"LEADER", {G(76, 3.0), G(10, Vec{0, 0, 0}), G(10, Vec{-5, 5, 0}),
+                                                 G(10, Vec{-9, 5, 0})}}};
+       }},
+      // Hatches through the host's hatch command: the boundary lands where a
+      // polyline of the same points does, in every UCS.
+      {"put_hatch_layer square about a base",
+       [](LuaDrawEx& d) {
+         d.set_layer(3);  // the thin layer must exist to be made current
+         d.put_hatch_layer(LuaPoint(100, 0, 0, 0), List({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}), 1, 0,
+                           "ANSI31", 0, 1);
+       },
+       [](const Ctx& c) {
+         return std::vector<Entity>{{L"HATCH",
+                                     {G(8, L"THIN"), G(2, L"ANSI31"), G(93, 4.0), G(10, Vec{0, 0, 0}),
+                                      G(10, c.E(100, 0)), G(10, c.E(110, 0)), G(10, c.E(110, 10)),
+                                      G(10, c.E(100, 10)), G(210, c.Z())}}};
+       }},
+      {"put_hatch arcs: a radius on the first point, negative ones later",
+       [](LuaDrawEx& d) {
+         const double r = 5.0 * std::sqrt(2.0);  // a quarter circle on a chord of 10
+         d.put_hatch(LuaPoint(0, 0, 0, 0), List({{0, 0, r}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}), 1, 0, "ANSI31", 0);
+         d.put_hatch(LuaPoint(0, 0, 0, 0), List({{0, 0, -r}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}), 1, 0, "ANSI31", 0);
+         d.put_hatch(LuaPoint(0, 0, 0, 0), List({{0, 0, 0}, {10, 0, -r}, {10, 10, r}, {0, 10, 0}}), 1, 0, "ANSI31", 4);
+       },
+       [](const Ctx& c) {
+         auto hatch = [&](double b0, double b1, double b2, double b3) {
+           return Entity{L"HATCH",
+                         {G(8, L"0"), G(10, Vec{0, 0, 0}), G(10, c.E(0, 0)), G(10, c.E(10, 0)), G(10, c.E(10, 10)),
+                          G(10, c.E(0, 10)), G(42, c.Bulge(b0)), G(42, c.Bulge(b1)), G(42, c.Bulge(b2)),
+                          G(42, c.Bulge(b3))}};
+         };
+         // The bulge of a quarter circle, signed by the radius (negative:
+         // clockwise); mirroring turns every arc round.
+         const double q = std::tan(kPi / 8);
+         return std::vector<Entity>{hatch(q, 0, 0, 0), hatch(-q, 0, 0, 0), hatch(0, -q, q, 0)};
+       }},
+      {"put_hatch flags 8 keep the boundary",
+       [](LuaDrawEx& d) {
+         d.put_hatch(LuaPoint(0, 0, 0, 0), List({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}), 2, 0, "ANSI31", 12);
+       },
+       [](const Ctx& c) {
+         return std::vector<Entity>{
+             {L"LWPOLYLINE", {G(90, 3.0), G(10, c.E(0, 0)), G(10, c.E(4, 0)), G(10, c.E(4, 4))}},
+             {L"HATCH", {G(10, Vec{0, 0, 0}), G(10, c.E(0, 0)), G(10, c.E(4, 0)), G(10, c.E(4, 4)), G(41, 2.0)}}};
+       }},
   };
   return cases;
 }

@@ -12,6 +12,9 @@
 #include "engine/luapoint.h"
 
 struct lua_State;
+namespace Json {
+class Value;
+}
 namespace lua_ex {
 class table_handle;
 }
@@ -50,6 +53,10 @@ class LuaDrawEx {
   // The two placement routes (mirror rule not included).
   void WcsRoute(LuaPoint p, ads_point out);
   void EcsRoute(LuaPoint p, ads_point out);
+  // Points answered to host commands (hatch boundaries, block insertion):
+  // the point of the world route, expressed in the current UCS, which is
+  // how commands read their points.
+  void CommandRoute(LuaPoint p, ads_point out);
 
   // --- lines, circles, arcs, polylines --------------------------------------
   int put_line(LuaPoint from, LuaPoint to);
@@ -114,22 +121,44 @@ class LuaDrawEx {
   void draw_bracket_layer(LuaPoint base, double angle, int type, double a, double b, double c,
                           int kind);
 
-  // --- methods built by the draw-data, centre-mark, hatch, spline, balloon
-  // and leader code; until then they say so and draw nothing ------------------
+  // --- printing, mirror query, centre marks ----------------------------------
   void ads_print(const char* text);
   bool mirror_state();
-  void draw_cenline(LuaPoint base, double angle, int direction, double a, double b, double c);
-  void draw_circle_cenline(int direction, double radius);
-  void draw_circle_pclline(int count, LuaPoint centre, double radius, double angle);
-  int put_pclline(int count, LuaPoint centre, double radius, double angle, double length);
+  // Centre marks at the positions of `pattern` about base (w, h spacing,
+  // each arm e/2 plus the extension); `unused` is accepted and ignored.
+  void draw_cenline(LuaPoint base, double unused, int pattern, double w, double h, double e);
+  // The two centre lines of a circle of diameter d about the part origin;
+  // kind 0 full circle, 2 first quadrant, any other the right half.
+  void draw_circle_cenline(int kind, double d);
+  void draw_circle_pclline(int kind, LuaPoint base, double angle, double d);
+  int put_pclline(int direction, LuaPoint base, double angle, double a, double b);
+
+  // --- draw-data files ---------------------------------------------------------
   int drawData(const char* file, LuaPoint base, const char* key, int kind);
-  void put_spline(LuaPolyLine points, LuaValues knots, double tolerance, bool closed, int kind);
-  void put_spline_fit(LuaPolyLine points, double tolerance, bool closed, int kind);
+  // Stores the key's member of the file's root object into `out` (null when
+  // absent); 0 after a message box when the file cannot be read, parsed or
+  // is not inside the install folder.
+  int LoadDrawData(const char* key, const char* file, Json::Value& out);
+
+  // --- splines and hatches -----------------------------------------------------
+  void put_spline(LuaPolyLine points, LuaValues knots, double degree, bool closed, int kind);
+  void put_spline_fit(LuaPolyLine points, double degree, bool closed, int kind);
   void put_hatch(LuaPoint base, LuaPolyLine boundary, double scale, double angle,
-                 const char* pattern, int colour);
+                 const char* pattern, int flags);
   void put_hatch_layer(LuaPoint base, LuaPolyLine boundary, double scale, double angle,
-                       const char* pattern, int colour, int kind);
+                       const char* pattern, int flags, int kind);
+
+  // --- balloon, leaders, geometry functions -------------------------------------
+  // A bill-of-materials balloon at p: the block "PDVBM" (defined on first
+  // use) inserted on the bill-of-materials layer, its attributes filled
+  // from the fields of `texts` named like their tags.
   void put_bm(LuaPoint p, lua_ex::table_handle texts, double sx, double sy);
+  // Block definition steps (RTNORM, or the host's refusal) and the
+  // insertion of a block by the "-INSERT" command; `out` names the new
+  // reference, or is cleared when the command made none.
+  int BeginBlock(const std::wstring& name, int kind);
+  int EndBlock();
+  void InsertBlock(ads_name out, LuaPoint p, const std::wstring& name, double sx, double sy);
   void put_leader(LuaPoint from, LuaPoint to);
   void put_leader2(LuaPoint from, LuaPoint mid, LuaPoint to);
   double acutAngle(LuaPoint a, LuaPoint b);

@@ -1,0 +1,348 @@
+// The draw-data interpreter: reads a figure's shapes from a JSON file in
+// the install folder and draws each through one primitive of the script API.
+#include "engine/drawdata.h"
+
+#include <json/json.h>
+
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "cad/ads.h"
+#include "engine/drawex.h"
+#include "engine/luaarrays.h"
+#include "settings/folders.h"
+#include "settings/jsonread.h"
+#include "win/codepage.h"
+#include "win/sinks.h"
+
+namespace drawdata {
+
+namespace {
+
+// Reads members of one object with their kinds checked; the first wrong
+// kind is kept in `why` with where it was found.
+class Reader {
+ public:
+  Reader(const Json::Value& object, std::string where, std::string& why)
+      : object_(object), where_(std::move(where)), why_(why) {}
+
+  // Integers, reals and booleans (true 1, false 0); missing or null: 0.
+  bool Number(const char* key, double& out) {
+    const Json::Value& v = JsonMember(object_, key);
+    out = 0.0;
+    if (v.isNull()) return true;
+    if (v.isBool()) return out = v.asBool() ? 1.0 : 0.0, true;
+    if (v.isNumeric()) return out = v.asDouble(), true;
+    return Fail(key, "a number");
+  }
+  // A number cut toward zero to an int; one that does not fit is refused.
+  bool Int(const char* key, int& out) {
+    double v = 0.0;
+    if (!Number(key, v)) return false;
+    const double cut = std::trunc(v);
+    if (!(cut >= INT_MIN && cut <= INT_MAX)) return Fail(key, "an integer");
+    out = static_cast<int>(cut);
+    return true;
+  }
+  // A text; missing or null: empty.
+  bool Text(const char* key, std::string& out) {
+    const Json::Value& v = JsonMember(object_, key);
+    out.clear();
+    if (v.isNull()) return true;
+    if (v.isString()) return out = v.asString(), true;
+    return Fail(key, "a text");
+  }
+  // An object member (or null when missing); anything else is refused.
+  bool Object(const char* key, const Json::Value*& out) {
+    const Json::Value& v = JsonMember(object_, key);
+    out = &v;
+    if (v.isNull() || v.isObject()) return true;
+    return Fail(key, "an object");
+  }
+  bool Has(const char* key) const {
+    const Json::Value& v = JsonMember(object_, key);
+    return !v.isNull();
+  }
+  bool Fail(const char* key, const char* kind) {
+    why_ = where_ + ": \"" + key + "\" is not " + kind;
+    return false;
+  }
+
+ private:
+  const Json::Value& object_;
+  std::string where_;
+  std::string& why_;
+};
+
+bool ReadEntry(const Json::Value& v, const std::string& where, Entry& e, std::string& why) {
+  if (!v.isObject()) {
+    why = where + " is not an object";
+    return false;
+  }
+  Reader r(v, where, why);
+  const Json::Value* pos = nullptr;
+  const Json::Value* ratio = nullptr;
+  if (!r.Text("type", e.role) || !r.Object("pos", pos) || !r.Object("ratio", ratio)) return false;
+  Reader p(*pos, where + " \"pos\"", why);
+  if (!p.Number("x", e.x) || !p.Number("y", e.y) || !p.Number("z", e.z)) return false;
+  if (ratio->isObject()) {
+    e.hasRatio = true;
+    Reader q(*ratio, where + " \"ratio\"", why);
+    if (!q.Number("r", e.ratioR) || !q.Number("flag", e.ratioFlag)) return false;
+  }
+  const char* role = e.role.c_str();
+  e.hasValue = r.Has(role);
+  if (!e.hasValue) return true;
+  if (e.role == "layer") return r.Int(role, e.layer);
+  if (e.role == "pattern") return r.Text(role, e.text);
+  for (const char* n : {"radius", "s_ang", "e_ang", "knot", "degree"})
+    if (e.role == n) return r.Number(role, e.number);
+  return true;  // a member of a role that reads none
+}
+
+
+bool IsPointRole(const std::string& type, const std::string& role) {
+  if (type == "circle") return role == "center";
+  if (type == "ellipse") return role == "center" || role == "major";
+  if (type == "arc") return role == "start" || role == "end" || role == "center";
+  if (type == "line" || type == "cenline") return role == "start" || role == "end" || role == "point";
+  return role == "point";  // hatch, polyline, spline
+}
+
+// Points that a shape must have, and its message when it has fewer.
+struct Minimum {
+  const char* type;
+  int points;
+  const wchar_t* message;
+};
+constexpr Minimum kMinimums[] = {
+    {"circle", 1, L"\ncircle dataError"}, {"ellipse", 2, L"\nEllipse dataError"}, {"line", 2, L"\nline dataError"},
+    {"cenline", 2, L"\ncenline dataError"}, {"arc", 3, L"\nArc dataError"},
+};
+
+bool KnownType(const std::string& t) {
+  for (const char* k : {"hatch", "circle", "ellipse", "line", "cenline", "arc", "polyline", "spline"})
+    if (t == k) return true;
+  return false;
+}
+
+LuaPoint Placed(const LuaPoint& base, const Entry& e) {
+  LuaPoint p;
+  p.rota(base, 0.0, e.x, e.y);
+  p.r = 0.0;
+  return p;
+}
+
+LuaPoint Raw(const Entry& e) { return LuaPoint(e.x, e.y, e.z, 0.0); }
+
+// The arc of a "ratio" belongs to the segment that ends at this entry's
+// point: it is stored on the point before it in the point list.
+bool HasPrevious(const LuaPolyLine& points, const char* type) {
+  if (points.Count() > 0) return true;
+  acutPrintf(L"\nDrawData Error: a \"ratio\" on the first point of a %S has no segment; ignored", type);
+  return false;
+}
+
+// One shape; answers false when the walk must stop.
+bool DrawShape(LuaDrawEx& d, const Shape& s, const LuaPoint& base, int& layer) {
+  int points = 0;
+  for (const Entry& e : s.data)
+    if (IsPointRole(s.type, e.role)) ++points;
+  for (const Minimum& m : kMinimums) {
+    if (s.type == m.type && points < m.points) {
+      acutPrintf(L"%s", m.message);
+      return false;
+    }
+  }
+
+  LuaPolyLine list;
+  LuaValues knots;
+  double radius = 0.0, start = 0.0, end = 0.0, degree = 0.0;
+  std::string pattern;
+  LuaPoint centre;
+  const bool raw = s.type == "ellipse" || s.type == "cenline";
+  for (const Entry& e : s.data) {
+    if (e.role == "layer") {
+      if (e.hasValue) layer = e.layer;
+      continue;
+    }
+    if (IsPointRole(s.type, e.role)) {
+      LuaPoint p = raw ? Raw(e) : Placed(base, e);
+      if (e.hasRatio && (s.type == "hatch" || s.type == "polyline") && HasPrevious(list, s.type.c_str())) {
+        LuaPoint& prev = list.At(list.Count() - 1);
+        if (s.type == "hatch") {
+          prev.r = e.ratioFlag * e.ratioR;
+        } else {
+          try {
+            prev.r = p.ratio(e.ratioR, prev) * e.ratioFlag;
+          } catch (const std::exception& x) {
+            acutPrintf(L"\nDrawData Error: polyline arc: %S", x.what());
+            prev.r = 0.0;
+          }
+        }
+      }
+      if (s.type == "circle") centre = p;
+      list.Append(p);
+      continue;
+    }
+    if (e.role == "knot" && s.type == "spline") {
+      knots.add(e.hasValue ? e.number : 0.0);  // a knot without its value is 0
+      continue;
+    }
+    if (!e.hasValue) continue;
+    if (e.role == "radius") radius = e.number;
+    else if (e.role == "s_ang") start = e.number;
+    else if (e.role == "e_ang") end = e.number;
+    else if (e.role == "degree") degree = e.number;
+    else if (e.role == "pattern") pattern = e.text;
+  }
+
+  const LuaPoint zero;
+  if (s.type == "hatch") {
+    d.put_hatch_layer(zero, list, s.scale, s.angle, pattern.c_str(), s.flag, layer);
+  } else if (s.type == "circle") {
+    d.put_circle(centre, radius);
+  } else if (s.type == "ellipse") {
+    LuaPoint c = list.At(0);
+    c.rota(base, 0.0, c.x, c.y);
+    c.r = 0.0;
+    d.put_ellipse_ang_layer(c, list.At(1), radius, start, end, layer);
+  } else if (s.type == "line") {
+    d.put_line_layer(list.At(0), list.At(1), layer);
+  } else if (s.type == "cenline") {
+    if (s.flag == 0) {
+      d.put_cenline(base, 0.0, 0, list.At(0).x, list.At(1).x);
+    } else if (s.flag == 1) {
+      d.put_cenline(base, 0.0, 1, list.At(0).y, list.At(1).y);
+    } else {
+      acutPrintf(L"\n_drawData Error cenline:nDrawFlag Error");
+    }
+  } else if (s.type == "arc") {
+    d.put_arc_pt_layer(list.At(2), radius, list.At(0), list.At(1), layer);
+  } else if (s.type == "polyline") {
+    d.put_polyline_layer(zero, 0.0, list, 0, list.Count(), s.flag, layer);
+  } else if (s.type == "spline") {
+    d.put_spline(list, knots, degree, s.flag > 0, layer);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadShapes(const Json::Value& list, std::vector<Shape>& shapes, std::string& why) {
+  shapes.clear();
+  if (list.isNull()) return true;
+  if (!list.isArray()) {
+    why = "the figure is not a list";
+    return false;
+  }
+  for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+    const Json::Value& v = list[i];
+    const std::string where = "shape " + std::to_string(i + 1);
+    if (!v.isObject()) {
+      why = where + " is not an object";
+      return false;
+    }
+    Shape s;
+    Reader r(v, where, why);
+    if (!r.Text("type", s.type) || !r.Int("flag", s.flag) || !r.Number("scale", s.scale) ||
+        !r.Number("angle", s.angle))
+      return false;
+    const Json::Value& data = JsonMember(v, "data");
+    if (!data.isNull() && !data.isArray()) return r.Fail("data", "a list");
+    if (data.isArray()) {
+      for (Json::ArrayIndex j = 0; j < data.size(); ++j) {
+        Entry e;
+        if (!ReadEntry(data[j], where + " entry " + std::to_string(j + 1), e, why)) return false;
+        s.data.push_back(std::move(e));
+      }
+    }
+    shapes.push_back(std::move(s));
+  }
+  return true;
+}
+
+void DrawShapes(LuaDrawEx& draw, const std::vector<Shape>& shapes, LuaPoint base, int kind) {
+  int layer = kind;
+  for (const Shape& s : shapes) {
+    if (!KnownType(s.type)) {
+      acutPrintf(L"\n Unknown Type");
+      continue;
+    }
+    try {
+      if (!DrawShape(draw, s, base, layer)) return;
+    } catch (const std::exception& x) {
+      // A primitive that refuses its values (an arc of no radius, say)
+      // ends this shape only.
+      acutPrintf(L"\nDrawData Error: %S shape: %S", s.type.c_str(), x.what());
+    }
+  }
+}
+
+constexpr int kUnreadable = 0;
+
+void ShowBox(const wchar_t* text) { MessageBoxW(nullptr, text, L"", MB_OK); }
+
+bool InsideFolder(const std::string& name) {
+  if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos) return false;
+  int depth = 0;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t stop = name.find_first_of("\\/", start);
+    if (stop == std::string::npos) stop = name.size();
+    const std::string part = name.substr(start, stop - start);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = stop + 1;
+  }
+  return depth > 0;
+}
+
+}  // namespace drawdata
+
+int LuaDrawEx::LoadDrawData(const char* key, const char* file, Json::Value& out) {
+  out = Json::Value();
+  const std::string name = file ? file : "";
+  if (!drawdata::InsideFolder(name)) {
+    acutPrintf(L"\nDrawData Error: \"%S\" is not a file inside the install folder", name.c_str());
+    drawdata::ShowBox(L"draw-data spec file open filed!!");
+    return drawdata::kUnreadable;
+  }
+  const std::string text = ReadAll(win::Cp949ToWide(std::string(InstallFolderA) + name));
+  if (text.empty()) {
+    drawdata::ShowBox(L"draw-data spec file open filed!!");
+    return drawdata::kUnreadable;
+  }
+  Json::Value root;
+  if (!ParseJson(text, root)) {
+    drawdata::ShowBox(L"Failed to parse configuration [draw-data]\n");
+    return drawdata::kUnreadable;
+  }
+  if (!root.isObject()) {
+    acutPrintf(L"\nDrawData Error: the root of \"%S\" is not an object", name.c_str());
+    return drawdata::kUnreadable;
+  }
+  out = JsonMember(root, key ? key : "");
+  return 1;
+}
+
+int LuaDrawEx::drawData(const char* file, LuaPoint base, const char* key, int kind) {
+  Json::Value list;
+  if (!LoadDrawData(key, file, list)) {
+    acutPrintf(L"\nDrawData Error");
+    return 0;
+  }
+  std::vector<drawdata::Shape> shapes;
+  std::string why;
+  if (!drawdata::ReadShapes(list, shapes, why)) {
+    acutPrintf(L"\nDrawData Error: %S [%S]", file ? file : "", why.c_str());
+    return 0;
+  }
+  drawdata::DrawShapes(*this, shapes, base, kind);
+  return 1;
+}
