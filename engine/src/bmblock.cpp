@@ -25,15 +25,15 @@ constexpr int kMiddle = 4;  // horizontal alignment "middle"
 
 void CBMBlock::Init() {
   blockName = L"PDVBM";
-  items_.clear();
-  for (const wchar_t* tag : {L"BM", L"NAME", L"ENAME", L"SPEC", L"REMARK"}) items_.push_back({tag, L""});
+  items.clear();
+  for (const wchar_t* tag : {L"BM", L"NAME", L"ENAME", L"SPEC", L"REMARK"}) items.push_back({tag, L""});
 }
 
 void CBMBlock::BuildAttributeDefinitions() {
   definitions_.clear();
-  for (std::size_t i = 0; i < items_.size(); ++i) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
     AttDefRecord d;
-    d.tag = win::WideToCp949(items_[i].tag);
+    d.tag = win::WideToCp949(items[i].tag);
     d.position = LuaPoint(0.0, -static_cast<double>(i), 0.0, 0.0);
     const bool first = i == 0;
     d.constant = first;

@@ -62,9 +62,11 @@ class CBMBlock {
 
   std::wstring blockName;
 
+ protected:
+  std::vector<bmItem> items;  // the tags in their declared order
+
  private:
   std::map<std::string, AttDefRecord> definitions_;
-  std::vector<bmItem> items_;
 };
 
 }  // namespace PDVBM
