@@ -52,15 +52,7 @@ std::wstring UsableLinetype(const std::wstring& linetype) {
 
 }  // namespace
 
-bool IsValidSymbolName(const std::wstring& name) {
-  if (name.empty() || name.size() > 255) return false;
-  static constexpr std::wstring_view kRefused = L"<>/\\\":;?*|,=`";
-  for (wchar_t c : name) {
-    if (c < 0x20 || c == 0x7f) return false;
-    if (kRefused.find(c) != std::wstring_view::npos) return false;
-  }
-  return true;
-}
+bool IsValidSymbolName(const std::wstring& name) { return acdbSNValid(name.c_str(), 0) == RTNORM; }
 
 std::vector<std::wstring> MakeLayerAnswers(const std::wstring& name, int colour, const std::wstring& linetype,
                                            const std::wstring& keptLayer) {

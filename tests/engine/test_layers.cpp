@@ -69,7 +69,7 @@ TEST_F(Layers, SymbolNames) {
       {L"CENTER", true}, {L"Part lines 2", true}, {L"중심선", true}, {L"", false},  {L"A*", false},
       {L"A?B", false},   {L"A,B", false},        {L"A|B", false},  {L"A<B", false}, {L"A/B", false},
       {L"A\\B", false},  {L"A:B", false},        {L"A;B", false},  {L"A=B", false}, {L"A`B", false},
-      {L"A\"B", false},  {L"A\nB", false},
+      {L"A\"B", false},  {L"A\nB", false},       {L"A\x7f", false}, {L"A ", false},  {L" A", true},
   };
   for (const auto& [name, ok] : cases) EXPECT_EQ(IsValidSymbolName(name), ok) << win::WideToUtf8(name);
   EXPECT_FALSE(IsValidSymbolName(std::wstring(256, L'A')));

@@ -213,13 +213,18 @@ TEST_F(PathTest, WriteFileAtomicKeepsOldFileWhenAWriteFails) {
   EXPECT_EQ(files, 1);
 }
 
-TEST_F(PathTest, WriteFileAtomicKeepsOldFileWhenFolderIsReadOnly) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  std::string dir = c_ + "/Pardovane/2010x64";
-  chmod(dir.c_str(), 0555);
-  EXPECT_FALSE(win::WriteFileAtomic(L"C:\\Pardovane\\2010x64\\PdvOption.dat", "replaced"));
-  chmod(dir.c_str(), 0755);
-  EXPECT_EQ(Slurp(dir + "/PdvOption.dat"), "opt");
+// No temporary file can be made (here the process may open no more files, a
+// limit that binds the superuser too): the write fails, the old file stays.
+TEST_F(PathTest, WriteFileAtomicKeepsOldFileWhenNoTemporaryCanBeMade) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  const bool written = win::WriteFileAtomic(L"C:\\Pardovane\\2010x64\\PdvOption.dat", "replaced");
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Slurp(c_ + "/Pardovane/2010x64/PdvOption.dat"), "opt");
 }
 
 }  // namespace

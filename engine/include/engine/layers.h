@@ -4,9 +4,7 @@
 #include <vector>
 
 // Whether a name may be answered to the host's layer and linetype prompts:
-// not empty, at most 255 characters, and free of the host's wildcard and
-// separator characters (< > / \ " : ; ? * | , = `) and of control
-// characters.
+// the host's own rule for table entry names (acdbSNValid, no '|').
 bool IsValidSymbolName(const std::wstring& name);
 
 // The answers MakeLayer hands to the LAYER command for a layer that does not

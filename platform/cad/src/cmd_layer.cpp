@@ -7,7 +7,6 @@
 
 namespace cad {
 
-bool IsValidSymbolName(const std::wstring& name);
 
 namespace {
 using St = Prompter::St;

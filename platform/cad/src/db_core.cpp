@@ -187,16 +187,18 @@ void DbImpl::EraseEntity(Handle h, bool erase) {
 }
 
 namespace {
-bool ValidSymbolName(const std::wstring& name) {
-  if (name.empty() || name.size() > 255) return false;
-  for (wchar_t c : name)
-    if (c < 32 || std::wstring(L"<>/\\\":;?*|=`,").find(c) != std::wstring::npos) return false;
-  if (name.back() == L' ') return false;
+bool ValidSymbolName(std::wstring_view name, bool pipeAllowed) {
+  if (name.empty() || name.size() > 255 || name.back() == L' ') return false;
+  static constexpr std::wstring_view kRefused = L"<>/\\\":;?*,=`";
+  for (wchar_t c : name) {
+    if (c < 0x20 || c == 0x7f || kRefused.find(c) != std::wstring_view::npos) return false;
+    if (c == L'|' && !pipeAllowed) return false;
+  }
   return true;
 }
 }  // namespace
 
-bool IsValidSymbolName(const std::wstring& name) { return ValidSymbolName(name); }
+bool IsValidSymbolName(const std::wstring& name) { return ValidSymbolName(name, false); }
 
 int DbImpl::AddLayer(const LayerRec& rec) {
   LayerRec r = rec;
@@ -209,7 +211,7 @@ int DbImpl::AddLayer(const LayerRec& rec) {
 int DbImpl::LayerFor(const std::wstring& name, bool create) {
   int li = layers.Find(name);
   if (li >= 0 || !create) return li;
-  if (!ValidSymbolName(name)) return -1;
+  if (!IsValidSymbolName(name)) return -1;
   LayerRec r;
   r.name = name;
   return AddLayer(r);
@@ -409,4 +411,8 @@ AcDbDatabase* AcDbHostApplicationServices::workingDatabase() const { return cad:
 AcDbHostApplicationServices* acdbHostApplicationServices() {
   static AcDbHostApplicationServices services;
   return &services;
+}
+
+int acdbSNValid(const ACHAR* name, int pipeAllowed) {
+  return name && cad::ValidSymbolName(name, pipeAllowed != 0) ? RTNORM : RTERROR;
 }

@@ -10,7 +10,6 @@
 
 namespace cad {
 
-bool IsValidSymbolName(const std::wstring& name);
 Handle AddComplex(DbImpl& db, Entity ins, std::vector<Entity> attribs, int block);
 
 const wchar_t* TypeName(EType t) {

@@ -413,6 +413,9 @@ struct UndoOp {
 
 // Builds an Entity from a DXF group list (acdbEntMake's checks). kind
 // receives the type name; on refusal answers false and sets *why.
+// A table entry's name as the host accepts it (acdbSNValid without '|').
+bool IsValidSymbolName(const std::wstring& name);
+
 bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::wstring* why);
 std::vector<Item> ItemsOf(const resbuf* rb);
 // acutBuildList on a va_list.

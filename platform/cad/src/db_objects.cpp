@@ -8,7 +8,6 @@
 const AcDbObjectId AcDbObjectId::kNull{};
 
 namespace cad {
-bool IsValidSymbolName(const std::wstring& name);
 namespace {
 int g_openCount = 0;
 DbImpl* ImplOf(const AcDbObjectId& id) { return id.database() ? &id.database()->impl() : nullptr; }

@@ -13,7 +13,6 @@
 
 namespace cad {
 
-bool IsValidSymbolName(const std::wstring& name);
 
 namespace {
 std::wstring g_linetypeFile;

@@ -24,6 +24,11 @@ int acdbEntMod(const resbuf* ent);
 resbuf* acdbTblSearch(const ACHAR* table, const ACHAR* sym, int setnext);
 resbuf* acdbTblNext(const ACHAR* table, int rewind);
 int acdbRegApp(const ACHAR* app);
+// RTNORM when `name` may name a table entry: 1 to 255 characters, no control
+// character or DEL, none of < > / \ " : ; ? * | , = ` (a '|' only with
+// `pipeAllowed`, as in the names of bound references) and no trailing blank;
+// else RTERROR.
+int acdbSNValid(const ACHAR* name, int pipeAllowed);
 
 // --- system variables ---------------------------------------------------------
 // A string value comes allocated (resval.rstring) and is freed by the caller
