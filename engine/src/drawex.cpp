@@ -11,6 +11,7 @@
 #include "cad/acdb.h"
 #include "drawex_internal.h"
 #include "engine/script.h"
+#include "engine/symdraw.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
 #include "win/path.h"
@@ -19,33 +20,18 @@ ads_point DrawFrameEcsOrigin = {0.0, 0.0, 0.0};
 
 namespace {
 
-void ReadPointVar(const wchar_t* name, LuaPoint& out) {
-  resbuf rb{};
-  rb.restype = RT3DPOINT;
-  acedGetVar(name, &rb);
-  if (rb.restype == RT3DPOINT || rb.restype == RTPOINT) {
-    out.x = rb.resval.rpoint[0];
-    out.y = rb.resval.rpoint[1];
-    out.z = rb.resval.rpoint[2];
-  }
-}
-
-double SnapToZero(double v) { return std::fabs(v) < 1e-10 ? 0.0 : v; }
-
 // The longest SPEC folder plus name plus extension the path buffer holds.
 constexpr std::size_t kScriptPathBytes = 268;
 
 }  // namespace
 
 LuaDrawEx::LuaDrawEx(lua_State* state) : L(state) {
-  ReadPointVar(L"UCSORG", ucs_org);
-  LuaPoint xdir(1.0, 0.0, 0.0, 0.0);
-  LuaPoint ydir(0.0, 1.0, 0.0, 0.0);
-  ReadPointVar(L"UCSXDIR", xdir);
-  ReadPointVar(L"UCSYDIR", ydir);
-  ucs_zdir.x = SnapToZero(xdir.y * ydir.z - xdir.z * ydir.y);
-  ucs_zdir.y = SnapToZero(xdir.z * ydir.x - xdir.x * ydir.z);
-  ucs_zdir.z = SnapToZero(xdir.x * ydir.y - xdir.y * ydir.x);
+  ads_point org;
+  GetUcsOrigin(org);
+  ucs_org.SetFromAdsPoint(org);
+  ads_point zdir;
+  GetUcsZAxis(zdir);
+  ucs_zdir.SetFromAdsPoint(zdir);
 
   resbuf from{};
   from.restype = RTSHORT;

@@ -5,16 +5,11 @@
 #include "win/window.h"
 
 OptionRecord DrawOptions;
-LayerTable DrawLayers = {
-    {L"CENTER", 1, L"CENTER"},
-    {L"THIN", 3, L"Continuous"},
-    {L"HIDDEN", 2, L"HIDDEN"},
-    {L"BOM", 6, L"Continuous"},
-};
-wchar_t LayerNameCenter[256] = L"CENTER";
-wchar_t LayerNameThin[256] = L"THIN";
-wchar_t LayerNameHidden[256] = L"HIDDEN";
-wchar_t LayerNameBom[256] = L"BOM";
+LayerTable DrawLayers;
+wchar_t LayerNameCenter[256];
+wchar_t LayerNameThin[256];
+wchar_t LayerNameHidden[256];
+wchar_t LayerNameBom[256];
 
 std::wstring AppTitles[2];
 int AppCode = 0;
@@ -27,6 +22,17 @@ void CopyName(wchar_t (&to)[N], const wchar_t* from) {
   std::wcsncpy(to, from, N - 1);
   to[N - 1] = L'\0';
 }
+
+// The layer table and the names of the layer kinds start as the layer
+// file's defaults.
+const bool kLayerDefaultsSet = [] {
+  SetDefaultLayers(DrawLayers);
+  CopyName(LayerNameCenter, DrawLayers[0].name);
+  CopyName(LayerNameThin, DrawLayers[1].name);
+  CopyName(LayerNameHidden, DrawLayers[2].name);
+  CopyName(LayerNameBom, DrawLayers[3].name);
+  return true;
+}();
 
 }  // namespace
 

@@ -12,11 +12,11 @@
 #include "engine/drawsettings.h"
 #include "engine/symdraw.h"
 #include "engine/viewstate.h"
+#include "settings/angles.h"
 #include "win/codepage.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // Runs one host command from a list of texts with CMDECHO at 0, and puts
 // CMDECHO back afterwards.
@@ -391,7 +391,7 @@ bool CSymDraw::PlaceOnePart(bool& undoOpen) {
           angle = 0.0;
           decided = true;
         } else if (acdbDisToF(text, 2, &value) == RTNORM && std::isfinite(value)) {
-          angle = value / 180.0 * kPi;
+          angle = DegreesToRadians(value);
           decided = true;
         } else {
           acutPrintf(L"\nRequires valid numeric angle or second point.");

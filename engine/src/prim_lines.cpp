@@ -7,13 +7,13 @@
 #include "drawex_internal.h"
 #include "engine/drawex.h"
 #include "engine/drawsettings.h"
+#include "settings/angles.h"
 
 using drawex::GroupList;
 using drawex::MakeEntity;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // The centre of a circle or arc: only x and y of the script's point, after
 // the mirror rule.

@@ -1,6 +1,7 @@
 // Double lines and arcs about an offset centre.
 #include "drawex_internal.h"
 #include "engine/drawex.h"
+#include "settings/angles.h"
 
 namespace {
 
@@ -10,7 +11,6 @@ LuaPoint At(const LuaPoint& base, double angle, double dx, double dy) {
   return p;
 }
 
-constexpr double kPi = 3.141592653589793;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "cad/rxapp.h"
 #include "engine/drawsettings.h"
 #include "engine/viewstate.h"
+#include "settings/angles.h"
 #include "win/tooltip.h"
 #include "win/window.h"
 
@@ -22,7 +23,6 @@ CToolTipCtrl* PlacementTooltip = nullptr;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2.0 * kPi;
 
 // A copy of the last mouse move the filter saw in the drawing view; the
@@ -127,7 +127,7 @@ std::wstring RealText(double v) {
 
 std::wstring AngleText(double v) {
   wchar_t buf[64] = {};
-  if (acdbAngToS(v, -1, 10, buf) != RTNORM) std::swprintf(buf, 64, L"%.4f", v * 180.0 / kPi);
+  if (acdbAngToS(v, -1, 10, buf) != RTNORM) std::swprintf(buf, 64, L"%.4f", RadiansToDegrees(v));
   return buf;
 }
 

@@ -2,13 +2,14 @@
 
 #include <cwchar>
 
+#include "settings/angles.h"
+
 ViewStateEntry ViewStates[kViewStateCapacity] = {};
 int ViewStateCount = 0;
 int MirrorEnabled = 1;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 struct ViewNames {
   const wchar_t* korean;

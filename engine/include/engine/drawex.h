@@ -10,6 +10,7 @@
 #include "cad/ads.h"
 #include "engine/luaarrays.h"
 #include "engine/luapoint.h"
+#include "settings/angles.h"
 
 struct lua_State;
 namespace Json {
@@ -41,7 +42,7 @@ class LuaDrawEx {
   double TAN30 = 0.577350269;
   double ARC4RATIO = 0.414213562;
   double ARC8RATIO = 0.198912375;
-  double m_pi = 3.141592653589793;       // script member "M_PI"
+  double m_pi = kPi;       // script member "M_PI"
   double m_pi_2 = 1.5707963267948966;    // script member "M_PI_2"
   double two_pi = 6.283185307179586;     // script member "2PI"
 
