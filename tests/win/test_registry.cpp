@@ -228,7 +228,7 @@ TEST_F(RegistryTest, EnumerationOrderAndBufferSizes) {
   EXPECT_EQ(maxName, 5u);
 }
 
-TEST_F(RegistryTest, QueryAnswersSizesAsTheOriginalDoes) {
+TEST_F(RegistryTest, QueryAnswersSizesInBytesWithTheTerminator) {
   HKEY k = Create(HKEY_CURRENT_USER, L"k");
   SetSz(k, L"s", L"abc");
   DWORD size = 0, type = 0;
@@ -345,7 +345,7 @@ struct RefusalCase {
 
 class RegistryRefusals : public RegistryTest, public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(RegistryRefusals, AnswerTheOriginalsError) {
+TEST_P(RegistryRefusals, AnswerTheirDocumentedError) {
   Create(HKEY_CURRENT_USER, L"Base\\Sub");
   HKEY readOnly = Open(HKEY_CURRENT_USER, L"Base", KEY_READ);
   HKEY closed = nullptr;

@@ -5,6 +5,6 @@
 
 namespace win::detail {
 // Wide text to code page 949; a character the code page lacks becomes '?'
-// (as the original's default character), so nothing fails.
+// (the code page's default character), so nothing fails.
 std::string WideToCp949Lossy(std::wstring_view text);
 }  // namespace win::detail

@@ -6,7 +6,7 @@
 // were created with. Sub-keys enumerate in name order without regard to
 // case, values in the order they were first set. There is one registry view:
 // KEY_WOW64_64KEY and KEY_WOW64_32KEY are accepted and both name it (giving
-// both at once is an invalid parameter, as on the original).
+// both at once is an invalid parameter).
 //
 // Every change is written to the file before the call returns, whole or not
 // at all: the new file is written beside the old one, flushed, and renamed
@@ -115,7 +115,7 @@ constexpr DWORD REG_DWORD = 4;
 constexpr DWORD REG_MULTI_SZ = 7;
 constexpr DWORD REG_QWORD = 11;
 
-// Access rights are checked as on the original: reading values needs
+// Access rights are checked: reading values needs
 // KEY_QUERY_VALUE, setting and deleting them KEY_SET_VALUE, creating
 // sub-keys KEY_CREATE_SUB_KEY, enumerating sub-keys KEY_ENUMERATE_SUB_KEYS.
 // The roots have every right. Deleting a key needs no right on the key
