@@ -106,31 +106,33 @@ TEST_F(Frame, EachCommandSeesTheOptionAndLayerFilesAsTheyAreThen) {
   EXPECT_EQ(std::wstring(DrawLayers[2].name), L"DASHED");
 }
 
-TEST_F(Frame, CopiesCoverEveryField) {
+// Every value the option file holds reaches the drawing options at the next
+// command; the mirror is never stored and starts off.
+TEST_F(Frame, EveryStoredOptionReachesTheNextCommand) {
   OptionRecord a;
   a.centerLine = 0, a.multDraw = 1, a.nextState = 0, a.modelDisp = 0, a.polylineDraw = 0;
   a.mirror = 1, a.drawAngleOn = 1, a.drawAngle = 0.5, a.group = 0, a.english = 1;
   a.coordinates = 1, a.specification = 1, a.incrementOn = 1, a.increment = 0.1;
-  OptionRecord b, c;
-  a.CopyTo(b);
-  c.CopyFrom(a);
-  for (const OptionRecord* r : {&b, &c}) {
-    EXPECT_EQ(r->centerLine, 0);
-    EXPECT_EQ(r->multDraw, 1);
-    EXPECT_EQ(r->nextState, 0);
-    EXPECT_EQ(r->modelDisp, 0);
-    EXPECT_EQ(r->polylineDraw, 0);
-    EXPECT_EQ(r->mirror, 1);
-    EXPECT_EQ(r->drawAngleOn, 1);
-    EXPECT_EQ(r->drawAngle, 0.5);
-    EXPECT_EQ(r->group, 0);
-    EXPECT_EQ(r->english, 1);
-    EXPECT_EQ(r->coordinates, 1);
-    EXPECT_EQ(r->specification, 1);
-    EXPECT_EQ(r->incrementOn, 1);
-    EXPECT_EQ(r->increment, 0.1);
-  }
+  ASSERT_EQ(WriteOptions(a), 1);
+  RunPartCommand(0);
+  const OptionRecord& r = DrawOptions;
+  EXPECT_EQ(r.centerLine, 0);
+  EXPECT_EQ(r.multDraw, 1);
+  EXPECT_EQ(r.nextState, 0);
+  EXPECT_EQ(r.modelDisp, 0);
+  EXPECT_EQ(r.polylineDraw, 0);
+  EXPECT_EQ(r.mirror, 0);
+  EXPECT_EQ(r.drawAngleOn, 1);
+  EXPECT_EQ(r.drawAngle, 0.5);
+  EXPECT_EQ(r.group, 0);
+  EXPECT_EQ(r.english, 1);
+  EXPECT_EQ(r.coordinates, 1);
+  EXPECT_EQ(r.specification, 1);
+  EXPECT_EQ(r.incrementOn, 1);
+  EXPECT_EQ(r.increment, 0.1);
+}
 
+TEST_F(Frame, LayerTableCopiesTakeEveryRow) {
   LayerTable from, to;
   InitLayerTable(from);
   InitLayerTable(to);
