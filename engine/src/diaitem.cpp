@@ -12,10 +12,9 @@ CDiaItem::CDiaItem() { Reset(); }
 CDiaItem::CDiaItem(const Json::Value& object) {
   Reset();
   JsonWide(object, "title", title);
-  const Json::Value& sub = JsonMember(object, "subdata");
-  if (sub.isNumeric()) subdata = sub.asDouble();
-  int row = 0;
-  if (JsonUInt(object, "daxidx", row) && row >= 0) daxidx = row;
+  JsonNumber(JsonMember(object, "subdata"), subdata);
+  unsigned row = 0;
+  if (JsonUnsigned(JsonMember(object, "daxidx"), row) && row <= 0x7FFFFFFFu) daxidx = static_cast<int>(row);
   JsonWide(object, "draw", draw);
 }
 

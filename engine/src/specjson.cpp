@@ -45,11 +45,7 @@ int IntOr(const Json::Value& v, int fallback) {
   return fallback;
 }
 
-bool DoubleOf(const Json::Value& v, double& out) {
-  if (!v.isNumeric()) return false;
-  out = v.asDouble();
-  return true;
-}
+bool DoubleOf(const Json::Value& v, double& out) { return JsonNumber(v, out); }
 
 void ShowMessage(const wchar_t* text) { MessageBoxW(nullptr, text, L"", MB_OK); }
 
@@ -88,7 +84,8 @@ void ReadDataView(const Json::Value& dataView, DataViewConfig& config) {
   const Json::Value& dax = Member(dataView, "dax");
   if (dax.isArray()) {
     for (const Json::Value& v : dax) {
-      if (v.isNumeric() && v.isConvertibleTo(Json::uintValue)) config.dax.push_back(v.asUInt());
+      unsigned index = 0;
+      if (JsonUnsigned(v, index)) config.dax.push_back(index);
     }
   }
   const Json::Value& col = Member(dataView, "col");

@@ -1,5 +1,6 @@
 #include "settings/jsonread.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -63,5 +64,25 @@ bool JsonUInt(const Json::Value& obj, const char* key, int& out) {
   double d = v.asDouble();
   if (!(d >= 0.0 && d < 4294967296.0)) return false;
   out = static_cast<int>(static_cast<std::uint32_t>(d));
+  return true;
+}
+
+bool JsonNumber(const Json::Value& value, double& out) {
+  if (value.isBool()) {
+    out = value.asBool() ? 1.0 : 0.0;
+    return true;
+  }
+  if (!value.isNumeric() || !std::isfinite(value.asDouble())) return false;
+  out = value.asDouble();
+  return true;
+}
+
+bool JsonUnsigned(const Json::Value& value, unsigned& out) {
+  if (value.isBool()) {
+    out = value.asBool() ? 1u : 0u;
+    return true;
+  }
+  if (!value.isNumeric() || !value.isConvertibleTo(Json::uintValue)) return false;
+  out = value.asUInt();
   return true;
 }

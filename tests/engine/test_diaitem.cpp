@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{R"({"title":"\uD5EC"})", L"", 0, 0, L""},  // UTF-8 in the file is not code page 949
         JsonCase{R"({"daxidx":-2,"subdata":"big","title":7,"draw":[1]})", L"", 0, 0, L""},
         JsonCase{R"({"daxidx":4.9})", L"", 0, 4, L""},
+        JsonCase{R"({"daxidx":true,"subdata":true})", L"", 1, 1, L""},
         JsonCase{R"({"daxidx":5000000000})", L"", 0, 0, L""},
         JsonCase{"[1,2]", L"", 0, 0, L""},
         JsonCase{"null", L"", 0, 0, L""}));

@@ -135,7 +135,7 @@ TEST_F(SpecJsonTest, ValuesOfTheWrongTypeCountAsAbsent) {
   Write(R"({"QIXWYNH": {
       "DAX": 12, "SLIDE": "flat", "CODE": ["x"], "SCRIPT": {"func": {"a": 1}},
       "DIALOG": {"width": "wide", "height": 1e300, "layout": null},
-      "DEFAULT_DIA": {"listidx": "3", "title": 5, "subdata_idx": [], "l": "x", "r": true, "daxidx": -1},
+      "DEFAULT_DIA": {"listidx": "3", "title": 5, "subdata_idx": [], "l": "x", "r": {}, "daxidx": -1},
       "DRAWTYPE": {"default": "front", "list": [5, [1], "x", [2, 1, 9]], "mirror": "no"},
       "DATAVIEW": {"slide": 3, "dax": [1, -2, "3", 4.5], "col": [1, "ok"]}}})");
   MirrorEnabled = 1;
@@ -158,6 +158,27 @@ TEST_F(SpecJsonTest, ValuesOfTheWrongTypeCountAsAbsent) {
   EXPECT_EQ(MirrorEnabled, 1);
   EXPECT_EQ(spec.dataView.dax, (std::vector<unsigned>{1, 4}));
   EXPECT_EQ(spec.dataView.col, (std::vector<std::wstring>{L"", L"ok"}));
+}
+
+// Where a number is read, a boolean is 1 or 0.
+TEST_F(SpecJsonTest, BooleansReadAsOneOrZeroWhereANumberIsRead) {
+  Write(R"({"QIXWYNH": {
+      "DIALOG": {"width": true, "height": false},
+      "DEFAULT_DIA": {"listidx": true, "subdata_idx": false, "l": true, "r": false, "daxidx": true, "subdata": true},
+      "DRAWTYPE": {"default": [true, false], "mirror": false},
+      "DATAVIEW": {"dax": [true, false, 2]}}})");
+  MirrorEnabled = 1;
+  ReadSpec(spec, drawTypeCount);
+  EXPECT_EQ(spec.dialogWidth, 1);
+  EXPECT_EQ(spec.dialogHeight, 0);
+  EXPECT_EQ(spec.defaultListIndex, 1);
+  EXPECT_EQ(spec.subdataIndex, 0);
+  EXPECT_EQ(spec.defaultL, 1.0);
+  EXPECT_EQ(spec.defaultR, 0.0);
+  EXPECT_EQ(spec.currentItem.daxidx, 1);
+  EXPECT_EQ(spec.currentItem.subdata, 1.0);
+  EXPECT_EQ(MirrorEnabled, 0);
+  EXPECT_EQ(spec.dataView.dax, (std::vector<unsigned>{1, 0, 2}));
 }
 
 struct DrawTypeCase {

@@ -22,5 +22,12 @@ bool JsonBytes(const Json::Value& obj, const char* key, std::string& out);
 // fraction is cut off) and stored in 32 bits. Negative numbers, numbers
 // beyond 32 bits and other types count as absent.
 bool JsonUInt(const Json::Value& obj, const char* key, int& out);
+// A number as the specification JSON reads it: a boolean gives 1 or 0, as
+// the JSON library converts it; other types, and numbers that are not
+// finite, count as absent.
+bool JsonNumber(const Json::Value& value, double& out);
+// The same for an unsigned number: a fraction is cut off; a negative number
+// or one beyond 32 bits counts as absent.
+bool JsonUnsigned(const Json::Value& value, unsigned& out);
 // The member under `key` of an object, or a null value when there is none.
 const Json::Value& JsonMember(const Json::Value& obj, const char* key);
