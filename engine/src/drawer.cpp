@@ -267,8 +267,13 @@ std::wstring CPdvDrawEx::QuerySlideName(SpecDialogState* dialog) { return QueryD
 
 std::wstring CPdvDrawEx::QueryRowSlideName(DataViewState* view) {
   if (slideFunc.empty() || !L || !view || !view->owner) return std::wstring();
-  const CDiaItem& item = view->owner->dia[view->selectedRow];
+  // No line selected, or a row without the values the slide is chosen by:
+  // no slide.
+  const int line = view->GetSelectedRow();
+  if (line < 0) return std::wstring();
+  const CDiaItem& item = view->owner->dia[line];
   const auto& values = file.rowData[item.daxidx].values;
+  if (values.size() < 4) return std::wstring();
   PdvValues v;
   v.bolt = 1;
   v.shaft = values[0];

@@ -383,6 +383,16 @@ TEST_F(ProductRun, PdvValForTheDialogsQuestions) {
   EXPECT_EQ(p.insideL, d.file.rowData[1].values[3]);
   EXPECT_EQ(p.insideR, d.file.rowData[1].values[3]);
 
+  // No line selected (the view starts so), or a row too short for the
+  // values the slide is chosen by: no slide, PdvVal untouched.
+  DataViewState none;
+  none.owner = &dlg;
+  EXPECT_EQ(none.selectedRow, -1);
+  EXPECT_EQ(d.QueryRowSlideName(&none), L"");
+  d.file.rowData[1].values.resize(3);
+  EXPECT_EQ(d.QueryRowSlideName(&view), L"");
+  EXPECT_EQ(ReadPdv(d.L).shaft, p.shaft);
+
   // An empty model function answers an empty text without calling anything.
   d.modelFunc.clear();
   EXPECT_EQ(d.QueryModelText(&dlg), L"");

@@ -48,12 +48,14 @@ class SpecDialogState {
   virtual std::wstring LoadBilingualString(int id) = 0;
 };
 
-// The data view of the specification dialog: its selected row and the
-// dialog that owns it.
+// The data view of the specification dialog: the row confirmed with OK
+// (-1: none), the dialog that owns it, and the line its list selects now.
 class DataViewState {
  public:
   virtual ~DataViewState() = default;
-  int selectedRow = 0;
+  // The line whose slide the view previews; -1 when none is selected.
+  virtual int GetSelectedRow() const { return selectedRow; }
+  int selectedRow = -1;
   SpecDialogState* owner = nullptr;
 };
 
