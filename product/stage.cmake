@@ -5,7 +5,7 @@
 #       qixwyn/qixwyn.json, qixwyn/QIXWYN.LAY, qixwyn/QIXWYNSTYLE.JSON
 #   ${QW_STAGE_DIR}/drive_c/Pardovane/DATA/   size tables *.DAX (built by daxgen)
 #   ${QW_STAGE_DIR}/drive_c/Pardovane/SPEC/   part scripts *.LUA
-#   ${QW_STAGE_DIR}/drive_c/Pardovane/SLD/    slide libraries
+#   ${QW_STAGE_DIR}/drive_c/Pardovane/SLD/    slide library QIXWYN.SLB (built by sldgen)
 #
 # Text files are kept in UTF-8 here and staged in code page 949, the code
 # page in which the plug-ins read them.
@@ -57,6 +57,20 @@ if(TARGET daxgen)
       VERBATIM)
     list(APPEND _qw_outputs ${dst})
   endforeach()
+endif()
+
+# The slide library of the previews: drawn from the staged part scripts,
+# tables and specification, so it follows them.
+if(TARGET sldgen AND TARGET daxgen)
+  set(_qw_slb ${QW_PRODUCT_SLD}/QIXWYN.SLB)
+  add_custom_command(
+    OUTPUT ${_qw_slb}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QW_PRODUCT_SLD}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:sldgen> ${QW_STAGE_DIR} ${_qw_slb}
+    DEPENDS sldgen ${_qw_outputs}
+    COMMENT "Building the slide library QIXWYN.SLB"
+    VERBATIM)
+  list(APPEND _qw_outputs ${_qw_slb})
 endif()
 
 add_custom_target(stage ALL

@@ -18,9 +18,11 @@
 #include "../engine/test_placement_support.h"
 #include "drawplugin/couplings.h"
 #include "drawplugin/frame.h"
+#include "drawplugin/slide.h"
 #include "engine/drawsettings.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
+#include "test_slide_support.h"
 
 namespace {
 
@@ -396,6 +398,39 @@ TEST_F(ProductRun, PdvValForTheDialogsQuestions) {
   // An empty model function answers an empty text without calling anything.
   d.modelFunc.clear();
   EXPECT_EQ(d.QueryModelText(&dlg), L"");
+}
+
+// The shipped slide library holds a slide for every view of every part, by
+// the name its script gives, and each fills a slide button.
+TEST_F(ProductRun, EveryViewHasItsSlide) {
+  for (const PartCommandEntry& row : PartCommands) {
+    const std::string name = win::WideToCp949(row.name2);
+    SCOPED_TRACE(name);
+    CPdvQIXWYN d(row.specPath, name.c_str());
+    d.Prepare();
+    ASSERT_EQ(d.loaded, 1);
+    const std::wstring library = std::wstring(InstallFolder) + win::Cp949ToWide(d.GetSlideFile());
+    for (int v = 0; v < GetViewStateCount(); ++v) {
+      FakeDialog dlg;
+      dlg.viewIndex = v;
+      const std::wstring slide = d.QuerySlideName(&dlg);
+      SCOPED_TRACE(win::WideToCp949(slide));
+      slidetest::RecordingCanvas canvas;
+      const RECT button{0, 0, 114, 117};
+      ASSERT_TRUE(DrawSlideFromLibrary(canvas, library.c_str(), slide.c_str(), 0, button, 0.0, false));
+      const std::vector<slidetest::Rec> lines = canvas.Of("line");
+      EXPECT_GT(lines.size(), 20u);
+      const std::vector<int> origin = canvas.Of("origin").at(0).v;
+      for (const slidetest::Rec& l : lines) {
+        for (int i = 0; i < 4; i += 2) {
+          EXPECT_GE(origin[0] + l.v[i], 0);
+          EXPECT_LE(origin[0] + l.v[i], button.right);
+          EXPECT_GE(origin[1] + l.v[i + 1], 0);
+          EXPECT_LE(origin[1] + l.v[i + 1], button.bottom);
+        }
+      }
+    }
+  }
 }
 
 int g_dialogAnswer = 0;
