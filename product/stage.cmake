@@ -2,7 +2,8 @@
 #
 #   ${QW_STAGE_DIR}/drive_c/Pardovane/2010/   the drawing plug-in's folder:
 #       QixWyn.arx, YIVCMDS.JSON, QIXWYNCMD.JSON,
-#       qixwyn/qixwyn.json, qixwyn/QIXWYN.LAY, qixwyn/QIXWYNSTYLE.JSON
+#       qixwyn/qixwyn.json, qixwyn/QIXWYN.LAY, qixwyn/QIXWYNSTYLE.JSON,
+#       qixwyn/SCREWS.JSON (draw-data figures of the clamp screws)
 #   ${QW_STAGE_DIR}/drive_c/Pardovane/DATA/   size tables *.DAX (built by daxgen)
 #   ${QW_STAGE_DIR}/drive_c/Pardovane/SPEC/   part scripts *.LUA
 #   ${QW_STAGE_DIR}/drive_c/Pardovane/SLD/    slide library QIXWYN.SLB (built by sldgen)
@@ -36,6 +37,7 @@ _qw_stage_text(QIXWYNCMD.JSON ${QW_PRODUCT_INSTALL}/QIXWYNCMD.JSON)
 _qw_stage_text(qixwyn/qixwyn.json ${QW_PRODUCT_INSTALL}/qixwyn/qixwyn.json)
 _qw_stage_text(qixwyn/QIXWYN.LAY ${QW_PRODUCT_INSTALL}/qixwyn/QIXWYN.LAY)
 _qw_stage_text(qixwyn/QIXWYNSTYLE.JSON ${QW_PRODUCT_INSTALL}/qixwyn/QIXWYNSTYLE.JSON)
+_qw_stage_text(qixwyn/SCREWS.JSON ${QW_PRODUCT_INSTALL}/qixwyn/SCREWS.JSON)
 
 file(GLOB _qw_scripts CONFIGURE_DEPENDS ${_qw_src}/scripts/*.LUA)
 foreach(f ${_qw_scripts})

@@ -27,13 +27,14 @@ mkdir -p "$machine"
 cp -R "$stage/." "$machine/"
 
 # The demo's drawing options: centre lines, Mult Draw with Next State, groups,
-# English texts, no texts or balloons on the parts.
+# English texts, a bill-of-materials balloon on every part (model display 1)
+# and no specification texts.
 "$python" - "$machine/drive_c/Pardovane/2010/PDVOPTION.DAT" <<'PY'
 import struct, sys
 header = b"PDV DRAW Option Data File V1.0 \x1a\x00"
 # centerLine multDraw nextState modelDisp polylineDraw group drawAngleOn
 # drawAngle incrementOn increment coordinates specification english
-body = struct.pack("<7idid3i", 1, 1, 1, 0, 1, 1, 0, 0.0, 1, 0.2617993877991494, 1, 1, 1)
+body = struct.pack("<7idid3i", 1, 1, 1, 1, 1, 1, 0, 0.0, 1, 0.2617993877991494, 1, 1, 1)
 data = header + body
 assert len(data) == 93
 open(sys.argv[1], "wb").write(data)
@@ -68,6 +69,24 @@ print("demo: %d entities, %d anonymous groups:" % (len(msp), len(groups)))
 for name, group in groups:
     layers = sorted({e.dxf.layer for e in group})
     print("  %-5s %-40s %3d entities on %s" % (name, group.dxf.description, len(group), ", ".join(layers)))
+# The drawing add-on leaves out a block's constant attributes (the "BM" of
+# the balloons): for the picture only, each is added as a text where the
+# reference shows it. The DXF file keeps the drawing as it was written.
+from ezdxf.enums import TextEntityAlignment
+import logging
+logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)  # the text style's font: a stand-in is used
+for insert in msp.query("INSERT"):
+    block = doc.blocks.get(insert.dxf.name)
+    if block is None:
+        continue
+    m = insert.matrix44()
+    for attdef in block.query("ATTDEF"):
+        if not attdef.is_const or attdef.is_invisible:
+            continue
+        at = attdef.dxf.align_point if attdef.dxf.halign else attdef.dxf.insert
+        text = msp.add_text(attdef.dxf.text, height=attdef.dxf.height * abs(insert.dxf.yscale),
+                            rotation=insert.dxf.rotation, dxfattribs={"layer": insert.dxf.layer})
+        text.set_placement(m.transform(at), align=TextEntityAlignment.MIDDLE_CENTER)
 draw.qsave(msp, sys.argv[2], bg="#FFFFFF", dpi=150)
 PY
 

@@ -63,6 +63,7 @@ function QWC.begin(draw, dax, englishName, rightRange)
     c.dR = QWC.bore(val("insideR", 0), v(3), v(4))
   end
   c.bolt = val("bolt", 1) ~= 0
+  c.english = englishName
   -- clamp slit: about 3 % of the diameter, never narrower than 0.5 mm
   c.slit = math.max(0.5, math.floor(c.D * 0.3 + 0.5) / 10)
   if PdvVal then
@@ -100,9 +101,10 @@ function QWC.cenline(c, x, y, dir, a, b)
   return on
 end
 
--- The axis of the front view.
+-- The axis of the front view, through the part and the shaft ends.
 function QWC.axis(c)
-  return QWC.cenline(c, c.L / 2, 0, 0, c.L / 2, c.L / 2)
+  local half = c.L / 2 + QWC.shaft_length(c)
+  return QWC.cenline(c, c.L / 2, 0, 0, half, half)
 end
 
 -- Bores as hidden lines: the left bore from x = 0 to xl, the right bore from
@@ -122,21 +124,29 @@ function QWC.through_bores(c)
   QWC.bores(c, c.L / 2, c.L / 2)
 end
 
+-- The draw-data file of the clamp screws seen head-on, one figure a thread
+-- ("M2" .. "M6"), with the screw's centre mark (install folder relative).
+QWC.SCREWS = "qixwyn\\SCREWS.JSON"
+
 -- One clamp screw seen head-on in the front view at (x, G): the counterbore,
--- and with bolts the screw head with its hexagon socket; without bolts the
--- tapped hole.
+-- and with bolts the screw head from the clamp screws' draw-data file;
+-- without bolts the tapped hole with its centre mark.
 function QWC.screw_front(c, x)
   local M, G = c.M, c.G
   QWC.circle(c, x, G, 0.9 * M, OUTLINE)
   if c.bolt then
+    local key = string.format("M%g", M)
+    if c.draw:drawData(QWC.SCREWS, P(x, G), key, OUTLINE) == 1 then
+      return
+    end
+    -- the file is missing or broken (it said so): the head drawn here
     QWC.circle(c, x, G, 0.8 * M, OUTLINE)
     c.draw:draw_polygon_layer(P(x, G), 0, 0.8 * M, OUTLINE)
   else
     QWC.circle(c, x, G, 0.425 * M, OUTLINE)
     QWC.circle(c, x, G, 0.5 * M, THIN)
   end
-  QWC.cenline(c, x, G, 0, 0.9 * M, 0.9 * M)
-  QWC.cenline(c, x, G, 1, 0.9 * M, 0.9 * M)
+  c.draw:draw_circle_pclline(0, P(x, G), 0, 1.8 * M)
 end
 
 -- The clamp screws of both hubs: xs are positions from the left end face;
@@ -148,13 +158,62 @@ function QWC.clamp_screws(c, xs)
   end
 end
 
--- Bill-of-materials balloon with the model code above the front view.
+-- Bill-of-materials balloon: the balloon block scaled to a circle of this
+-- diameter, set off the part with a leader.
+local BALLOON = 6
+
+-- The balloon of the placed part in the front view, when the drawing
+-- options ask for balloons (opt_bmfg bit 0; the drawer turns the option off
+-- in the other views): its attributes name the model with its bores, the
+-- English name, the size and the quantity. A leader runs from the outline
+-- (its arrow there) to the balloon's rim; leaders take their points as they
+-- are, so this one follows the mirror itself. With specification texts on
+-- (bit 1) put_text sets the code beside a balloon of its own instead.
 function QWC.balloon(c, view)
-  if view ~= 0 or val("opt_bmfg", 0) == 0 then
+  local show = val("opt_bmfg", 0)
+  if view ~= 0 or show == 0 then
     return
   end
-  local code = (PdvVal and PdvVal.code) or ""
-  c.draw:put_text(P(c.L / 2, c.R + 3), 0, code, code, 0, 2.5, 256)
+  if math.floor(show / 2) % 2 == 1 then
+    local code = (PdvVal and PdvVal.code) or ""
+    c.draw:put_text(P(c.L / 2, c.R + 3), 0, code, code, 0, 2.5, 256)
+    return
+  end
+  -- from the top edge over the right hub, up and to the right
+  local tx, ty, dx, dy = 0.7 * c.L, c.R, 0.6, 0.8
+  local far = 2 * BALLOON
+  local bx, by = tx + far * dx, ty + far * dy
+  local code = string.gsub((PdvVal and PdvVal.code) or "", "%s", "")
+  c.draw:put_bm(P(bx, by), { NAME = QWC.model_text(), ENAME = c.english, SPEC = code, REMARK = "QTY 1" },
+                BALLOON, BALLOON)
+  local rim = BALLOON / 2
+  local sx = c.draw:mirror_state() and -1 or 1
+  c.draw:put_leader(P(sx * tx, ty), P(sx * (bx - rim * dx), by - rim * dy))
+end
+
+-- Shaft ends in the front view: each shaft leaves its bore for SHAFT times
+-- the outer diameter and is cut short by a break line, an S-shaped spline
+-- across it. Adjacent parts go on the thin layer.
+local SHAFT = 0.5
+function QWC.shaft_length(c)
+  return SHAFT * c.D
+end
+
+function QWC.shafts(c)
+  local S = QWC.shaft_length(c)
+  -- each shaft: where it leaves its hub, where it is cut, its diameter
+  for _, shaft in ipairs({ { 0, -S, c.dL }, { c.L, c.L + S, c.dR } }) do
+    local x0, x1, d = shaft[1], shaft[2], shaft[3]
+    local r = d / 2
+    QWC.line(c, x0, r, x1, r, THIN)
+    QWC.line(c, x0, -r, x1, -r, THIN)
+    local w = d / 8
+    local brk = PolyLine()
+    for _, q in ipairs({ { x1, r }, { x1 - w, r / 2 }, { x1 + w, -r / 2 }, { x1, -r } }) do
+      brk:add(P(q[1], q[2]))
+    end
+    c.draw:put_spline_fit(brk, 3, false, THIN)
+  end
 end
 
 -- End view of a clamp hub of bore d: one closed outline running round the
@@ -197,8 +256,8 @@ function QWC.hub_end(c, d, side)
   else
     QWC.cenline(c, 0, G, 0, xt, xo)
   end
-  QWC.cenline(c, 0, 0, 0, R, R)
-  QWC.cenline(c, 0, 0, 1, R, R)
+  -- the centre mark of the bore, across the whole hub
+  c.draw:draw_circle_cenline(0, 2 * R)
 end
 
 -- Points at n equal steps on a circle of diameter p, the first half a step
@@ -224,6 +283,7 @@ function QWC.draw(view, c, front, ends)
     end
   else
     front(c)
+    QWC.shafts(c)
     QWC.axis(c)
     QWC.balloon(c, view)
   end

@@ -25,9 +25,21 @@ local function front(c)
   C.clamp_screws(c, { c.F })
 end
 
--- Behind the hub's end face: the inside of the jaws.
+-- Behind the hub's end face: the inside of the jaws and the hub's own jaws,
+-- as many as the table gives, each between two radial flanks. The two hubs'
+-- jaws take turns round the circle with a spider leg between neighbours, so
+-- one jaw spans a little less than half a pitch.
 local function ends(c, side)
-  QWC.circle(c, 0, 0, c.v(13) / 2, QWC.HIDDEN)
+  local n, ri, R = c.v(11), c.v(13) / 2, c.R
+  QWC.circle(c, 0, 0, ri, QWC.HIDDEN)
+  local half = 0.75 * math.pi / (2 * n)
+  for k = 0, n - 1 do
+    -- the right hub's jaws sit half a pitch round from the left hub's
+    local mid = math.pi / 2 + 2 * math.pi * k / n + (side > 0 and math.pi / n or 0)
+    for _, a in ipairs({ mid - half, mid + half }) do
+      QWC.line(c, ri * math.cos(a), ri * math.sin(a), R * math.cos(a), R * math.sin(a), QWC.HIDDEN)
+    end
+  end
 end
 
 QWC.part("QIXWYNJ", front, ends)

@@ -7,7 +7,10 @@
 -- Usage:
 --   local mock = dofile("mock_api.lua")
 --   local st = mock.new_state{ mirror = false, centre = true, polyline = false,
---                              spec_dir = ".../scripts" }
+--                              spec_dir = ".../scripts",
+--                              draw_data = function(file, key) ... end }
+--   -- draw_data answers whether the product's draw-data file (a name
+--   -- relative to the install folder) holds a figure under the key.
 --   -- st.env is the scripts' global table; st.draw() makes a drawing object;
 --   -- st.entities lists what was drawn; st.errors lists misuses found.
 
@@ -261,7 +264,9 @@ function M.new_state(opts)
   method("put_polyline_ex_layer", "Liiii", polyline)
   method("put_polyline_ex", "Liii", function(pl, s, c, f) return polyline(pl, s, c, f, -1) end)
 
-  method("put_cenline", "Pninn", function(base, angle, dir, a, b)
+  -- A centre line along x (dir 0) or y through base, reaching a and b plus
+  -- the centre mark size on either side.
+  local function pclline(dir, base, angle, a, b)
     if not opts.centre then return 0 end
     local e = M.CENTRE_EXTENSION
     a, b = a + e, b + e
@@ -272,7 +277,8 @@ function M.new_state(opts)
       p0:rota(base, angle, -a, 0); p1:rota(base, angle, b, 0)
     end
     return line(p0, p1, 0)
-  end)
+  end
+  method("put_cenline", "Pninn", function(base, angle, dir, a, b) return pclline(dir, base, angle, a, b) end)
   method("put_cenline_zero", "inn", function(dir, a, b)
     if not opts.centre then return 0 end
     local e = M.CENTRE_EXTENSION
@@ -298,6 +304,68 @@ function M.new_state(opts)
   method("draw_polygon", "Pnn", function(b, a, s) polygon(b, a, s, -1) end)
   method("put_text", "Pnssini", function(p, rot, data, shown, kind, height, colour)
     record({ type = "TEXT", layer = 3, pts = { { mx(p.x), p.y } }, text = shown })
+  end)
+
+  method("mirror_state", "", function() return opts.mirror and true or false end)
+
+  -- Centre marks: the centre lines of a circle of diameter d.
+  local function circle_marks(kind, base, angle, d)
+    local h = d / 2
+    pclline(0, base, angle, kind == 0 and h or 0, h)
+    pclline(1, base, angle, h, kind == 2 and 0 or h)
+  end
+  method("put_pclline", "iPnnn", pclline)
+  method("draw_circle_pclline", "iPnn", circle_marks)
+  method("draw_circle_cenline", "in", function(kind, d) circle_marks(kind, new_point(0, 0, 0, 0), 0, d) end)
+
+  method("put_spline_fit", "Lnbi", function(pl, degree, closed, layer)
+    if not (degree >= 1 and degree < 12) then fail("put_spline_fit: degree " .. degree .. " outside 1..11") end
+    if #pl.pts < math.max(2, math.floor(degree) - 1) then fail("put_spline_fit: too few fit points") end
+    local pts = {}
+    for _, p in ipairs(pl.pts) do pts[#pts + 1] = { mx(p.x), p.y } end
+    record({ type = "SPLINE", layer = layer, pts = pts })
+  end)
+
+  -- A hatch boundary: points about the base, each r the radius of the arc
+  -- to the next point (0 straight); kept as straight segments here.
+  method("put_hatch_layer", "PLnnsii", function(base, pl, scale, angle, pattern, flags, layer)
+    if pattern == "" then fail("put_hatch_layer: no pattern") end
+    if not (scale > 0) then fail("put_hatch_layer: scale " .. scale .. " is not positive") end
+    if #pl.pts < 3 then fail("put_hatch_layer: a boundary of " .. #pl.pts .. " points") end
+    local pts = {}
+    for k, p in ipairs(pl.pts) do
+      local q = pl.pts[k % #pl.pts + 1]
+      if math.abs(p.x - q.x) < 1e-9 and math.abs(p.y - q.y) < 1e-9 then
+        fail("put_hatch_layer: boundary points " .. k .. " and the next are the same")
+      end
+      pts[#pts + 1] = { mx(base.x + p.x), base.y + p.y }
+    end
+    record({ type = "HATCH", layer = layer, pts = pts, closed = true })
+  end)
+
+  -- The balloon and its leader are notes beside the part: recorded, but not
+  -- held to the part's outline.
+  method("put_bm", "Ptnn", function(p, texts, sx, sy)
+    for _, tag in ipairs({ "NAME", "ENAME", "SPEC", "REMARK" }) do
+      if type(texts[tag]) ~= "string" or texts[tag] == "" then
+        fail("put_bm: attribute " .. tag .. " is " .. tostring(texts[tag]))
+      end
+    end
+    if not (sx > 0 and sy > 0) then fail("put_bm: scale " .. sx .. ", " .. sy) end
+    record({ type = "BALLOON", layer = 3, pts = { { mx(p.x), p.y } }, note = true })
+  end)
+  method("put_leader", "PP", function(p1, p2)
+    record({ type = "LEADER", layer = 3, pts = { { p1.x, p1.y }, { p2.x, p2.y } }, note = true })
+  end)
+
+  -- A draw-data figure: the file and the key must hold one; what it draws
+  -- is the engine's business (its own tests), so only the call is kept.
+  method("drawData", "sPsi", function(file, base, key, layer)
+    if not (opts.draw_data and opts.draw_data(file, key)) then
+      fail("drawData: no figure " .. key .. " in " .. file)
+    end
+    record({ type = "DATA " .. file .. " " .. key, layer = layer, pts = { { mx(base.x), base.y } } })
+    return 1
   end)
 
   for _, name in ipairs(ALL_METHODS) do
@@ -341,6 +409,7 @@ end
 function M.outline_points(e)
   local out = {}
   local function add(x, y) out[#out + 1] = { x, y } end
+  if e.note then return out end
   if e.type == "CIRCLE" then
     local c, r = e.pts[1], e.r
     add(c[1] - r, c[2] - r); add(c[1] + r, c[2] + r)

@@ -159,8 +159,11 @@ local EPS = 1e-6
 local function envelope(view, D, L, mirror)
   local R = D / 2
   if view == 0 then
-    if mirror then return -L, 0, -R, R end
-    return 0, L, -R, R
+    -- the shaft ends leave the hubs for half the outer diameter, and their
+    -- break lines swing an eighth of the shaft's diameter past that
+    local S = D / 2 + D / 8
+    if mirror then return -L - S, S, -R, R end
+    return -S, L + S, -R, R
   end
   return -R, R, -R, R
 end
@@ -168,6 +171,11 @@ end
 local function check_geometry(where, st, view, row, mirror)
   local D, L = row.values[1], row.values[2]
   local x0, x1, y0, y1 = envelope(view, D, L, mirror)
+  -- the part itself, which its axis must cross from end to end
+  local px0, px1 = -D / 2, D / 2
+  if view == 0 then
+    px0, px1 = mirror and -L or 0, mirror and 0 or L
+  end
   local counts = { [-1] = 0, [0] = 0, [1] = 0, [2] = 0, [3] = 0 }
   local axis = false
   for _, e in ipairs(st.entities) do
@@ -179,7 +187,7 @@ local function check_geometry(where, st, view, row, mirror)
         fault("%s: slanted centre line from (%.4g, %.4g) to (%.4g, %.4g)", where, a[1], a[2], b[1], b[2])
       end
       if math.abs(a[2]) < EPS and math.abs(b[2]) < EPS
-         and math.min(a[1], b[1]) <= x0 + EPS and math.max(a[1], b[1]) >= x1 - EPS then
+         and math.min(a[1], b[1]) <= px0 + EPS and math.max(a[1], b[1]) >= px1 - EPS then
         axis = true
       end
     end
@@ -206,11 +214,16 @@ local function check_geometry(where, st, view, row, mirror)
   return counts
 end
 
--- Hidden bore lines at +-d/2 running along the axis.
+-- Hidden bore lines at +-d/2 running along the axis; in a half section the
+-- lower ones are the cut's edges.
 local function has_bore_line(st, d)
   local up, down = false, false
+  local section = false
   for _, e in ipairs(st.entities) do
-    if e.type == "LINE" and e.layer == 2 then
+    if e.type == "HATCH" then section = true end
+  end
+  for _, e in ipairs(st.entities) do
+    if e.type == "LINE" and (e.layer == 2 or (section and e.layer == -1 and e.pts[1][2] < 0)) then
       local a, b = e.pts[1], e.pts[2]
       if math.abs(a[2] - b[2]) < EPS and math.abs(a[1] - b[1]) > EPS then
         if math.abs(a[2] - d / 2) < 1e-6 then up = true end
@@ -248,6 +261,24 @@ local function clamp(v, lo, hi)
   if v == nil or v <= 0 or v < lo then v = lo end
   if v > hi then v = hi end
   return v
+end
+
+-- Draw-data files of the product, read once: whether a file (relative to the
+-- install folder, which holds product/qixwyn) has a figure under a key.
+local draw_data_files = {}
+local function has_figure(file, key)
+  local path = product .. "/" .. file:gsub("\\", "/")
+  if draw_data_files[path] == nil then
+    local text = read_file(path)
+    local okd, doc = false, nil
+    if text then
+      -- comment lines, which the plug-in's reader allows, are left out here
+      okd, doc = pcall(json_decode, (text:gsub("%s*//[^\n]*", "")))
+    end
+    draw_data_files[path] = okd and type(doc) == "table" and doc or false
+  end
+  local doc = draw_data_files[path]
+  return doc and type(doc[key]) == "table" and #doc[key] > 0
 end
 
 -- The run ----------------------------------------------------------------------------
@@ -333,7 +364,8 @@ for _, cmd in ipairs(COMMANDS) do
       local nviews = view_count(s.DRAWTYPE or {})
       local function run(row, view, opts, bores)
         local st = mock.new_state({ mirror = opts.mirror, centre = opts.centre,
-                                    polyline = opts.polyline, spec_dir = product .. "/scripts" })
+                                    polyline = opts.polyline, spec_dir = product .. "/scripts",
+                                    draw_data = has_figure })
         local okl, lerr = st.load(spath)
         if not okl then
           fault("%s: script %s does not load: %s", cmd, spath, tostring(lerr))
