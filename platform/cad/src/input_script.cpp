@@ -34,24 +34,7 @@ bool KeyCode(const std::wstring& name, WPARAM* vk) {
   return false;
 }
 
-bool BoxAnswer(const std::wstring& name, int* answer) {
-  static const struct {
-    const wchar_t* name;
-    int answer;
-  } boxes[] = {{L"ok", IDOK}, {L"cancel", IDCANCEL}, {L"abort", 3}, {L"retry", 4},
-               {L"ignore", 5}, {L"yes", IDYES},       {L"no", IDNO}};
-  for (auto& b : boxes)
-    if (cad::app::EqualNoCase(name, b.name)) {
-      *answer = b.answer;
-      return true;
-    }
-  double v;
-  if (cad::app::ParseReal(name, &v) && v == std::floor(v) && v >= 1 && v <= 11) {
-    *answer = static_cast<int>(v);
-    return true;
-  }
-  return false;
-}
+bool BoxAnswer(const std::wstring& name, int* answer) { return win::MessageBoxAnswerFromName(name, answer); }
 
 bool Integer(const std::wstring& s, int* v) {
   double d;

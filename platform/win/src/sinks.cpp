@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "win/codepage.h"
+#include "win/textcase.h"
 
 namespace win {
 namespace {
@@ -79,3 +80,27 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   std::wstring c = win::Cp949ToWide(caption ? caption : "");
   return MessageBoxW(owner, t.c_str(), c.c_str(), type);
 }
+
+namespace win {
+bool MessageBoxAnswerFromName(std::wstring_view name, int* answer) {
+  static const struct {
+    const wchar_t* name;
+    int answer;
+  } boxes[] = {{L"ok", IDOK}, {L"cancel", IDCANCEL}, {L"abort", 3}, {L"retry", 4},
+               {L"ignore", 5}, {L"yes", IDYES},       {L"no", IDNO}};
+  for (auto& b : boxes)
+    if (EqualNoCase(name, b.name)) {
+      *answer = b.answer;
+      return true;
+    }
+  if (name.empty() || name.size() > 2) return false;
+  int v = 0;
+  for (wchar_t c : name) {
+    if (c < L'0' || c > L'9') return false;
+    v = v * 10 + (c - L'0');
+  }
+  if (v < 1 || v > 11) return false;
+  *answer = v;
+  return true;
+}
+}  // namespace win

@@ -33,6 +33,9 @@ void MessageBoxesClear();
 // its default answer (IDOK, IDYES for yes/no boxes, ...).
 void QueueMessageBoxAnswer(int answer);
 void SetMessageBoxListener(std::function<void(const MessageBoxRecord&)> listener);
+// A message box answer by its name in scripts: ok, cancel, abort, retry,
+// ignore, yes, no (any case), or a number 1 to 11.
+bool MessageBoxAnswerFromName(std::wstring_view name, int* answer);
 // How many times MessageBeep sounded.
 int BeepCount();
 
