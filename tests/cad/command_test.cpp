@@ -382,5 +382,38 @@ TEST_F(CommandTest, InteractiveInputIsAskedAgain) {
   EXPECT_EQ(in.next, in.answers.size());
 }
 
+
+// The UCS command: each answer list and the axes and origin it leaves, in
+// world coordinates.
+TEST_F(CommandTest, UcsOriginTurnsAndWorld) {
+  struct Case {
+    std::vector<const wchar_t*> answers;
+    double origin[3], xdir[3], ydir[3];
+  };
+  const double h = std::sqrt(0.5);
+  const Case cases[] = {
+      {{L"UCS", L"Origin", L"10,5"}, {10, 5, 0}, {1, 0, 0}, {0, 1, 0}},
+      {{L"UCS", L"Z", L"45"}, {10, 5, 0}, {h, h, 0}, {-h, h, 0}},
+      // The new origin is given in the turned system.
+      {{L"UCS", L"O", L"2,0"}, {10 + 2 * h, 5 + 2 * h, 0}, {h, h, 0}, {-h, h, 0}},
+      {{L"UCS", L"X", L"90"}, {10 + 2 * h, 5 + 2 * h, 0}, {h, h, 0}, {0, 0, 1}},
+      {{L"UCS", L""}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+      {{L"UCS", L"Z", L""}, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
+      {{L"UCS", L"W"}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(win::WideToUtf8(c.answers[1]) + " " + (c.answers.size() > 2 ? win::WideToUtf8(c.answers[2]) : ""));
+    ASSERT_EQ(Cmd(Answers(c.answers)), RTNORM);
+    const std::pair<const wchar_t*, const double*> vars[] = {
+        {L"UCSORG", c.origin}, {L"UCSXDIR", c.xdir}, {L"UCSYDIR", c.ydir}};
+    for (const auto& [name, want] : vars) {
+      resbuf rb{};
+      ASSERT_EQ(acedGetVar(name, &rb), RTNORM);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(rb.resval.rpoint[i], want[i], 1e-12) << win::WideToUtf8(name) << i;
+    }
+  }
+  EXPECT_EQ(Cmd(Answers({L"UCS", L"Q"})), RTERROR);
+}
+
 }  // namespace
 }  // namespace cadtest

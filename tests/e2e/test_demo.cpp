@@ -108,6 +108,31 @@ class Demo : public ::testing::Test {
     return d;
   }
 
+  // The option file of the install folder: the seven leading switches
+  // (centre lines, Mult Draw, next state, model display, polylines, groups,
+  // fixed angle on), no fixed angle, a 15 degree increment, coordinates,
+  // specification and English on.
+  void WriteOptions(std::initializer_list<int> switches) {
+    std::string opt = "PDV DRAW Option Data File V1.0 ";
+    opt += '\x1A';
+    opt += '\0';
+    auto i32 = [&](int v) {
+      for (int k = 0; k < 4; ++k) opt += static_cast<char>((static_cast<unsigned>(v) >> (8 * k)) & 0xFF);
+    };
+    auto f64 = [&](double v) {
+      unsigned long long bits;
+      std::memcpy(&bits, &v, 8);
+      for (int k = 0; k < 8; ++k) opt += static_cast<char>((bits >> (8 * k)) & 0xFF);
+    };
+    for (int v : switches) i32(v);
+    f64(0.0);
+    i32(1);
+    f64(kPi / 12);
+    for (int v : {1, 1, 1}) i32(v);
+    ASSERT_EQ(opt.size(), 93u);
+    std::ofstream(root_ / "machine" / "drive_c" / "Pardovane" / "2010" / "PDVOPTION.DAT", std::ios::binary) << opt;
+  }
+
   fs::path root_;
 };
 
@@ -138,26 +163,7 @@ TEST_F(Demo, EntitiesAreTurnedAndMovedToThePickedPointAndAngle) {
 
 TEST_F(Demo, TheDemoScriptPlacesEveryCouplingAndOneUTakesAwayOnePart) {
   // The demo's options: Mult Draw with Next State, English, no texts.
-  {
-    std::string opt = "PDV DRAW Option Data File V1.0 ";
-    opt += '\x1A';
-    opt += '\0';
-    auto i32 = [&](int v) {
-      for (int k = 0; k < 4; ++k) opt += static_cast<char>((static_cast<unsigned>(v) >> (8 * k)) & 0xFF);
-    };
-    auto f64 = [&](double v) {
-      unsigned long long bits;
-      std::memcpy(&bits, &v, 8);
-      for (int k = 0; k < 8; ++k) opt += static_cast<char>((bits >> (8 * k)) & 0xFF);
-    };
-    for (int v : {1, 1, 1, 0, 1, 1, 0}) i32(v);
-    f64(0.0);
-    i32(1);
-    f64(kPi / 12);
-    for (int v : {1, 1, 1}) i32(v);
-    ASSERT_EQ(opt.size(), 93u);
-    std::ofstream(root_ / "machine" / "drive_c" / "Pardovane" / "2010" / "PDVOPTION.DAT", std::ios::binary) << opt;
-  }
+  WriteOptions({1, 1, 1, 0, 1, 1, 0});
   const std::string demo = ReadFile(fs::path(QW_SOURCE_DIR) / "tools" / "demo.scr");
   std::string out;
   ASSERT_EQ(Host(demo, "demo.dxf", &out), 0) << out;
@@ -187,6 +193,210 @@ TEST_F(Demo, TheDemoScriptPlacesEveryCouplingAndOneUTakesAwayOnePart) {
   ASSERT_EQ(u.groups.size(), 5u);
   EXPECT_EQ(u.entities, d.entities - d.groups.back().second);
   for (const auto& g : u.groups) EXPECT_NE(g.first, "Coupling_Drafter__Rigid_Coupling");
+}
+
+}  // namespace
+
+namespace {
+
+// A part script that calls every centre-mark, hatch, spline, draw-data,
+// balloon, leader and geometry method, placed by the host program in a
+// moved and turned UCS, once plain and once mirrored. The saved drawing is
+// read back by ezdxf, audited, and its hatches, splines, balloons and
+// leaders compared with where the part puts them.
+const char* const kFixtureScript = R"lua(
+local function P(x, y) return Point(x, y, 0, 0) end
+function QIXWYNR_Draw(view, d, dax)
+  d:set_layer(3)
+  d:ads_print("fixture " .. (d:mirror_state() and "mirrored" or "plain") .. " %s")
+  d:draw_circle_cenline(0, 20)
+  d:draw_circle_pclline(2, P(40, 0), 0, 10)
+  d:put_pclline(0, P(0, -20), 0, 5, 5)
+  d:draw_cenline(P(60, 0), 0, 4, 10, 10, 2)
+  local sq = PolyLine()
+  sq:add(Point(0, 0, 0, 5 * math.sqrt(2)))
+  sq:add(P(10, 0)) sq:add(P(10, 10)) sq:add(P(0, 10))
+  d:put_hatch(P(100, 0), sq, 1, 0, "ANSI31", 0)
+  local k = Values()
+  for _, v in ipairs({0, 0, 0, 1, 1, 1}) do k:add(v) end
+  local cp = PolyLine()
+  cp:add(P(0, 30)) cp:add(P(5, 40)) cp:add(P(10, 30))
+  d:put_spline(cp, k, 2, false, 0)
+  local fit = PolyLine()
+  fit:add(P(20, 30)) fit:add(P(25, 35)) fit:add(P(30, 30)) fit:add(P(35, 35))
+  d:put_spline_fit(fit, 3.7, false, 2)
+  d:drawData("FIXTURE.JSON", P(0, 60), "figure", 1)
+  d:put_bm(P(20, 50), {NAME = "fixture", ENAME = "Fixture part", SPEC = "FX-1", REMARK = "QTY 2"}, 2, 2)
+  d:put_leader(P(1, 2), P(3, 4))
+  d:put_leader2(P(0, 0), P(-5, 5), P(-9, 5))
+  local out = P(-1, -1)
+  local rc = d:acdbInters(P(0, 0), P(2, 0), P(1, -1), P(1, 1), 1, out)
+  local far = d:acutPolar(Point(1, 2, 3, 0), 0, 5)
+  d:ads_print(string.format("geometry %.4f %.4f %d %.1f,%.1f %.1f,%.1f,%.1f", d:acutAngle(P(0, 0), P(0, 1)),
+                            d:acutDistance(P(0, 0), P(3, 4)), rc, out.x, out.y, far.x, far.y, far.z))
+end
+function QIXWYNR_Model() return "FX" end
+function QIXWYNR_Slide() return "FX_F" end
+)lua";
+
+const char* const kFixtureFigure = R"json({"figure": [
+  {"type": "line", "data": [{"type": "start", "pos": {"x": 0, "y": 0}}, {"type": "end", "pos": {"x": 10, "y": 0}}]},
+  {"type": "polyline", "data": [{"type": "layer", "layer": 2}, {"type": "point", "pos": {"x": 0, "y": 5}},
+     {"type": "point", "pos": {"x": 10, "y": 5}, "ratio": {"r": 5, "flag": 1}}]},
+  {"type": "spline", "flag": 0, "data": [{"type": "point", "pos": {"x": 0, "y": 10}},
+     {"type": "point", "pos": {"x": 10, "y": 10}}, {"type": "degree", "degree": 1},
+     {"type": "knot", "knot": 0}, {"type": "knot", "knot": 0}, {"type": "knot", "knot": 1}, {"type": "knot", "knot": 1}]}
+]})json";
+
+// What the reader prints, one item a line.
+const char* const kFixtureReader = R"py(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print("AUDIT", len(doc.audit().errors))
+msp = doc.modelspace()
+for e in msp.query("HATCH"):
+    for path in e.paths:
+        vs = path.vertices
+        print("HATCH", e.dxf.layer, e.dxf.pattern_name, len(vs), " ".join("%.9f %.9f %.9f" % (v[0], v[1], v[2]) for v in vs))
+for e in msp.query("SPLINE"):
+    print("SPLINE", e.dxf.layer, e.dxf.degree, len(e.control_points), len(e.fit_points),
+          " ".join("%.9f %.9f" % (p[0], p[1]) for p in list(e.control_points) + list(e.fit_points)))
+for e in msp.query("INSERT"):
+    values = " ".join("%s=%s" % (a.dxf.tag, a.dxf.text.replace(" ", "_")) for a in e.attribs)
+    print("INSERT", e.dxf.name, e.dxf.layer, "%.9f %.9f %.9f %.9f" % (e.dxf.insert.x, e.dxf.insert.y, e.dxf.xscale, e.dxf.rotation), values)
+for e in msp.query("LEADER"):
+    print("LEADER", len(e.vertices), " ".join("%.9f %.9f" % (v[0], v[1]) for v in e.vertices))
+for kind in ("LINE", "LWPOLYLINE"):
+    print("COUNT", kind, len(msp.query(kind)))
+)py";
+
+struct Placed {
+  bool mirror;
+  double ox, oy, turn;  // UCS origin and turn (degrees) in the world
+  // World point of a part point (after the mirror rule) placed at the UCS
+  // origin with angle 0.
+  std::pair<double, double> W(double x, double y) const {
+    const double a = turn * kPi / 180.0, c = std::cos(a), s = std::sin(a);
+    if (mirror) x = -x;
+    return {ox + c * x - s * y, oy + s * x + c * y};
+  }
+};
+
+TEST_F(Demo, EveryNewPrimitiveInATurnedUcsPlainAndMirrored) {
+  WriteOptions({1, 0, 0, 0, 1, 1, 0});  // centre lines, polylines, groups; one part a command
+  const fs::path install = root_ / "machine" / "drive_c" / "Pardovane";
+  std::ofstream(install / "SPEC" / "QIXWYN.LUA") << kFixtureScript;
+  std::ofstream(install / "2010" / "FIXTURE.JSON") << kFixtureFigure;
+  std::ofstream(root_ / "fixture.py") << kFixtureReader;
+
+  for (const Placed& run : {Placed{false, 50, 20, 30}, Placed{true, 50, 20, 30}}) {
+    SCOPED_TRACE(run.mirror ? "mirrored" : "plain");
+    std::string script = "UCS O 50,20\nUCS Z 30\n(QIXWYN_QIXWYNR)\n";
+    script += run.mirror ? "!press tab\n0,0\n0\n" : "0,0\n0\n";
+    std::string out;
+    ASSERT_EQ(Host(script, "fixture.dxf", &out), 0) << out;
+    EXPECT_NE(out.find(run.mirror ? "fixture mirrored %s" : "fixture plain %s"), std::string::npos) << out;
+    EXPECT_NE(out.find("geometry 1.5708 5.0000 5100 1.0,0.0 6.0,2.0,3.0"), std::string::npos) << out;
+    EXPECT_EQ(out.find("not yet available"), std::string::npos);
+
+    const std::string cmd = "/usr/bin/python3 " + (root_ / "fixture.py").string() + " " +
+                            (root_ / "fixture.dxf").string() + " > " + (root_ / "read.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(root_ / "read.txt");
+    std::istringstream in(ReadFile(root_ / "read.txt"));
+    std::map<std::string, int> seen;
+    std::string word;
+    auto near = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
+    auto at = [&](double gx, double gy, double x, double y) {
+      const auto w = run.W(x, y);
+      EXPECT_TRUE(near(gx, w.first) && near(gy, w.second))
+          << "(" << gx << ", " << gy << ") is not (" << w.first << ", " << w.second << ") of (" << x << ", " << y << ")";
+    };
+    while (in >> word) {
+      ++seen[word];
+      if (word == "AUDIT") {
+        int n = -1;
+        in >> n;
+        EXPECT_EQ(n, 0);
+      } else if (word == "HATCH") {
+        std::string layer, pattern;
+        int n = 0;
+        in >> layer >> pattern >> n;
+        EXPECT_EQ(layer, "0");
+        EXPECT_EQ(pattern, "ANSI31");
+        ASSERT_EQ(n, 4);
+        const double xs[] = {100, 110, 110, 100}, ys[] = {0, 0, 10, 10};
+        // A quarter circle from the first point, turned round by the mirror.
+        const double bulges[] = {std::tan(kPi / 8) * (run.mirror ? -1 : 1), 0, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+          double x, y, b;
+          in >> x >> y >> b;
+          at(x, y, xs[i], ys[i]);
+          EXPECT_NEAR(b, bulges[i], 1e-6) << i;
+        }
+      } else if (word == "SPLINE") {
+        std::string layer;
+        int degree, ctrl, fit;
+        in >> layer >> degree >> ctrl >> fit;
+        std::vector<std::pair<double, double>> pts(ctrl + fit);
+        for (auto& p : pts) in >> p.first >> p.second;
+        if (ctrl == 3) {
+          EXPECT_EQ(layer, "CENTER");
+          EXPECT_EQ(degree, 2);
+          const double xs[] = {0, 5, 10}, ys[] = {30, 40, 30};
+          for (int i = 0; i < 3; ++i) at(pts[i].first, pts[i].second, xs[i], ys[i]);
+        } else if (fit == 4) {
+          EXPECT_EQ(layer, "HIDDEN");
+          EXPECT_EQ(degree, 3);  // 3.7 cut toward zero
+          const double xs[] = {20, 25, 30, 35}, ys[] = {30, 35, 30, 35};
+          for (int i = 0; i < 4; ++i) at(pts[i].first, pts[i].second, xs[i], ys[i]);
+        } else {
+          // The draw-data figure's spline, placed at (0, 60), on its layer kind.
+          EXPECT_EQ(layer, "HIDDEN");
+          EXPECT_EQ(degree, 1);
+          ASSERT_EQ(ctrl, 2);
+          at(pts[0].first, pts[0].second, 0, 70);
+          at(pts[1].first, pts[1].second, 10, 70);
+        }
+      } else if (word == "INSERT") {
+        std::string name, layer, values;
+        double x, y, scale, rotation;
+        in >> name >> layer >> x >> y >> scale >> rotation >> values;
+        std::string rest;
+        std::getline(in, rest);
+        values += rest;
+        EXPECT_EQ(name, "PDVBM");
+        EXPECT_EQ(layer, "BOM");
+        at(x, y, 20, 50);
+        EXPECT_NEAR(scale, 2.0, 1e-9);
+        EXPECT_NEAR(rotation, 30.0, 1e-6);
+        EXPECT_EQ(values, "ENAME=Fixture_part NAME=fixture REMARK=QTY_2 SPEC=FX-1");
+      } else if (word == "LEADER") {
+        int n;
+        in >> n;
+        std::vector<std::pair<double, double>> v(n);
+        for (auto& p : v) in >> p.first >> p.second;
+        // Leaders take the script's points as they are: no mirror, no UCS
+        // turn; the placement then moves them with the part.
+        const std::vector<std::pair<double, double>> want =
+            n == 2 ? std::vector<std::pair<double, double>>{{1, 2}, {3, 4}}
+                   : std::vector<std::pair<double, double>>{{0, 0}, {-5, 5}, {-9, 5}};
+        for (int i = 0; i < n; ++i) {
+          EXPECT_NEAR(v[i].first, want[i].first + 50, 1e-6) << i;
+          EXPECT_NEAR(v[i].second, want[i].second + 20, 1e-6) << i;
+        }
+      } else if (word == "COUNT") {
+        std::string kind;
+        int n;
+        in >> kind >> n;
+        // Lines: 2 + 2 + 1 centre lines, 8 for pattern 4, the figure's line.
+        EXPECT_EQ(n, kind == "LINE" ? 14 : 1) << kind;
+      }
+    }
+    EXPECT_EQ(seen["HATCH"], 1);
+    EXPECT_EQ(seen["SPLINE"], 3);
+    EXPECT_EQ(seen["INSERT"], 1);
+    EXPECT_EQ(seen["LEADER"], 2);
+  }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ CmdFn Lookup(const std::wstring& upper) {
   if (upper == L"-BHATCH") return CmdBhatch;
   if (upper == L"UNDO") return CmdUndo;
   if (upper == L"U") return CmdU;
+  if (upper == L"UCS") return CmdUcs;
   return nullptr;
 }
 

@@ -55,6 +55,7 @@ int CmdInsert(Prompter& p);
 int CmdBhatch(Prompter& p);
 int CmdUndo(Prompter& p);
 int CmdU(Prompter& p);
+int CmdUcs(Prompter& p);
 
 // Adds an INSERT with its attributes and sequence end.
 Handle AddComplex(DbImpl& db, Entity ins, std::vector<Entity> attribs, int block);
