@@ -31,6 +31,8 @@ struct Drawing {
   std::vector<std::vector<double>> lines;           // x1 y1 x2 y2
   std::vector<std::pair<std::string, int>> groups;  // description, entity count
   std::map<std::string, int> layers;                // entities per layer
+  std::map<std::string, int> types;                 // entities per type
+  int filledBalloons = 0;                           // BOM references with their texts
   int entities = 0;
 };
 
@@ -71,6 +73,10 @@ class Demo : public ::testing::Test {
                          "print('ENTITIES', len(msp))\n"
                          "for e in msp:\n"
                          "    print('LAYER', e.dxf.layer)\n"
+                         "    print('TYPE', e.dxftype())\n"
+                         "for e in msp.query('INSERT[layer==\"BOM\"]'):\n"
+                         "    a = {x.dxf.tag: x.dxf.text for x in e.attribs}\n"
+                         "    if a.get('NAME') and a.get('ENAME') and a.get('SPEC'): print('FILLED')\n"
                          "for e in msp.query('LINE'):\n"
                          "    s, t = e.dxf.start, e.dxf.end\n"
                          "    print('LINE %.9f %.9f %.9f %.9f' % (s.x, s.y, t.x, t.y))\n"
@@ -89,6 +95,11 @@ class Demo : public ::testing::Test {
         in >> d.auditErrors;
       } else if (word == "ENTITIES") {
         in >> d.entities;
+      } else if (word == "TYPE") {
+        in >> word;
+        ++d.types[word];
+      } else if (word == "FILLED") {
+        ++d.filledBalloons;
       } else if (word == "LAYER") {
         in >> word;
         ++d.layers[word];
@@ -162,8 +173,9 @@ TEST_F(Demo, EntitiesAreTurnedAndMovedToThePickedPointAndAngle) {
 }
 
 TEST_F(Demo, TheDemoScriptPlacesEveryCouplingAndOneUTakesAwayOnePart) {
-  // The demo's options: Mult Draw with Next State, English, no texts.
-  WriteOptions({1, 1, 1, 0, 1, 1, 0});
+  // The demo's options: Mult Draw with Next State, English, balloons, no
+  // specification texts.
+  WriteOptions({1, 1, 1, 1, 1, 1, 0});
   const std::string demo = ReadFile(fs::path(QW_SOURCE_DIR) / "tools" / "demo.scr");
   std::string out;
   ASSERT_EQ(Host(demo, "demo.dxf", &out), 0) << out;
@@ -185,7 +197,15 @@ TEST_F(Demo, TheDemoScriptPlacesEveryCouplingAndOneUTakesAwayOnePart) {
     EXPECT_EQ(n, std::string(part) == "Oldham" ? 2 : 1) << part;
   }
   for (const auto& [layer, n] : d.layers)
-    EXPECT_TRUE(layer == "0" || layer == "CENTER" || layer == "HIDDEN" || layer == "THIN") << layer;
+    EXPECT_TRUE(layer == "0" || layer == "CENTER" || layer == "HIDDEN" || layer == "THIN" || layer == "BOM") << layer;
+  // A balloon on each part placed in its front view (helical, disk, the
+  // first Oldham coupling, rigid), the rigid coupling's section hatched, a
+  // break line at both shaft ends of each front view.
+  EXPECT_EQ(d.types.at("INSERT"), 4);
+  EXPECT_EQ(d.filledBalloons, 4);
+  EXPECT_EQ(d.types.at("HATCH"), 1);
+  EXPECT_EQ(d.types.at("SPLINE"), 8);
+  EXPECT_EQ(d.types.at("LEADER"), 4);
   EXPECT_GT(d.layers.count("CENTER"), 0u);
   EXPECT_GT(d.layers.count("HIDDEN"), 0u);
 
@@ -217,6 +237,9 @@ function QIXWYNR_Draw(view, d, dax)
   sq:add(Point(0, 0, 0, 5 * math.sqrt(2)))
   sq:add(P(10, 0)) sq:add(P(10, 10)) sq:add(P(0, 10))
   d:put_hatch(P(100, 0), sq, 1, 0, "ANSI31", 0)
+  local tri = PolyLine()
+  tri:add(P(0, 0)) tri:add(P(10, 0)) tri:add(P(0, 10))
+  d:put_hatch_layer(P(130, 0), tri, 1, 0, "ANSI31", 4, 1)
   local k = Values()
   for _, v in ipairs({0, 0, 0, 1, 1, 1}) do k:add(v) end
   local cp = PolyLine()
@@ -321,13 +344,13 @@ TEST_F(Demo, EveryNewPrimitiveInATurnedUcsPlainAndMirrored) {
         std::string layer, pattern;
         int n = 0;
         in >> layer >> pattern >> n;
-        EXPECT_EQ(layer, "0");
         EXPECT_EQ(pattern, "ANSI31");
-        ASSERT_EQ(n, 4);
-        const double xs[] = {100, 110, 110, 100}, ys[] = {0, 0, 10, 10};
+        ASSERT_EQ(n, layer == "THIN" ? 3 : 4) << layer;
+        std::vector<double> xs = {100, 110, 110, 100}, ys = {0, 0, 10, 10};
         // A quarter circle from the first point, turned round by the mirror.
-        const double bulges[] = {std::tan(kPi / 8) * (run.mirror ? -1 : 1), 0, 0, 0};
-        for (int i = 0; i < 4; ++i) {
+        std::vector<double> bulges = {std::tan(kPi / 8) * (run.mirror ? -1 : 1), 0, 0, 0};
+        if (layer == "THIN") xs = {130, 140, 130}, ys = {0, 0, 10}, bulges = {0, 0, 0};
+        for (int i = 0; i < n; ++i) {
           double x, y, b;
           in >> x >> y >> b;
           at(x, y, xs[i], ys[i]);
@@ -392,7 +415,7 @@ TEST_F(Demo, EveryNewPrimitiveInATurnedUcsPlainAndMirrored) {
         EXPECT_EQ(n, kind == "LINE" ? 14 : 1) << kind;
       }
     }
-    EXPECT_EQ(seen["HATCH"], 1);
+    EXPECT_EQ(seen["HATCH"], 2);
     EXPECT_EQ(seen["SPLINE"], 3);
     EXPECT_EQ(seen["INSERT"], 1);
     EXPECT_EQ(seen["LEADER"], 2);
