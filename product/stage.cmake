@@ -106,3 +106,13 @@ while(_qw_dru_programs)
     add_dependencies(stage ${_qw_target})
   endif()
 endwhile()
+
+# The command window module, under the file name that row "DRU" registers
+# for the 2010 release: the start-up plug-in of the installation.
+if(TARGET CmdWindow)
+  add_custom_command(TARGET stage POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:CmdWindow>
+            ${QW_PRODUCT_INSTALL}/PDVDRU2010.x64.ARX
+    VERBATIM)
+  add_dependencies(stage CmdWindow)
+endif()

@@ -37,9 +37,17 @@ bool ItemFromJson(const Json::Value& v, tagLIST_ITEM_DATA& item) {
   }
   JsonWide(v, "arx", item.arx);
   JsonUInt(v, "disable", item.disable);
-  // The module of an item is loaded from the install folder; a name that
-  // leads out of it is not accepted.
-  return IsNameInsideFolder(item.arx);
+  // The item's cmd names its commands and is typed into the host; its module
+  // is loaded from the install folder, so a name that leads out of it is not
+  // accepted.
+  return IsCommandName(item.cmd, 1, kMaxItemCommand) && IsNameInsideFolder(item.arx);
+}
+
+// The header's cmd prefixes the built-in items' cmds ("OPTL" the longest
+// suffix); the menu file and the icon strip lie in the install folder.
+bool IsUsableHeader(const tagLIST_MAIN_DATA& main) {
+  return IsCommandName(main.cmd, 0, kMaxItemCommand - 4) && IsNameInsideFolder(main.menu) &&
+         IsNameInsideFolder(main.image);
 }
 
 // A parsed file whose root can hold keys: an object, or `null`, which holds
@@ -49,6 +57,16 @@ bool ParseRoot(const std::string& text, Json::Value& root) {
 }
 
 }  // namespace
+
+bool IsCommandName(const std::wstring& name, std::size_t minLength, std::size_t maxLength) {
+  if (name.size() < minLength || name.size() > maxLength) return false;
+  for (wchar_t c : name) {
+    bool ok = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_' ||
+              c == L'-';
+    if (!ok) return false;
+  }
+  return true;
+}
 
 bool IsNameInsideFolder(const std::wstring& name) {
   if (name.empty()) return true;
@@ -108,7 +126,10 @@ bool ParseCommandFile(const std::string& text, tagLIST_MAIN_DATA& main,
       }
     }
   }
-  FillListMainData(main, JsonMember(root, "main"));
+  tagLIST_MAIN_DATA filled = main;
+  FillListMainData(filled, JsonMember(root, "main"));
+  if (!IsUsableHeader(filled)) return false;
+  main = std::move(filled);
   if (items) items->insert(items->end(), parsed.begin(), parsed.end());
   return true;
 }

@@ -35,6 +35,7 @@ std::wstring Describe(const std::vector<InputEvent>& evs) {
       case InputKind::Clock: out += L"clock" + std::to_wstring(e.ms); break;
       case InputKind::BoxAnswer: out += L"box" + std::to_wstring(e.answer); break;
       case InputKind::Dialog: out += L"dialog[" + e.text + L"]"; break;
+      case InputKind::ColorAnswer: out += L"color" + std::to_wstring(e.answer); break;
     }
   }
   return out;
@@ -74,6 +75,8 @@ TEST(ScriptLines, EachLineGivesItsEvents) {
       {L"!box yes", L"box6"},
       {L"!box 2", L"box2"},
       {L"!dialog click OK", L"dialog[click OK]"},
+      {L"!color 42", L"color42"},
+      {L"!colour cancel", L"color-1"},
   };
   for (auto& c : cases) {
     std::vector<InputEvent> evs;
@@ -88,7 +91,7 @@ TEST(ScriptLines, MalformedDirectivesAreRefusedWithAMessage) {
                           L"!press a b",  L"!move",          L"!move 1",       L"!move x y",
                           L"!move 1,",    L"!click 1 2 3",   L"!clock",        L"!clock -5",
                           L"!clock 1.5",  L"!box maybe",     L"!box 99",       L"!dialog",
-                          L"!esc now"};
+                          L"!esc now",    L"!color",         L"!color 257",    L"!color red"};
   for (const wchar_t* line : bad) {
     std::vector<InputEvent> evs;
     std::wstring error;

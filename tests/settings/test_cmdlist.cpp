@@ -160,9 +160,8 @@ TEST(CommandFileText, ValuesOfAnotherTypeCountAsAbsent) {
       "  \"width\": -3, \"code\": 4294967296, \"version\": null, \"url\": {\"a\": 1},\n"
       "  \"image\": \"\xC7\", \"menu\": true},\n"
       " \"commands\": [\n"
-      "  {\"cmd\": [\"A\"], \"title\": \"not an array\", \"disable\": \"1\"},\n"
+      "  {\"cmd\": \"A\", \"title\": \"not an array\", \"disable\": \"1\", \"arx\": 3},\n"
       "  {\"cmd\": \"B\", \"title\": [1, \"English\"], \"disable\": 2.7},\n"
-      "  \"not an item\", 7, null,\n"
       "  {\"cmd\": \"C\\u0000D\", \"disable\": false}\n"
       " ]}";
   tagLIST_MAIN_DATA main;
@@ -181,28 +180,64 @@ TEST(CommandFileText, ValuesOfAnotherTypeCountAsAbsent) {
   EXPECT_EQ(main.code, 13);
   EXPECT_EQ(main.image, L"keep");  // not code page 949
   EXPECT_EQ(main.menu, L"");
-  // Every element is an item, so positions stay the items' indices; one that
-  // is no object holds no keys.
-  ASSERT_EQ(items.size(), 6u);
-  EXPECT_EQ(items[0].cmd, L"");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].cmd, L"A");
   EXPECT_EQ(items[0].title[0], L"");
+  EXPECT_EQ(items[0].arx, L"");
   EXPECT_EQ(items[0].disable, 0);
   EXPECT_EQ(items[1].cmd, L"B");
   EXPECT_EQ(items[1].title[0], L"");
   EXPECT_EQ(items[1].title[1], L"English");
   EXPECT_EQ(items[1].disable, 2);  // a fraction is cut off
-  for (size_t i = 2; i < 5; ++i) {
-    EXPECT_EQ(items[i].cmd, L"") << i;
-    EXPECT_EQ(items[i].title[1], L"") << i;
-    EXPECT_EQ(items[i].arx, L"") << i;
-  }
-  EXPECT_EQ(items[5].cmd, L"C");  // a text ends at its first zero character
-  EXPECT_EQ(items[5].disable, 0);
+  EXPECT_EQ(items[2].cmd, L"C");   // a text ends at its first zero character
+  EXPECT_EQ(items[2].disable, 0);
 
   // Large unsigned values keep their 32 bits.
   tagLIST_MAIN_DATA big;
   ASSERT_TRUE(ParseCommandFile("{\"main\": {\"code\": 4294967295}}", big, nullptr));
   EXPECT_EQ(big.code, -1);
+}
+
+// An item's cmd is typed into the host and names its commands; the header's
+// cmd prefixes the built-in items' cmds; menu and icon strip lie in the
+// install folder. Anything else refuses the whole file.
+TEST(CommandFileText, CommandNamesAndFileNames) {
+  const std::string l253(253, 'Q'), l249(249, 'Q');
+  struct Case {
+    std::string main;   // members of "main"
+    std::string items;  // elements of "commands"
+    bool accepted;
+  } cases[] = {
+      {"\"cmd\": \"QIXWYN\"", "{\"cmd\": \"QIXWYNH\"}, {\"cmd\": \"a-b_9\"}", true},
+      {"", "{\"cmd\": \"" + l253 + "\"}", true},
+      {"", "{\"cmd\": \"" + l253 + "Q\"}", false},
+      {"", "{\"cmd\": \"\"}", false},
+      {"", "{\"title\": [\"no cmd\"]}", false},
+      {"", "\"not an item\"", false},
+      {"", "{\"cmd\": \"A B\"}", false},
+      {"", "{\"cmd\": \"A\\nLINE\"}", false},
+      {"", "{\"cmd\": \"(command)\"}", false},
+      {"", "{\"cmd\": \"A;B\"}", false},
+      {"", "{\"cmd\": \"\xC7\xB0\"}", false},
+      {"\"cmd\": \"" + l249 + "\"", "", true},
+      {"\"cmd\": \"" + l249 + "Q\"", "", false},
+      {"\"cmd\": \"QIX WYN\"", "", false},
+      {"\"cmd\": \"\"", "", true},
+      {"\"menu\": \"QIXWYN.MNU\", \"image\": \"icons\\\\QIXWYN\"", "", true},
+      {"\"menu\": \"..\\\\QIXWYN.MNU\"", "", false},
+      {"\"image\": \"C:\\\\x\"", "", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = "{\"main\": {" + c.main + "}, \"commands\": [" + c.items + "]}";
+    tagLIST_MAIN_DATA main;
+    main.cmd = L"OLD";
+    std::vector<tagLIST_ITEM_DATA> items;
+    EXPECT_EQ(ParseCommandFile(text, main, &items), c.accepted) << text;
+    if (!c.accepted) {
+      EXPECT_EQ(main.cmd, L"OLD") << text;
+      EXPECT_TRUE(items.empty()) << text;
+    }
+  }
 }
 
 TEST(CommandFileText, NamesInsideTheFolder) {

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "engine/drawsettings_msgs.h"
+#include "settings/cmdwindow_msgs.h"
 #include "settings/options.h"
 #include "win/types.h"
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cad/acdb.h"
+#include "cad/aced.h"
 #include "cad/dbobjects.h"
 #include "db_model.h"
 #include "win/codepage.h"
@@ -299,8 +300,14 @@ int acdbRegApp(const ACHAR* app) {
 
 Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* ltName, const ACHAR* fileName) {
   if (!ltName || !fileName) return Acad::eInvalidInput;
+  std::wstring path = fileName;
+  if (path.find_first_of(L"\\/:") == std::wstring::npos) {
+    ACHAR found[MAX_PATH * 4];
+    if (acedFindFile(fileName, found) != RTNORM) return Acad::eInvalidInput;
+    path = found;
+  }
   std::string bytes;
-  if (!ReadText(fileName, bytes)) return Acad::eInvalidInput;
+  if (!ReadText(path, bytes)) return Acad::eInvalidInput;
   auto found = ParseLinetypes(bytes, ltName);
   if (found.empty()) return Acad::eKeyNotFound;
   DbImpl& db = impl();

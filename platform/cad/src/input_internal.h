@@ -12,8 +12,10 @@ namespace cad::app {
 bool PeekEvent(InputEvent& e);
 bool PopEvent(InputEvent& e);
 void PushFront(const InputEvent& e);
-// Clock steps and message-box answers.
+// Clock steps, message-box and colour-dialog answers.
 void CarryOut(const InputEvent& e);
+// A colour-dialog answer for the next colour dialog (-1: cancel).
+void QueueColorAnswer(int answer);
 void ReportExhausted();
 void CountCancel();
 

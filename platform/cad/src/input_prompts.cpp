@@ -171,6 +171,7 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
     switch (e.kind) {
       case InputKind::Clock:
       case InputKind::BoxAnswer:
+      case InputKind::ColorAnswer:
         CarryOut(e);
         break;
       case InputKind::Dialog:

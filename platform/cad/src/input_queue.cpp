@@ -60,6 +60,12 @@ InputEvent InputEvent::Box(int answer) {
   e.answer = answer;
   return e;
 }
+InputEvent InputEvent::Color(int answer) {
+  InputEvent e;
+  e.kind = InputKind::ColorAnswer;
+  e.answer = answer;
+  return e;
+}
 InputEvent InputEvent::DialogAction(std::wstring action) {
   InputEvent e;
   e.kind = InputKind::Dialog;
@@ -146,7 +152,7 @@ bool TakeDialogAction(std::wstring& action) {
   for (;;) {
     InputEvent e;
     if (!app::PeekEvent(e)) return false;
-    if (e.kind == InputKind::Clock || e.kind == InputKind::BoxAnswer) {
+    if (e.kind == InputKind::Clock || e.kind == InputKind::BoxAnswer || e.kind == InputKind::ColorAnswer) {
       app::PopEvent(e);
       app::CarryOut(e);
       continue;
@@ -196,6 +202,8 @@ void CarryOut(const InputEvent& e) {
     AdvanceHostClock(e.ms);
   else if (e.kind == InputKind::BoxAnswer)
     win::QueueMessageBoxAnswer(e.answer);
+  else if (e.kind == InputKind::ColorAnswer)
+    QueueColorAnswer(e.answer);
 }
 
 void ReportExhausted() {

@@ -148,6 +148,12 @@ bool ParseScriptLine(std::wstring_view raw, std::vector<InputEvent>& out, std::w
     if (args.size() != 1 || !BoxAnswer(args[0], &answer))
       return fail(L"!box needs ok, cancel, yes, no, abort, retry, ignore or a number");
     out.push_back(InputEvent::Box(answer));
+  } else if (v == L"COLOR" || v == L"COLOUR") {
+    int answer = -1;
+    if (args.size() != 1 ||
+        (!cad::app::EqualNoCase(args[0], L"cancel") && (!Integer(args[0], &answer) || answer < 0 || answer > 256)))
+      return fail(L"!color needs a colour index from 0 to 256 or cancel");
+    out.push_back(InputEvent::Color(answer));
   } else if (v == L"DIALOG") {
     if (rest().empty()) return fail(L"!dialog needs an action");
     out.push_back(InputEvent::DialogAction(rest()));

@@ -2,6 +2,7 @@
 // the command file, whose "main" object is the product's header and whose
 // "commands" array lists the part commands of the command window.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,18 @@ void LoadCommandFile(const std::wstring& name, tagLIST_MAIN_DATA& main,
 bool ParsePointerFile(const std::string& text, std::wstring& commandFileName);
 // The header and, when `items` is given, the listed items of a command file
 // (without the built-in items). All or nothing: on false nothing is changed.
+// Refused: an item cmd that is no command name of 1 to kMaxItemCommand
+// characters, a header cmd longer than kMaxItemCommand - 4 (or not a command
+// name), and arx, menu or image names that leave the install folder.
 bool ParseCommandFile(const std::string& text, tagLIST_MAIN_DATA& main,
                       std::vector<tagLIST_ITEM_DATA>* items);
 // Appends the three built-in items (options, layer options, web site).
 void AppendBuiltInItems(const tagLIST_MAIN_DATA& main, std::vector<tagLIST_ITEM_DATA>& items);
+// An item's cmd becomes the command "C:<cmd>" (at most 255 characters with
+// its terminator) and is typed into the host's command line.
+inline constexpr std::size_t kMaxItemCommand = 253;
+// True when the text has minLength to maxLength characters, each an ASCII
+// letter, a digit, '_' or '-'.
+bool IsCommandName(const std::wstring& name, std::size_t minLength, std::size_t maxLength);
 // True when a relative file name stays inside the folder it is written behind.
 bool IsNameInsideFolder(const std::wstring& name);

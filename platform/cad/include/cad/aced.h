@@ -119,6 +119,18 @@ int acedFindFile(const ACHAR* fileName, ACHAR (&result)[N]) {
   return acedFindFile(fileName, result, N);
 }
 
+// --- colours ---------------------------------------------------------------------------
+// The RGB value of a colour index (1 to 255; 7 is white) as a COLORREF
+// (0x00BBGGRR). 0 (ByBlock), 256 (ByLayer) and anything else out of range
+// answer the value of 7.
+DWORD acedGetRGB(int color);
+// The host's colour dialog on a colour index: RTNORM with the chosen index
+// in color (1 to 255, or 0 and 256 when bAllowMetaColor), RTCAN when it is
+// cancelled (color unchanged). The answer comes from the input: a queued
+// colour answer (script line "!color N" or "!color cancel"); without one the
+// dialog is cancelled and this is reported.
+int acedSetColorDialog(int& color, bool bAllowMetaColor, int nCurLayerColor);
+
 // --- host windows -------------------------------------------------------------------
 // The drawing view of a document window.
 class AcadViewWnd {
@@ -144,6 +156,9 @@ class AcadMainFrame {
   HWND GetSafeHwnd() const { return m_hWnd; }
 };
 AcadMainFrame* acedGetAcadFrame();
+// The host asks a floating window whether it keeps the keyboard focus
+// (answer TRUE) when the pointer leaves it.
+constexpr UINT WM_ACAD_KEEPFOCUS = WM_USER + 0x6D01;
 HWND adsw_acadMainWnd();
 HWND adsw_acadDocWnd();
 
@@ -161,6 +176,7 @@ enum class InputKind {
   Clock,      // the host's clock advances by ms (timers fire)
   BoxAnswer,  // the next message box gets this answer (IDOK, IDYES, ...)
   Dialog,     // an action for the dialog that is open (text)
+  ColorAnswer,  // the next colour dialog gets this answer (-1: cancel)
 };
 enum class MouseButton { Left, Right, Middle };
 
@@ -190,6 +206,7 @@ struct InputEvent {
   static InputEvent Advance(unsigned ms);
   static InputEvent Box(int answer);
   static InputEvent DialogAction(std::wstring action);
+  static InputEvent Color(int answer);
 };
 
 void QueueInput(const InputEvent& ev);

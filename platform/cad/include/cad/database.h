@@ -12,6 +12,8 @@ class DbImpl;
 }
 
 class AcDbDictionary;
+class AcDbLayerTable;
+class AcDbLinetypeTable;
 namespace Acad {
 enum ErrorStatus : int;
 }
@@ -31,8 +33,12 @@ class AcDbDatabase {
 
   // The group dictionary ("ACAD_GROUP"); close it after use.
   Acad::ErrorStatus getGroupDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode);
+  // The layer and linetype tables (cad/symtables.h); close them after use.
+  Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode);
+  Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode);
   // Loads linetype ltName ("*": every linetype) from a linetype file given by
-  // a Windows path. A linetype that is loaded already is left as it is.
+  // a Windows path; a bare file name is looked up on the support path
+  // (acedFindFile). A linetype that is loaded already is left as it is.
   Acad::ErrorStatus loadLineTypeFile(const ACHAR* ltName, const ACHAR* fileName);
 
   // Number of live (not erased) entities in model space, sub-entities not

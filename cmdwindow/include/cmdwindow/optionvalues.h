@@ -1,0 +1,66 @@
+// What the draw-option and layer-option dialogs show and store, apart from
+// their windows: the shown values of an option record (angles in degrees),
+// the angle-increment presets, layer-name checks, the entries and names of
+// a colour list, the linetype file and the layer settings applied to the
+// drawing.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "settings/options.h"
+
+// --- draw options -------------------------------------------------------------------
+constexpr double kPi = 3.141592653589793;
+inline double ToDegrees(double radians) { return radians * 180.0 / kPi; }
+inline double ToRadians(double degrees) { return degrees / 180.0 * kPi; }
+
+struct DrawOptionValues {
+  int centerLine = 0, multDraw = 0, modelDisp = 0, polylineDraw = 0, group = 0;
+  int drawAngleOn = 0, incrementOn = 0, coordinates = 0, specification = 0, english = 0;
+  int stateChoice = 0;  // 0 "Same State", 1 "Next State"
+  double drawAngle = 0;  // degrees
+  double increment = 0;  // degrees
+};
+DrawOptionValues ShownValues(const OptionRecord& record);
+// Copies the shown values into the record (angles to radians; mirror kept).
+// False, and the record untouched, when an angle is not a finite number.
+bool StoreShownValues(const DrawOptionValues& shown, OptionRecord& record);
+// The increment presets "90" ... "5" ("%g"), and the current increment as a
+// ninth entry when no preset lies within 0.1 degrees of it; *selected is
+// the entry to select.
+std::vector<std::wstring> IncrementEntries(double incrementDegrees, int* selected);
+// A number as the dialog shows it: up to 15 significant digits.
+std::wstring FormatNumber(double value);
+
+// --- layer options --------------------------------------------------------------------
+// Trims blanks from both ends of the name in place; true when the name is
+// unusable (empty, only blanks, or holding one of  " ` * , / : ; < = > ? \ | ).
+bool ValidateLayerName(std::wstring& name);
+// Entries of a row's colour list: 1 to 8, the row's colour when it lies
+// from 8 to 255, then "Other..." (kOtherColour).
+constexpr int kOtherColour = 258;
+std::vector<int> ColourEntries(int rowColour);
+// The first entry, the last one not counted, of that value; -1 when none.
+int FindColourEntry(const std::vector<int>& entries, int value);
+// The name drawn for an entry (the last entry is "Other...").
+std::wstring ColourName(int value, bool lastEntry, int english);
+// The entry chosen after the colour dialog: the entry of the chosen colour,
+// inserted before "Other..." when the list lacks it. Answers its position.
+int TakeDialogColour(std::vector<int>& entries, int chosen);
+
+// The linetype file ACAD.LIN: lines that begin with '*' and hold a comma,
+// read whole with their CR/LF stripped; the name lies between the '*' and
+// the first comma, the description after it.
+struct LinetypeLine {
+  std::wstring name;
+  std::wstring description;
+};
+// false when the file is not on the support path or cannot be read.
+bool ReadLinetypeFile(std::vector<LinetypeLine>& lines);
+std::vector<LinetypeLine> ParseLinetypeLines(const std::string& bytes);
+
+// Sets colour and (when given) linetype on the layer of that name in the
+// working database; a layer that does not exist is not created. A linetype
+// the drawing lacks is loaded from ACAD.LIN first. Answers whether the
+// layer was changed.
+bool ApplyLayerSettings(const std::wstring& layer, int colour, const std::wstring* linetype);

@@ -1,0 +1,241 @@
+// The command window's items: their commands in every drawing, running
+// them in their module, the built-in items, the status line, the English
+// flag and the answers to the drawing plug-in's window messages.
+#include <cwctype>
+
+#include "cad/aced.h"
+#include "cad/docman.h"
+#include "cad/rxapp.h"
+#include "cmdwindow/frame.h"
+#include "cmdwindow/mainwnd.h"
+#include "cmdwindow/optiondlg.h"
+#include "settings/cmdwindow_msgs.h"
+#include "settings/folders.h"
+#include "settings/options.h"
+#include "win/shell.h"
+#include "win/sinks.h"
+#include "win/window.h"
+
+namespace {
+
+constexpr UINT kButtonGetCheck = 0x00F0;  // BM_GETCHECK
+
+std::wstring Upper(const std::wstring& s) {
+  std::wstring u = s;
+  for (wchar_t& c : u) c = static_cast<wchar_t>(std::towupper(c));
+  return u;
+}
+
+std::wstring FileNamePart(const std::wstring& path) {
+  std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool IsModuleLoaded(const std::wstring& upperName) {
+  const std::wstring file = FileNamePart(upperName);
+  bool loaded = false;
+  resbuf* list = acedArxLoaded();
+  for (resbuf* rb = list; rb && !loaded; rb = rb->rbnext)
+    if (rb->restype == RTSTR && rb->resval.rstring && Upper(FileNamePart(rb->resval.rstring)) == file) loaded = true;
+  acutRelRb(list);
+  return loaded;
+}
+
+bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
+  std::wstring p = prefix;
+  return text.size() >= p.size() && Upper(text.substr(0, p.size())) == Upper(p);
+}
+
+}  // namespace
+
+bool EnsureItemModule(const std::wstring& arx, std::wstring* upper) {
+  *upper = Upper(arx);
+  if (upper->size() > kMaxModuleName) {
+    acutPrintf(L"\nThe module name %s is longer than %d characters; the item is not run.\n", upper->c_str(),
+               static_cast<int>(kMaxModuleName));
+    return false;
+  }
+  if (IsModuleLoaded(*upper)) return true;
+  const std::wstring path = std::wstring(InstallFolder) + *upper;
+  if (path.size() > kMaxLoadPath) {
+    acutPrintf(L"\nThe module path %s is longer than %d characters; the item is not run.\n", path.c_str(),
+               static_cast<int>(kMaxLoadPath));
+    return false;
+  }
+  if (acedArxLoad(path.c_str()) == RTERROR) {
+    acutPrintf(L"Function Loading error... [%s]\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool IsWebAddress(const std::wstring& url) {
+  std::size_t start = StartsWithNoCase(url, L"http://") ? 7 : StartsWithNoCase(url, L"https://") ? 8 : 0;
+  if (start == 0 || url.size() <= start) return false;
+  for (wchar_t c : url)
+    if (c <= L' ' || c == 0x7F) return false;
+  const wchar_t first = url[start];
+  return first != L'/' && first != L'?' && first != L'#' && first != L':' && first != L'@';
+}
+
+const std::wstring& CPardvnMainDlg::ItemTitle(const tagLIST_ITEM_DATA& item) const {
+  return item.title[english ? 1 : 0];
+}
+
+namespace {
+// Defines or removes "C:<cmd>" with the item's index as its code; at the
+// first failure prints the message with the name and skips the rest.
+void ForEachItemCommand(const std::vector<tagLIST_ITEM_DATA>& items, int (*step)(const ACHAR*, int),
+                        const wchar_t* failure) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::wstring name = L"C:" + items[i].cmd;
+    if (step(name.c_str(), static_cast<int>(i)) != RTNORM) {
+      acutPrintf(failure, name.c_str());
+      return;
+    }
+  }
+}
+}  // namespace
+
+void CPardvnMainDlg::DefineItemCommands() { ForEachItemCommand(items, acedDefun, L"\n>>Command Load Error : %s<<"); }
+
+void CPardvnMainDlg::UndefineItemCommands() {
+  ForEachItemCommand(items, acedUndef, L"\n>>Command Unload Error : %s<<");
+}
+
+void CPardvnMainDlg::OnInvokeFunction() {
+  const int code = acedGetFunCode();
+  if (code < 0 || static_cast<std::size_t>(code) >= items.size()) return;
+  const tagLIST_ITEM_DATA item = items[static_cast<std::size_t>(code)];
+  if (!item.arx.empty())
+    InvokeItemFunction(item.arx, item.cmd);
+  else
+    RunBuiltinItem(item.cmd);
+}
+
+void CPardvnMainDlg::InvokeItemFunction(const std::wstring& arx, const std::wstring& cmd) {
+  std::wstring module;
+  if (!EnsureItemModule(arx, &module)) return;
+  const std::wstring function = header.cmd + L"_" + cmd;
+  if (function.size() > kMaxFunctionName) {
+    acutPrintf(L"\nThe function name %s is longer than %d characters; the item is not run.\n", function.c_str(),
+               static_cast<int>(kMaxFunctionName));
+    acedRetVoid();
+    return;
+  }
+  resbuf* args = acutBuildList(RTSTR, function.c_str(), 0);
+  resbuf* result = nullptr;
+  const int status = acedInvoke(args, &result);
+  acutRelRb(args);
+  acutRelRb(result);
+  if (status != RTNORM) acutPrintf(L"\n Function Error [%s]->[%s]", module.c_str(), function.c_str());
+  acedRetVoid();
+}
+
+void CPardvnMainDlg::RunItem(const std::wstring& arx, const std::wstring& cmd) {
+  ModuleResourceScope resources;
+  const std::wstring text = cmd + L"\n";
+  if (!arx.empty()) {
+    std::wstring module;
+    if (!EnsureItemModule(arx, &module)) return;
+  }
+  ReturnFocusToHost();
+  acDocManager->sendStringToExecute(acDocManager->curDocument(), text.c_str(), false, true, false);
+  ReturnFocusToHost();
+  HideWindow();
+}
+
+void CPardvnMainDlg::RunBuiltinItem(const std::wstring& cmd) {
+  ModuleResourceScope resources;
+  if (cmd == header.cmd + L"OPT") {
+    OnShowOptions(0, kShowDrawOptions);
+  } else if (cmd == header.cmd + L"OPTL") {
+    OnShowOptions(0, kShowLayerOptions);
+  } else if (cmd == header.cmd + L"WEB" && !header.url.empty()) {
+    if (IsWebAddress(header.url))
+      ShellExecuteW(nullptr, L"open", header.url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    else
+      acutPrintf(L"\nThe web address %s is no http or https address; it is not opened.\n", header.url.c_str());
+  }
+  acedRetVoid();
+}
+
+int CPardvnMainDlg::GetSelectedItem() const { return selected_; }
+
+std::wstring CPardvnMainDlg::StatusText(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return L"";
+  const tagLIST_ITEM_DATA& item = items[static_cast<std::size_t>(index)];
+  if (item.disable == 1) return L"";
+  return L" " + item.cmd + L" : " + ItemTitle(item);
+}
+
+void CPardvnMainDlg::ShowItemStatus(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return;
+  SetStatusText(StatusText(index));
+}
+
+void CPardvnMainDlg::SetStatusText(const std::wstring& text) {
+  std::wstring shown = text;
+  if (shown.empty())
+    shown = std::wstring(L" ") + (english ? L"This version does not yet support." : L"이 버전에서 아직 지원하지 않습니다.");
+  HWND status = GetDlgItem(m_hWnd, IDC_CMDWINDOW_STATUS);
+  SetWindowTextW(status, shown.c_str());
+  RedrawWindow(status, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+LRESULT CPardvnMainDlg::OnItemDblClk() {
+  const int index = GetSelectedItem();
+  if (index >= 0 && static_cast<std::size_t>(index) < items.size()) {
+    const tagLIST_ITEM_DATA item = items[static_cast<std::size_t>(index)];
+    RunItem(item.arx, item.cmd);
+  }
+  return 0;
+}
+
+LRESULT CPardvnMainDlg::OnItemChanged() {
+  const int index = GetSelectedItem();
+  if (index != -1) ShowItemStatus(index);
+  return 0;
+}
+
+void CPardvnMainDlg::ApplyEnglish() {
+  OptionSet stored;
+  ReadOptions(stored.options);
+  stored.options.english = english;
+  if (!WriteOptions(stored.options))
+    acutPrintf(L"\nThe option file %s could not be written.\n", OptionFilePath().c_str());
+  SetWindowTextW(m_hWnd, header.title[english ? 1 : 0].c_str());
+  FillItemList();
+}
+
+void CPardvnMainDlg::OnEnglishClicked() {
+  english = SendDlgItemMessageW(m_hWnd, IDC_CMDWINDOW_ENGLISH, kButtonGetCheck, 0, 0) == 1 ? 1 : 0;
+  ApplyEnglish();
+}
+
+LRESULT CPardvnMainDlg::OnQueryCode(WPARAM, LPARAM lParam) {
+  return IsCmdWindowQueryGuarded(lParam) ? header.code : 0;
+}
+
+LRESULT CPardvnMainDlg::OnShowOptions(WPARAM, LPARAM lParam) {
+  switch (LOWORD(static_cast<UINT_PTR>(lParam))) {
+    case kShowDrawOptions: {
+      if (ShowDrawOptionDialog(header.cmd) != IDOK) return 0;
+      OptionSet stored;
+      ReadOptions(stored.options);
+      const int flag = LanguageIndex(stored.options);
+      if (flag != english) {
+        english = flag;
+        SendDlgItemMessageW(m_hWnd, IDC_CMDWINDOW_ENGLISH, 0x00F1 /* BM_SETCHECK */, english, 0);
+        ApplyEnglish();
+      }
+      return 1;
+    }
+    case kShowLayerOptions:
+      return ShowLayerOptionDialog(header.cmd);
+    default:
+      return 0;
+  }
+}
+
+void CPardvnMainDlg::FillItemList() {}
