@@ -5,12 +5,13 @@
 // reads the staged specification, size table and script under the machine
 // root STAGE, and draws each of its view states with the command's first
 // size into a drawing of the host stand-in. The drawn entities (lines,
-// circles, arcs, light-weight polylines and ellipses) become the vectors of
-// one slide per view, fitted into a square slide, in the colour of their
-// layer, hidden lines dashed and centre lines dash-dotted; texts are left
-// out. Each slide is named by the part script's slide function, so the
-// names are the ones the dialogs ask for. The library appears whole (a
-// temporary file, then rename) or not at all.
+// circles, arcs, light-weight polylines, ellipses, splines and leaders)
+// become the vectors of one slide per view, fitted into a square slide, in
+// the colour of their layer, hidden lines dashed and centre lines
+// dash-dotted; texts, hatches and blocks are left out. Each slide is named
+// by the part script's slide function, so the names are the ones the
+// dialogs ask for. The library appears whole (a temporary file, then
+// rename) or not at all.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -167,6 +168,12 @@ bool EntityStroke(const resbuf* rb, Stroke& s) {
         s.points.emplace_back(cx + std::fabs(r) * std::cos(t), cy + std::fabs(r) * std::sin(t));
       }
     }
+  } else if (type == L"SPLINE" || type == L"LEADER") {
+    // A spline through its fit points (its control points without them), a
+    // leader through its vertices.
+    const int code = type == L"SPLINE" && Find(rb, 11) ? 11 : 10;
+    for (const resbuf* r = rb; r; r = r->rbnext)
+      if (r->restype == code) s.points.emplace_back(r->resval.rpoint[0], r->resval.rpoint[1]);
   } else {
     return false;
   }
