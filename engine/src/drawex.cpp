@@ -1,20 +1,15 @@
-// The frame half of the drawing object: the UCS snapshot, the two placement
+// The frame half of the drawing object: the UCS snapshot, the placement
 // routes and ScriptLoad.
 #include "engine/drawex.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
-
-#include <lua.hpp>
 
 #include "cad/acdb.h"
 #include "drawex_internal.h"
 #include "engine/script.h"
 #include "engine/symdraw.h"
 #include "settings/folders.h"
-#include "win/codepage.h"
-#include "win/path.h"
 
 ads_point DrawFrameEcsOrigin = {0.0, 0.0, 0.0};
 
