@@ -1,6 +1,8 @@
 # Lays the product out as an installation under a machine root:
 #
-#   ${QW_STAGE_DIR}/drive_c/Pardovane/2010/   the drawing plug-in's folder:
+#   ${QW_STAGE_DIR}/drive_c/Pardovane/2010/   the plug-ins' folder:
+#       PDVDRU2010.x64.ARX (the command window), QIXWYN.MNU (menu file, built by
+#       menugen from QIXWYNCMD.JSON), QIXWYN.amb (icon strip, built by icongen),
 #       QixWyn.arx, YIVCMDS.JSON, QIXWYNCMD.JSON,
 #       qixwyn/qixwyn.json, qixwyn/QIXWYN.LAY, qixwyn/QIXWYNSTYLE.JSON,
 #       qixwyn/SCREWS.JSON (draw-data figures of the clamp screws)
@@ -73,6 +75,25 @@ if(TARGET sldgen AND TARGET daxgen)
     COMMENT "Building the slide library QIXWYN.SLB"
     VERBATIM)
   list(APPEND _qw_outputs ${_qw_slb})
+endif()
+
+# The command window's menu file, from the command file, and its icon strip.
+if(TARGET menugen AND TARGET icongen)
+  add_custom_command(
+    OUTPUT ${QW_PRODUCT_INSTALL}/QIXWYN.MNU
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QW_PRODUCT_INSTALL}
+    COMMAND menugen ${_qw_src}/QIXWYNCMD.JSON ${QW_PRODUCT_INSTALL}/QIXWYN.MNU
+    DEPENDS menugen ${_qw_src}/QIXWYNCMD.JSON
+    COMMENT "Building the menu file QIXWYN.MNU"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${QW_PRODUCT_INSTALL}/QIXWYN.amb
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QW_PRODUCT_INSTALL}
+    COMMAND icongen ${_qw_src}/icons/QIXWYN.icons ${QW_PRODUCT_INSTALL}/QIXWYN.amb
+    DEPENDS icongen ${_qw_src}/icons/QIXWYN.icons
+    COMMENT "Building the icon strip QIXWYN.amb"
+    VERBATIM)
+  list(APPEND _qw_outputs ${QW_PRODUCT_INSTALL}/QIXWYN.MNU ${QW_PRODUCT_INSTALL}/QIXWYN.amb)
 endif()
 
 add_custom_target(stage ALL
