@@ -1,0 +1,138 @@
+// The command window end to end: the host program starts the staged
+// installation, whose start-up plug-in (the command window) is registered in
+// the registry of the machine root; the command window's items start parts
+// in the drawing plug-in, and its layout is kept from one run to the next.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CommandWindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("cmdwindow-e2e-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    machine_ = root_ / "machine";
+    ASSERT_TRUE(fs::exists(fs::path(QW_STAGE_DIR) / "drive_c" / "Pardovane" / "2010" / "PDVDRU2010.x64.ARX"))
+        << "the staged installation is missing; build everything first";
+    fs::create_directories(machine_);
+    fs::copy(QW_STAGE_DIR, machine_, fs::copy_options::recursive);
+    // The start-up registration the setup program writes for row "DRU".
+    std::ofstream(machine_ / "registry.txt")
+        << "REGISTRY 1\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk]\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD]\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0]\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409]\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409\\Applications]\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409\\Applications\\DRU_QIX]\n"
+           "\"LOADCTRLS\"=dword:0x00000002\n"
+           "\"LOADER\"=sz:\"C:\\\\Pardovane\\\\2010\\\\PDVDRU2010.x64.ARX\"\n";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  int Host(const std::string& script, std::string* out) {
+    std::ofstream(root_ / "script.txt") << script;
+    const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " + machine_.string() +
+                            " --script " + (root_ / "script.txt").string() + " --save " +
+                            (root_ / "out.dxf").string() + " > " + (root_ / "out.txt").string() + " 2>&1";
+    const int s = std::system(cmd.c_str());
+    *out = ReadFile(root_ / "out.txt");
+    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  }
+
+  // "AUDIT n", "ENTITIES n", "GROUPS n" and "LAYER name colour linetype" of
+  // the saved drawing, read back by ezdxf.
+  std::string Read() {
+    const fs::path py = root_ / "read.py";
+    std::ofstream(py) << "import sys, ezdxf\n"
+                         "doc = ezdxf.readfile(sys.argv[1])\n"
+                         "print('AUDIT', len(doc.audit().errors))\n"
+                         "print('ENTITIES', len(doc.modelspace()))\n"
+                         "print('GROUPS', len(list(doc.groups)))\n"
+                         "for l in doc.layers:\n"
+                         "    print('LAYER', l.dxf.name, l.dxf.color, l.dxf.linetype)\n";
+    const std::string cmd = "/usr/bin/python3 " + py.string() + " " + (root_ / "out.dxf").string() + " > " +
+                            (root_ / "read.txt").string() + " 2>&1";
+    const int s = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << ReadFile(root_ / "read.txt");
+    return ReadFile(root_ / "read.txt");
+  }
+
+  // The stored layout's lines in the registry file.
+  std::string LayoutSection() {
+    std::string reg = ReadFile(machine_ / "registry.txt");
+    std::size_t at = reg.find("[HKEY_CURRENT_USER\\Software\\Ostrelind\\PDVHOV]");
+    if (at == std::string::npos) return "";
+    std::size_t end = reg.find("\n[", at + 1);
+    return reg.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  }
+
+  fs::path root_, machine_;
+};
+
+TEST_F(CommandWindowRun, StartsWithTheHostAndItsItemsPlaceCouplings) {
+  std::string out;
+  // The window's set-up tick, the toggle command, then two items: the
+  // helical coupling placed at a typed point and angle, then the jaw
+  // coupling through its item command as well.
+  const int rc = Host(
+      "!clock 1000\n"
+      "QIXWYN\n"
+      "QIXWYNH\n"
+      "100,50\n"
+      "30\n"
+      "QIXWYNJ\n"
+      "300,50\n"
+      "0\n",
+      &out);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("Menu group QIXWYN loaded."), std::string::npos) << out;
+  EXPECT_NE(out.find("Menu QIXWYN is in the menu bar."), std::string::npos) << out;
+  EXPECT_NE(out.find("QIXWYN coupling drafter 2010 version 1.0"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Function Loading error"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Function Error"), std::string::npos) << out;
+  const std::string drawing = Read();
+  EXPECT_NE(drawing.find("AUDIT 0"), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("GROUPS 2"), std::string::npos) << drawing;
+  EXPECT_EQ(drawing.find("ENTITIES 0\n"), std::string::npos) << drawing;
+}
+
+TEST_F(CommandWindowRun, LayoutIsStoredAndRestoredByTheNextRun) {
+  std::string out;
+  ASSERT_EQ(Host("!clock 1000\nQIXWYN\n", &out), 0) << out;
+  const std::string first = LayoutSection();
+  for (const char* value : {"@=binary:", "\"450\"=binary:", "\"455\"=binary:", "\"456\"=binary:"})
+    EXPECT_NE(first.find(value), std::string::npos) << value << "\n" << first;
+
+  // The list was made smaller in between: the next run restores it and
+  // stores it again as it found it.
+  std::string reg = ReadFile(machine_ / "registry.txt");
+  const std::size_t at = reg.find("\"455\"=binary:");
+  ASSERT_NE(at, std::string::npos);
+  const std::string smaller = "\"455\"=binary:04 00 00 00 04 00 00 00 96 00 00 00 c8 00 00 00";
+  reg.replace(at, reg.find('\n', at) - at, smaller);
+  std::ofstream(machine_ / "registry.txt", std::ios::binary) << reg;
+  ASSERT_EQ(Host("!clock 1000\n", &out), 0) << out;
+  EXPECT_NE(LayoutSection().find(smaller), std::string::npos) << LayoutSection();
+}
+
+}  // namespace
