@@ -89,7 +89,15 @@ void CPardvnMainDlg::OnTimer(UINT_PTR id) {
 void CPardvnMainDlg::SetUpWindow() {
   ModuleResourceScope resources;
   SetWindowTextW(m_hWnd, header.title[english ? 1 : 0].c_str());
+  // The controls are anchored where the stored layout put them: anchored
+  // before, the next layout would move them back to where they were.
   layoutStore.Load(m_hWnd, kLayoutKey, 0);
+  anchors.owner = m_hWnd;
+  GetClientRect(m_hWnd, &anchors.lastClient);
+  anchors.AddControl(GetDlgItem(m_hWnd, IDC_CMDWINDOW_LIST), kAnchorAll);
+  anchors.AddControl(GetDlgItem(m_hWnd, IDC_CMDWINDOW_ENGLISH), kAnchorLeft | kAnchorBottom);
+  anchors.AddControl(GetDlgItem(m_hWnd, IDC_CMDWINDOW_STATUS), kAnchorLeft | kAnchorRight | kAnchorBottom);
+  anchors.Layout(TRUE);
 }
 
 void CPardvnMainDlg::SaveLayout() { layoutStore.Save(m_hWnd); }
@@ -152,6 +160,7 @@ LRESULT CPardvnMainDlg::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       OnMove();
       return 0;
     case WM_SIZE:
+      if (anchors.owner) anchors.Layout(TRUE);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_WINDOWPOSCHANGING:

@@ -82,6 +82,14 @@ TEST_F(Layout, StoredAtUnloadAndRestoredByTheNextStart) {
 TEST_F(Layout, UnusableStoredValuesArePassedOver) {
   LoadCommandWindow();
   FireSetupTimer();
+  ASSERT_EQ(acedArxUnload(L"PdvHov2010.x64.arx"), RTNORM);
+  // Where the list goes when the stored layout has no value for it.
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kLayoutKey, 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+  RegDeleteValueW(k, L"455");
+  RegCloseKey(k);
+  LoadCommandWindow();
+  FireSetupTimer();
   const RECT original = ChildRect(Window(), IDC_CMDWINDOW_LIST);
   ASSERT_EQ(acedArxUnload(L"PdvHov2010.x64.arx"), RTNORM);
   struct Case {

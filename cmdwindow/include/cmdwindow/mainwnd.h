@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmdwindow/reglayout.h"
+#include "drawplugin/anchorlayout.h"
 #include "cmdwindow/snap.h"
 #include "settings/cmdlist.h"
 #include "win/messages.h"
@@ -80,6 +81,7 @@ class CPardvnMainDlg {
   const std::wstring& ItemTitle(const tagLIST_ITEM_DATA& item) const;
 
   DockState dock;
+  CAnchorLayout anchors;
   CRegLayout layoutStore;
   int english = 0;
   std::vector<tagLIST_ITEM_DATA> items;
