@@ -39,6 +39,7 @@ void LuaDrawEx::put_hatch_layer(LuaPoint base, LuaPolyLine boundary, double scal
   // A point's r is the radius of the arc from it to the next point (0: a
   // straight segment, negative: clockwise). Mirroring turns every arc round.
   Segment s = Segment::First;
+  ads_point first = {0.0, 0.0, 0.0};
   for (int k = 0; k < boundary.Count(); ++k) {
     const LuaPoint& b = boundary.At(k);
     LuaPoint q;
@@ -48,6 +49,7 @@ void LuaDrawEx::put_hatch_layer(LuaPoint base, LuaPolyLine boundary, double scal
     m.z = 0.0;
     ads_point t;
     CommandRoute(m, t);
+    if (k == 0) ads_point_set(t, first);
     double r = std::isfinite(b.r) ? b.r : 0.0;
     if (DrawOptions.mirror != 0) r = -r;
 
@@ -61,7 +63,11 @@ void LuaDrawEx::put_hatch_layer(LuaPoint base, LuaPolyLine boundary, double scal
       s = s == Segment::ArcGiven ? Segment::ArcThenLine : Segment::Straight;
     }
   }
-  if (flags & kHatchClose) {
+  if (s == Segment::ArcGiven) {
+    // An arc from the last point runs back to the first: its end is the
+    // first point again, which closes the boundary.
+    drawex::CommandPoint(list, first);
+  } else if (flags & kHatchClose) {
     // The last point's r = 0 asks for a straight closing segment: leave arc
     // mode first, or the close would be a tangent arc.
     if (s == Segment::ArcThenLine) list.Str(RTSTR, L"L");

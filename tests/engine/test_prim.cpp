@@ -320,6 +320,9 @@ const std::vector<PrimCase>& Cases() {
          d.put_hatch(LuaPoint(0, 0, 0, 0), List({{0, 0, r}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}), 1, 0, "ANSI31", 0);
          d.put_hatch(LuaPoint(0, 0, 0, 0), List({{0, 0, -r}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}), 1, 0, "ANSI31", 0);
          d.put_hatch(LuaPoint(0, 0, 0, 0), List({{0, 0, 0}, {10, 0, -r}, {10, 10, r}, {0, 10, 0}}), 1, 0, "ANSI31", 4);
+         // An arc on the last point runs back to the first, closed or not.
+         d.put_hatch(LuaPoint(0, 0, 0, 0), List({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, r}}), 1, 0, "ANSI31", 0);
+         d.put_hatch(LuaPoint(0, 0, 0, 0), List({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, r}}), 1, 0, "ANSI31", 4);
        },
        [](const Ctx& c) {
          auto hatch = [&](double b0, double b1, double b2, double b3) {
@@ -331,7 +334,8 @@ const std::vector<PrimCase>& Cases() {
          // The bulge of a quarter circle, signed by the radius (negative:
          // clockwise); mirroring turns every arc round.
          const double q = std::tan(kPi / 8);
-         return std::vector<Entity>{hatch(q, 0, 0, 0), hatch(-q, 0, 0, 0), hatch(0, -q, q, 0)};
+         return std::vector<Entity>{hatch(q, 0, 0, 0), hatch(-q, 0, 0, 0), hatch(0, -q, q, 0), hatch(0, 0, 0, q),
+                                    hatch(0, 0, 0, q)};
        }},
       {"put_hatch flags 8 keep the boundary",
        [](LuaDrawEx& d) {
