@@ -102,6 +102,9 @@ bool ReadEntry(const Json::Value& v, const std::string& where, Entry& e, std::st
   return true;  // a member of a role that reads none
 }
 
+constexpr int kUnreadable = 0;
+
+void ShowBox(const wchar_t* text) { MessageBoxW(nullptr, text, L"", MB_OK); }
 
 bool IsPointRole(const std::string& type, const std::string& role) {
   if (type == "circle") return role == "center";
@@ -280,10 +283,6 @@ void DrawShapes(LuaDrawEx& draw, const std::vector<Shape>& shapes, LuaPoint base
     }
   }
 }
-
-constexpr int kUnreadable = 0;
-
-void ShowBox(const wchar_t* text) { MessageBoxW(nullptr, text, L"", MB_OK); }
 
 bool InsideFolder(const std::string& name) {
   if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos) return false;
