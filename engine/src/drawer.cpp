@@ -18,6 +18,7 @@
 #include "engine/script.h"
 #include "engine/luaarrays.h"
 #include "engine/viewstate.h"
+#include "scriptbind/budget.h"
 #include "scriptbind/lua_ex.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
@@ -167,8 +168,13 @@ void CPdvDrawEx::Prepare() {
   }
   // A part script that cannot be read, does not compile or fails says so
   // first; its functions are then missing and their calls say that too.
-  if (L && RunScriptFile(L, path) == ScriptRun::Missing) {
+  // One that its budget stopped draws nothing: the command ends.
+  if (!L) return;
+  const ScriptRun ran = RunScriptFile(L, path);
+  if (ran == ScriptRun::Missing) {
     acutPrintf(L"\nscript load error: cannot read %s", win::Cp949ToWide(path).c_str());
+  } else if (ran == ScriptRun::Stopped) {
+    loaded = 0;
   }
 }
 
@@ -326,6 +332,12 @@ void CPdvDrawEx::RunDrawScript() {
     draw.put_unit_text(LuaPoint(0.0, 0.0, 0.0, 0.0), 0.0, text.c_str(), 0, 0.0, 256);
     return;
   }
+  // One run with its budgets: a draw that fails or is stopped leaves
+  // nothing to place (the placement loop erases what it made).
+  lua_ex::script_run run(L);
+  DrawEntityBudget entities;
   draw.set_layer(3);
   lua_ex::call<void>(L, scriptFunc.c_str(), viewIndex, draw, dax);
+  if (run.Stopped()) throw ScriptDrawFailed(run.Reason());
+  if (run.Failed()) throw ScriptDrawFailed("the part script failed");
 }

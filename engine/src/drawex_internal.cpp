@@ -2,6 +2,7 @@
 
 #include "cad/acdb.h"
 #include "engine/drawex.h"
+#include "engine/script.h"
 #include "win/codepage.h"
 
 namespace drawex {
@@ -81,6 +82,8 @@ GroupList& GroupList::Layer(const std::wstring& name) {
 }
 
 int MakeEntity(const GroupList& list, const wchar_t* type) {
+  // Past the draw's budget the script is stopped; nothing more is made.
+  if (!DrawEntityBudget::Take()) return RTERROR;
   const int rc = list.Complete() ? acdbEntMake(list.Head()) : RTERROR;
   if (rc != RTNORM) acutPrintf(L"\nDrawEx: the drawing refused a %s entity [%d]", type, rc);
   return rc;

@@ -2,11 +2,14 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
+
 #include "cad/ads.h"
 #include "drawex_internal.h"
 #include "engine/drawex.h"
 #include "engine/luaarrays.h"
 #include "engine/luapoint.h"
+#include "scriptbind/budget.h"
 #include "scriptbind/lua_ex.h"
 
 using lua_ex::RegisterMethod;
@@ -134,7 +137,59 @@ void RegisterDraw(lua_State* L) {
   RegisterMethod<D>(L, "acdbInters", &D::acdbInters);
 }
 
+ScriptBudget TheScriptBudget;
+DrawEntityBudget* TheDrawBudget = nullptr;
+
+int RefuseFunction(lua_State* L) {
+  return luaL_error(L, "%s is not available inside the host", lua_tostring(L, lua_upvalueindex(1)));
+}
+
+int InstallRefusals(lua_State* L) {
+  static const char* const kRefused[][2] = {
+      {"os", "exit"}, {"os", "execute"}, {"io", "popen"}, {"debug", "sethook"}};
+  for (const auto& f : kRefused) {
+    lua_getglobal(L, f[0]);
+    if (lua_istable(L, -1)) {
+      lua_pushstring(L, f[1]);
+      lua_pushfstring(L, "%s.%s", f[0], f[1]);
+      lua_pushcclosure(L, &RefuseFunction, 1);
+      lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+  }
+  return 0;
+}
+
 }  // namespace
+
+const ScriptBudget& CurrentScriptBudget() { return TheScriptBudget; }
+
+void SetScriptBudget(const ScriptBudget& budget) {
+  TheScriptBudget = budget;
+  lua_ex::SetRunTimeLimit(budget.seconds);
+}
+
+DrawEntityBudget::DrawEntityBudget() : saved_(TheDrawBudget) { TheDrawBudget = this; }
+
+DrawEntityBudget::~DrawEntityBudget() { TheDrawBudget = saved_; }
+
+bool DrawEntityBudget::Take() {
+  DrawEntityBudget* b = TheDrawBudget;
+  if (!b) return true;
+  if (b->made_ >= TheScriptBudget.entitiesPerDraw) {
+    char reason[96];
+    std::snprintf(reason, sizeof reason, "script stopped: it made more than %d entities in one draw",
+                  TheScriptBudget.entitiesPerDraw);
+    lua_ex::StopRun(reason);
+    return false;
+  }
+  ++b->made_;
+  return true;
+}
+
+void RestrictScriptLibraries(lua_State* L) {
+  if (lua_cpcall(L, &InstallRefusals, nullptr) != 0) lua_pop(L, 1);
+}
 
 void ScriptAlert(const char* text) {
   // The text is an argument of a fixed format, never a format itself.
@@ -149,10 +204,14 @@ CPdvScript::CPdvScript() {
   }
   luaL_openlibs(L);
   lua_ex::InitRuntime(L);
+  lua_ex::SetMemoryLimit(L, TheScriptBudget.memoryBytes);
+  RestrictScriptLibraries(L);
   RegisterScriptApi();
 }
 
 CPdvScript::~CPdvScript() {
+  // Finalizers that scripts left run now, within the budget of code that
+  // runs outside a call.
   if (L) lua_close(L);
   L = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "drawex_internal.h"
 #include "engine/script.h"
+#include "scriptbind/budget.h"
 #include "win/codepage.h"
 #include "win/path.h"
 
@@ -12,6 +13,7 @@ ScriptRun RunScriptFile(lua_State* L, const std::string& path) {
   if (!L || !win::ReadFileBytes(win::Cp949ToWide(path), chunk)) return ScriptRun::Missing;
   const int top = lua_gettop(L);
   const std::string chunkName = "@" + path;
+  lua_ex::script_run run(L);  // the run's budgets (one under way goes on)
   int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str());
   if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
   if (status != 0) {
@@ -19,5 +21,6 @@ ScriptRun RunScriptFile(lua_State* L, const std::string& path) {
     drawex::PrintWithText(L"\nscript load error: %s", drawex::ScriptText(message ? message : "?"));
   }
   lua_settop(L, top);  // neither results nor an error value stay behind
+  if (run.Stopped()) return ScriptRun::Stopped;
   return status == 0 ? ScriptRun::Ran : ScriptRun::Failed;
 }

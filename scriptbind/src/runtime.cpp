@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "scriptbind/lua_ex.h"
+#include "scriptbind/budget.h"
 
 namespace lua_ex {
 namespace detail {
@@ -179,6 +180,7 @@ const char* AnchorText(lua_State* L) {
 
 void FinishCall(lua_State* L, int status) {
   if (status == 0) return;
+  NoteRunFailed(L);
   // A run-time error was reported by the handler, which leaves nil. Errors
   // that never reach a handler (no memory, a failing handler) carry their
   // message, which is reported here and never handed on as a result.
@@ -313,13 +315,16 @@ void CreateInt64Table(lua_State* L, const char* name, lua_CFunction tostring, lu
 // ---------------------------------------------------------------------------
 // Script heap
 
-// A state's small blocks are kept for reuse when the collector frees them:
-// a drawing script makes and drops the same few kinds of objects (points,
-// their holders, strings of a few sizes) on every run, and the system
-// allocator pays most for exactly that churn. Blocks are kept by their exact
-// size, so a block is only ever handed out for the size it was made with,
-// whichever allocator made it. Under AddressSanitizer every block goes back
-// at once, so a use after free is still caught.
+// Every main state that uses the library's plain allocator gets this one:
+// it counts the bytes the state holds, so a memory limit can refuse a block
+// that would pass it (Lua then raises "not enough memory"), and it keeps a
+// state's small freed blocks for reuse: a drawing script makes and drops
+// the same few kinds of objects (points, their holders, strings of a few
+// sizes) on every run, and the system allocator pays most for exactly that
+// churn. Blocks are kept by their exact size, so a block is only ever handed
+// out for the size it was made with, whichever allocator made it. Under
+// AddressSanitizer every block goes back at once, so a use after free is
+// still caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define QW_SCRIPT_HEAP 0
 #elif defined(__has_feature)
@@ -333,11 +338,13 @@ void CreateInt64Table(lua_State* L, const char* name, lua_CFunction tostring, lu
 
 namespace {
 
-#if QW_SCRIPT_HEAP
 constexpr std::size_t kKeptBlockSize = 128;  // bytes, largest kept size
-constexpr unsigned short kKeptPerSize = 256;
+constexpr unsigned short kKeptPerSize = QW_SCRIPT_HEAP ? 256 : 0;
 
 struct script_heap {
+  std::size_t used;   // bytes the state holds
+  std::size_t limit;  // 0: no limit
+  bool refused;       // a block was refused since the flag was last cleared
   void* first[kKeptBlockSize + 1];
   unsigned short count[kKeptBlockSize + 1];
   // The main state's own block: Lua frees it last when the state closes,
@@ -357,8 +364,10 @@ void DestroyHeap(script_heap* heap) {
 
 void* HeapAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   auto* heap = static_cast<script_heap*>(ud);
+  if (!ptr) osize = 0;
   if (nsize == 0) {
     if (!ptr) return nullptr;
+    heap->used -= osize < heap->used ? osize : heap->used;
     if (ptr == heap->state_block) {
       std::free(ptr);
       DestroyHeap(heap);
@@ -373,16 +382,25 @@ void* HeapAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
     std::free(ptr);
     return nullptr;
   }
+  // Only growth is refused: Lua counts on a block never failing to shrink.
+  if (heap->limit != 0 && nsize > osize && heap->used - osize + nsize > heap->limit) {
+    heap->refused = true;
+    return nullptr;
+  }
+  void* block = nullptr;
   if (!ptr) {
     if (nsize <= kKeptBlockSize && heap->first[nsize]) {
-      void* block = heap->first[nsize];
+      block = heap->first[nsize];
       std::memcpy(&heap->first[nsize], block, sizeof(void*));
       --heap->count[nsize];
-      return block;
+    } else {
+      block = std::malloc(nsize);
     }
-    return std::malloc(nsize);
+  } else {
+    block = std::realloc(ptr, nsize);
   }
-  return std::realloc(ptr, nsize);
+  if (block) heap->used = heap->used - osize + nsize;
+  return block;
 }
 
 // The allocator luaL_newstate gives a state (plain realloc and free), learnt
@@ -401,9 +419,15 @@ lua_Alloc LibraryAllocator() {
   return library;
 }
 
-// Gives a main state that uses the library's plain allocator the kept-block
-// heap. A state with an allocator of its own (a memory budget, say), a
-// coroutine, or a state that has the heap already is left alone.
+// The heap of the state, or null when it has an allocator of its own.
+script_heap* HeapOf(lua_State* L) {
+  void* ud = nullptr;
+  return lua_getallocf(L, &ud) == &HeapAlloc ? static_cast<script_heap*>(ud) : nullptr;
+}
+
+// Gives a main state that uses the library's plain allocator the heap. A
+// state with an allocator of its own, a coroutine, or a state that has the
+// heap already is left alone.
 void InstallHeap(lua_State* L) {
   void* ud = nullptr;
   const lua_Alloc current = lua_getallocf(L, &ud);
@@ -415,16 +439,45 @@ void InstallHeap(lua_State* L) {
   auto* heap = static_cast<script_heap*>(std::calloc(1, sizeof(script_heap)));
   if (!heap) return;
   heap->state_block = L;
+  // What the state holds already, to the byte.
+  heap->used = static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 +
+               static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
   lua_setallocf(L, &HeapAlloc, heap);
 }
-#else
-void InstallHeap(lua_State*) {}
-#endif
 
 }  // namespace
 
+bool SetMemoryLimit(lua_State* L, std::size_t bytes) {
+  script_heap* heap = HeapOf(L);
+  if (!heap) return false;
+  heap->limit = bytes;
+  return true;
+}
+
+std::size_t MemoryInUse(lua_State* L) {
+  const script_heap* heap = HeapOf(L);
+  return heap ? heap->used : 0;
+}
+
+namespace detail {
+
+std::size_t MemoryLimit(lua_State* L) {
+  const script_heap* heap = HeapOf(L);
+  return heap ? heap->limit : 0;
+}
+
+bool TakeMemoryRefusal(lua_State* L) {
+  script_heap* heap = HeapOf(L);
+  if (!heap || !heap->refused) return false;
+  heap->refused = false;
+  return true;
+}
+
+}  // namespace detail
+
 void InitRuntime(lua_State* L) {
   InstallHeap(L);
+  InstallBudgetHook(L);
   RunReportedFn(L, 0, 0, [](lua_State* S) {
     CreateInt64Table(S, "__s64", &S64ToString, &S64Lt, &S64Le);
     CreateInt64Table(S, "__u64", &U64ToString, &U64Lt, &U64Le);
@@ -479,8 +532,45 @@ int CallErrorHandler(lua_State* L) {
   return 0;
 }
 
+namespace {
+
+// A long call stack (a runaway recursion has thousands of levels) shows its
+// first and last levels only, as Lua's own traceback does.
+constexpr int kFirstLevels = 12;
+constexpr int kLastLevels = 10;
+
+// The number of levels from `level` outward, found in a logarithmic number
+// of probes (each probe walks the stack).
+int StackDepth(lua_State* L, int level) {
+  lua_Debug ar;
+  int known = level;  // a level that exists, or `level` itself
+  int step = 1;
+  while (lua_getstack(L, known + step, &ar) == 1) {
+    known += step;
+    step *= 2;
+  }
+  int hi = known + step;  // a level that does not exist
+  while (hi - known > 1) {
+    const int mid = known + (hi - known) / 2;
+    if (lua_getstack(L, mid, &ar) == 1)
+      known = mid;
+    else
+      hi = mid;
+  }
+  return hi;
+}
+
+}  // namespace
+
 void TraceCallStack(lua_State* L, int level) {
-  for (;; ++level) {
+  const int first = level;
+  const int end = StackDepth(L, level);
+  for (; level < end; ++level) {
+    if (level == first + kFirstLevels && end - level > kLastLevels + 1) {
+      EmitError(L, "\t...\t(%d levels skipped)", end - level - kLastLevels);
+      level = end - kLastLevels - 1;
+      continue;
+    }
     lua_Debug ar;
     if (lua_getstack(L, level, &ar) != 1) break;
     lua_getinfo(L, "nSluf", &ar);

@@ -167,6 +167,36 @@ TEST_F(Script, DrawingObjectInAScript) {
             "1,1,0");
 }
 
+TEST_F(Script, FunctionsThatEndTheHostOrStartProgramsRaiseAScriptError) {
+  for (const char* f : {"os.exit", "os.execute", "io.popen", "debug.sethook"}) {
+    const std::string r = Eval(host.L, std::string("return ") + f + "('true')");
+    EXPECT_NE(r.find(std::string(f) + " is not available inside the host"), std::string::npos) << r;
+  }
+  // The rest of the libraries stay.
+  EXPECT_EQ(Eval(host.L, "return os.time() > 0 and type(io.open) == 'function' and math.floor(2.5) == 2"), "true");
+}
+
+TEST_F(Script, ADrawPastItsEntityBudgetStopsAndMakesNoMore) {
+  ScriptBudget budget;
+  budget.entitiesPerDraw = 50;
+  SetScriptBudget(budget);
+  ASSERT_EQ(luaL_dostring(host.L,
+                          "function draw(d) for i = 1, 1e9 do pcall(d.put_line, d, Point(i, 0, 0, 0), "
+                          "Point(i, 1, 0, 0)) end end"),
+            0);
+  LuaDrawEx d = InWorld();
+  primtest::EntityLog log;
+  {
+    lua_ex::script_run run(host.L);
+    DrawEntityBudget entities;
+    lua_ex::call<void>(host.L, "draw", d);
+    EXPECT_TRUE(run.Stopped());
+    EXPECT_NE(std::string(run.Reason()).find("more than 50 entities"), std::string::npos);
+  }
+  EXPECT_EQ(log.Since().size(), 50u);
+  SetScriptBudget(ScriptBudget());
+}
+
 class ScriptLoadTest : public Script {
  protected:
   void SetUp() override {

@@ -4,7 +4,49 @@
 #pragma once
 #include <string>
 
+#include <cstddef>
+#include <stdexcept>
+
 struct lua_State;
+
+// The budgets of script code inside the host, far above what any part
+// needs (a part draws in milliseconds, with a few hundred entities and well
+// under a megabyte of script memory). Past one of them the script stops
+// with an error; a draw that stops places nothing and ends the command.
+struct ScriptBudget {
+  double seconds = 5.0;                      // one run: a chunk or a call
+  std::size_t memoryBytes = 256u << 20;      // what one script state holds
+  int entitiesPerDraw = 20000;               // entities one draw may make
+};
+// The budgets in force; tests may lower them. New script states take the
+// memory budget when they open.
+const ScriptBudget& CurrentScriptBudget();
+void SetScriptBudget(const ScriptBudget& budget);
+
+// A draw whose script failed (an error, or a budget that stopped it): what
+// it made is erased and nothing is placed.
+class ScriptDrawFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Counts the entities the drawing primitives make during one draw; past the
+// budget the script is stopped and further entities are refused. One at a
+// time; the count starts at 0.
+class DrawEntityBudget {
+ public:
+  DrawEntityBudget();
+  ~DrawEntityBudget();
+  DrawEntityBudget(const DrawEntityBudget&) = delete;
+  DrawEntityBudget& operator=(const DrawEntityBudget&) = delete;
+  // Takes one entity from the budget of the draw in progress: false when it
+  // is spent (the script is then stopped). Always true outside a draw.
+  static bool Take();
+
+ private:
+  DrawEntityBudget* saved_;
+  int made_ = 0;
+};
 
 class CPdvScript {
  public:
@@ -22,18 +64,26 @@ class CPdvScript {
   lua_State* L = nullptr;
 };
 
+// Makes the functions of the standard libraries that would end the host or
+// start programs (os.exit, os.execute, io.popen) and the one that would take
+// the run budget's hook away (debug.sethook) raise a script error naming
+// the function. The rest of the libraries stay.
+void RestrictScriptLibraries(lua_State* L);
+
 // The function behind the script global _ALERT: prints "\nError: " and the
 // text on the command line.
 void ScriptAlert(const char* text);
 
-// How a script file fared in RunScriptFile.
-enum class ScriptRun { Ran, Missing, Failed };
+// How a script file fared in RunScriptFile: Stopped when a budget of the
+// run (scriptbind/budget.h) stopped it.
+enum class ScriptRun { Ran, Missing, Failed, Stopped };
 
 // The one way a script file is run in a state: the file (a Windows path in
 // code page 949) is read whole, compiled under its own name and run with no
 // arguments; its results are dropped and the stack is left as it was. A
 // chunk that does not compile or fails while running prints
 // "\nscript load error: " and Lua's own message (file, line, message) on
-// the command line. A file that cannot be read prints nothing: the caller
+// the command line. The file runs as a script run with its budgets (one
+// under way goes on). A file that cannot be read prints nothing: the caller
 // decides whether that is worth a word.
 ScriptRun RunScriptFile(lua_State* L, const std::string& path);

@@ -26,6 +26,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "scriptbind/budget.h"
 #include "scriptbind/errors.h"
 
 namespace lua_ex {
@@ -724,7 +725,8 @@ void EmitNotAFunction(lua_State* L, const char* name);
 // and returns its first result as R (void, text, a number or bool). Plain
 // arguments are pushed as values, objects as copies owned by Lua. A script
 // error is printed with its call stack and gives the empty result (null
-// text, 0, false). A text result stays valid until the next call or field
+// text, 0, false). The call is a script run (budget.h) unless one on the
+// state is under way already. A text result stays valid until the next call or field
 // read on the state: copy it at once. The stack is left as it was found.
 template <class R = void, class... Args>
 R call(lua_State* L, const char* name, const Args&... args) {
@@ -734,6 +736,7 @@ R call(lua_State* L, const char* name, const Args&... args) {
     std::conditional_t<std::is_void_v<R>, int, R> result{};
   } j{name, std::tuple<const Args&...>(args...)};
 
+  script_run run(L);  // the call's time budget, unless a run is under way
   detail::RunReportedFn(L, 0, 0, [&j](lua_State* S) {
     // Room for the handler, the function, the arguments and what pushing an
     // object needs for a moment.

@@ -1,0 +1,76 @@
+#pragma once
+// Budgets of script code: a run of script code that the host starts (a
+// chunk, a call of a script function, the finalizers at close) may take so
+// much time, and a state may hold so much memory. Past either the script
+// stops with an error; nothing a script does can hang the host or grow it
+// without bound.
+//
+// The time budget is checked by a count hook that InitRuntime installs on
+// every state (coroutines inherit it). The hook raises the stop error in
+// whatever thread runs, and keeps raising it on every instruction until
+// the run ends, so a script that catches the error with pcall cannot go on.
+// Code that runs outside every run (a finalizer run by a collection step)
+// gets a budget of its own from the moment the hook first sees it.
+
+#include <cstddef>
+
+struct lua_State;
+
+namespace lua_ex {
+
+// Seconds one run may take (process-wide; 5 unless set).
+void SetRunTimeLimit(double seconds);
+double RunTimeLimit();
+
+// Bytes the state may hold; 0 removes the limit. An allocation that would
+// pass it fails and Lua raises "not enough memory". False when the state has
+// an allocator of its own (InitRuntime gives every other main state its
+// accounting heap).
+bool SetMemoryLimit(lua_State* L, std::size_t bytes);
+// Bytes the state holds (0 for a state with an allocator of its own).
+std::size_t MemoryInUse(lua_State* L);
+
+// One run of script code on a state, from the host's side. Runs nest: a run
+// begun while another on the same state is under way shares its deadline
+// and its outcome. When the outermost run ends after a memory failure, the
+// state's garbage is collected, so the host can go on using the state.
+class script_run {
+ public:
+  explicit script_run(lua_State* L);
+  ~script_run();
+  script_run(const script_run&) = delete;
+  script_run& operator=(const script_run&) = delete;
+
+  // A budget stopped the run (time, or StopRun); its reason.
+  bool Stopped() const;
+  const char* Reason() const;
+  // A call in the run ended with an error (a stop included).
+  bool Failed() const;
+
+  struct record;
+
+ private:
+  record* record_;
+  bool owner_;
+  lua_State* state_ = nullptr;
+};
+
+// Stops the innermost run in progress with the reason (for budgets the host
+// keeps itself, such as entities made per draw): the script ends with that
+// error at its next few instructions. Does nothing outside a run.
+void StopRun(const char* reason);
+// Whether the innermost run in progress has been stopped.
+bool RunStopped();
+
+namespace detail {
+// Installs the count hook on the state (InitRuntime does it).
+void InstallBudgetHook(lua_State* L);
+// Notes that a call in the run on this state failed.
+void NoteRunFailed(lua_State* L);
+// Whether a block was refused for the memory limit since the last question.
+bool TakeMemoryRefusal(lua_State* L);
+// The state's memory limit (0: none).
+std::size_t MemoryLimit(lua_State* L);
+}  // namespace detail
+
+}  // namespace lua_ex

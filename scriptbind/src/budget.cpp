@@ -1,0 +1,160 @@
+// Budgets of script code: the runs in progress, the count hook that stops a
+// run past its time, and the outcome each run reports to the host.
+
+#include "scriptbind/budget.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include <lua.hpp>
+
+namespace lua_ex {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Instructions between two looks at the clock: often enough to stop within
+// a few microseconds of the deadline, rare enough to cost nothing.
+constexpr int kHookCount = 1000;
+
+double g_seconds = 5.0;
+
+}  // namespace
+
+struct script_run::record {
+  const void* registry;  // identifies the state (shared by its threads)
+  Clock::time_point deadline;
+  bool stopped = false;
+  bool failed = false;
+  std::string reason;
+  record* next = nullptr;
+};
+
+namespace {
+
+// Runs in progress, innermost first.
+thread_local script_run::record* g_runs = nullptr;
+// The budget of code that runs outside every run, from the hook's first
+// look at it until a run begins or ends.
+thread_local script_run::record g_unscoped{nullptr, {}, false, false, {}, nullptr};
+
+const void* StateIdentity(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
+
+script_run::record* FindRun(const void* registry) {
+  for (script_run::record* r = g_runs; r; r = r->next)
+    if (r->registry == registry) return r;
+  return nullptr;
+}
+
+void ForgetUnscoped() { g_unscoped.registry = nullptr; }
+
+std::string TimeReason() {
+  char text[96];
+  std::snprintf(text, sizeof text, "script stopped: it ran longer than %g seconds", g_seconds);
+  return text;
+}
+
+void BudgetHook(lua_State* L, lua_Debug*) {
+  const void* registry = StateIdentity(L);
+  script_run::record* r = FindRun(registry);
+  if (!r) {
+    if (g_unscoped.registry != registry) {
+      g_unscoped.registry = registry;
+      g_unscoped.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(g_seconds));
+      g_unscoped.stopped = false;
+    }
+    r = &g_unscoped;
+  }
+  if (!r->stopped && Clock::now() > r->deadline) {
+    r->stopped = true;
+    r->failed = true;
+    r->reason = TimeReason();
+  }
+  if (r->stopped) {
+    // Every further instruction of this thread raises again, so a pcall in
+    // the script only delays the end by an instruction.
+    if (lua_gethookcount(L) != 1) lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
+    lua_pushstring(L, r->reason.c_str());
+    lua_error(L);
+  }
+  if (lua_gethookcount(L) != kHookCount) lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, kHookCount);
+}
+
+int CollectGarbage(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
+}  // namespace
+
+void SetRunTimeLimit(double seconds) { g_seconds = seconds > 0.0 ? seconds : 5.0; }
+double RunTimeLimit() { return g_seconds; }
+
+script_run::script_run(lua_State* L) : record_(nullptr), owner_(false) {
+  const void* registry = StateIdentity(L);
+  record_ = FindRun(registry);
+  if (record_) return;
+  owner_ = true;
+  record_ = new record{registry, Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(g_seconds)),
+                       false, false, {}, g_runs};
+  g_runs = record_;
+  ForgetUnscoped();
+  state_ = L;
+}
+
+script_run::~script_run() {
+  if (!owner_) return;
+  for (record** p = &g_runs; *p; p = &(*p)->next) {
+    if (*p == record_) {
+      *p = record_->next;
+      break;
+    }
+  }
+  ForgetUnscoped();
+  lua_State* L = state_;
+  // A stopped thread raises on every instruction; the state's next run
+  // starts with the usual count again.
+  if (record_->stopped) lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, kHookCount);
+  // After a memory failure the garbage goes at once, so what the host does
+  // next on the state finds room.
+  if (detail::TakeMemoryRefusal(L) || record_->stopped) {
+    // The collection itself needs a few bytes, which the limit may refuse.
+    const std::size_t limit = detail::MemoryLimit(L);
+    SetMemoryLimit(L, 0);
+    if (lua_cpcall(L, &CollectGarbage, nullptr) != 0) lua_pop(L, 1);
+    SetMemoryLimit(L, limit);
+  }
+  delete record_;
+}
+
+bool script_run::Stopped() const { return record_->stopped; }
+const char* script_run::Reason() const { return record_->reason.c_str(); }
+bool script_run::Failed() const { return record_->failed; }
+
+void StopRun(const char* reason) {
+  if (!g_runs || g_runs->stopped) return;
+  g_runs->stopped = true;
+  g_runs->failed = true;
+  g_runs->reason = reason ? reason : "script stopped";
+}
+
+bool RunStopped() { return g_runs && g_runs->stopped; }
+
+namespace detail {
+
+void InstallBudgetHook(lua_State* L) {
+  ForgetUnscoped();  // a new state may reuse a closed one's address
+  lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, kHookCount);
+}
+
+void NoteRunFailed(lua_State* L) {
+  if (script_run::record* r = FindRun(StateIdentity(L))) r->failed = true;
+}
+
+}  // namespace detail
+
+}  // namespace lua_ex
