@@ -81,15 +81,18 @@ TEST_F(Budget, EndlessScriptsStopWithinTheirTime) {
 }
 
 TEST_F(Budget, EachRunHasItsOwnTimeAndNestedRunsShareIt) {
+  lua_ex::SetRunTimeLimit(1.0);
+  // Processor time: a run takes at least as long on the wall clock.
   Define("function spin(s) local t = os.clock() while os.clock() - t < s do end return 1 end");
-  // Two runs of 0.15 s each fit a budget of 0.2 s each.
-  EXPECT_EQ(lua_ex::call<int>(L, "spin", 0.15), 1);
-  EXPECT_EQ(lua_ex::call<int>(L, "spin", 0.15), 1);
-  // Inside one run they share it.
+  int done = 0;
+  for (int i = 0; i < 12; ++i) done += lua_ex::call<int>(L, "spin", 0.1);
+  EXPECT_EQ(done, 12);
+  // Inside one run the calls share its time.
   lua_ex::script_run outer(L);
-  lua_ex::call<int>(L, "spin", 0.15);
-  lua_ex::call<int>(L, "spin", 0.15);
+  done = 0;
+  for (int i = 0; i < 12; ++i) done += lua_ex::call<int>(L, "spin", 0.1);
   EXPECT_TRUE(outer.Stopped());
+  EXPECT_LT(done, 12);
 }
 
 TEST_F(Budget, StopRunEndsTheScriptAtItsNextInstructions) {
