@@ -3,10 +3,13 @@
 // drawing, runs a script or an interactive command line, and saves the
 // drawing as DXF.
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <cwchar>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include "win/codepage.h"
 #include "win/module.h"
 #include "win/path.h"
+#include "win/registry.h"
 #include "win/sinks.h"
 #include "win/timer.h"
 #include "win/window.h"
@@ -45,24 +49,65 @@ const char kUsage[] =
     "                   host path); may be given more than once\n"
     "  --script FILE    run the inputs of FILE (UTF-8, one input a line; see the\n"
     "                   README, \"The host program's script syntax\")\n"
-    "  --save FILE.dxf  save the drawing there at the end (DXF R2000)\n"
+    "  --save FILE.dxf  save the drawing there at the end (DXF R2000); a regular\n"
+    "                   file or a new name (a symbolic link is written through)\n"
     "  --help           show this text\n"
     "\n"
     "Exit status: 0 when the script ran to its end without a prompt cancelled for\n"
     "want of input (and the drawing was saved when asked); 1 when a prompt was\n"
-    "cancelled so, or a start-up step or the save failed; 2 for a wrong command\n"
-    "line or a script that cannot be read.\n";
+    "cancelled so, a start-up step failed (a plug-in, or a registry file that\n"
+    "cannot be read), or the save target is not a regular file or the save\n"
+    "failed; 2 for a wrong command line or a script that cannot be read.\n";
 
 struct Options {
   std::string machine;
   std::vector<std::string> loads;
   std::string script;
   std::string save;
+  bool machineGiven = false, scriptGiven = false, saveGiven = false;
 };
 
 int Usage(const std::string& problem) {
   std::cerr << "cadhost: " << problem << "\n\n" << kUsage;
   return 2;
+}
+
+// What makes the options unusable, or "" when they will do: empty names,
+// a script that is not a readable file, a machine root that is not a folder.
+std::string CheckOptions(const Options& opt) {
+  struct stat st;
+  if (opt.scriptGiven) {
+    if (opt.script.empty()) return "--script needs a file name";
+    if (::stat(opt.script.c_str(), &st) != 0) return "cannot read the script " + opt.script + ": " + std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "the script " + opt.script + " is a folder";
+  }
+  if (opt.saveGiven && opt.save.empty()) return "--save needs a file name";
+  if (opt.machineGiven) {
+    if (opt.machine.empty()) return "--machine needs a folder";
+    if (::stat(opt.machine.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return "the machine root " + opt.machine + " is not a folder";
+  }
+  for (const std::string& m : opt.loads)
+    if (m.empty()) return "--load needs a module";
+  return {};
+}
+
+// Text for the terminal: control characters (but line breaks and tabs) are
+// shown as \xNN, so nothing typed or printed can drive the terminal.
+std::string TerminalText(std::wstring_view text) {
+  std::wstring shown;
+  shown.reserve(text.size());
+  for (wchar_t c : text) {
+    const bool control = (c < 0x20 && c != L'\n' && c != L'\t') || (c >= 0x7F && c < 0xA0);
+    if (!control) {
+      shown.push_back(c);
+      continue;
+    }
+    wchar_t code[8];
+    std::swprintf(code, 8, L"\\x%02X", static_cast<unsigned>(c));
+    shown += code;
+  }
+  return win::WideToUtf8(shown);
 }
 
 bool ReadText(const std::string& path, std::wstring* text) {
@@ -167,32 +212,51 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (a == "--machine") {
+      if (opt.machineGiven) return Usage("--machine is given more than once");
       if (!value(&opt.machine)) return Usage("--machine needs a folder");
+      opt.machineGiven = true;
     } else if (a == "--load") {
       std::string m;
       if (!value(&m)) return Usage("--load needs a module");
       opt.loads.push_back(m);
     } else if (a == "--script") {
+      if (opt.scriptGiven) return Usage("--script is given more than once");
       if (!value(&opt.script)) return Usage("--script needs a file");
+      opt.scriptGiven = true;
     } else if (a == "--save") {
+      if (opt.saveGiven) return Usage("--save is given more than once");
       if (!value(&opt.save)) return Usage("--save needs a file");
+      opt.saveGiven = true;
     } else {
       return Usage("unknown argument " + a);
     }
   }
+  if (std::string problem = CheckOptions(opt); !problem.empty()) return Usage(problem);
+  // The drawing can only be saved to a regular file or a new name: refused
+  // before anything runs, so no work is lost.
+  if (opt.saveGiven) {
+    std::string error;
+    if (!cad::ResolveSaveTarget(opt.save, nullptr, &error)) {
+      std::cerr << "cadhost: cannot save to " << opt.save << ": " << error << "\n";
+      return 1;
+    }
+  }
 
   std::vector<cad::InputEvent> script;
-  if (!opt.script.empty()) {
+  if (opt.scriptGiven) {
     std::wstring text, error;
     if (!ReadText(opt.script, &text)) return Usage("cannot read the script " + opt.script);
     if (!cad::ParseScript(text, script, &error))
       return Usage("script " + opt.script + ": " + win::WideToUtf8(error));
   }
   if (!opt.machine.empty()) win::SetMachineRoot(opt.machine);
+  if (win::MachineRoot().empty())
+    std::cerr << "cadhost: the machine root is missing (give --machine DIR or set QIXWYN_MACHINE): "
+                 "there is no C: drive and no registry\n";
 
-  win::SetCommandLineListener([](std::wstring_view text) { std::cout << win::WideToUtf8(text) << std::flush; });
+  win::SetCommandLineListener([](std::wstring_view text) { std::cout << TerminalText(text) << std::flush; });
   win::SetMessageBoxListener([](const win::MessageBoxRecord& box) {
-    std::cout << "\n[message box] " << win::WideToUtf8(box.caption) << ": " << win::WideToUtf8(box.text)
+    std::cout << "\n[message box] " << TerminalText(box.caption) << ": " << TerminalText(box.text)
               << " -> " << box.answer << "\n"
               << std::flush;
   });
@@ -207,11 +271,14 @@ int main(int argc, char** argv) {
   bool startFailed = false;
   for (const std::wstring& module : cadhost::StartupModules(&cad::SetProfileKey))
     if (acedArxLoad(module.c_str()) != RTNORM) startFailed = true;
+  // A registry that could not be read registers nothing: its start-up
+  // plug-ins are missing, which is a failed start (reported by the registry).
+  if (!win::RegistryLoadError().empty()) startFailed = true;
   for (const std::string& m : opt.loads)
     if (acedArxLoad(ModulePath(m).c_str()) != RTNORM) startFailed = true;
 
   AcApDocument* doc = cad::NewDocument();
-  if (opt.script.empty()) {
+  if (!opt.scriptGiven) {
     // A terminal shows what is typed already.
     cad::SetEchoInput(!isatty(STDIN_FILENO));
     cad::SetInputProvider(ReadTerminal);
@@ -223,7 +290,7 @@ int main(int argc, char** argv) {
   std::cout << "\n" << std::flush;
 
   bool saveFailed = false;
-  if (!opt.save.empty() && doc) {
+  if (opt.saveGiven && doc) {
     std::string error;
     if (!cad::SaveDxf(*doc->database(), opt.save, &error)) {
       std::cerr << "cadhost: cannot save " << opt.save << ": " << error << "\n";

@@ -1,4 +1,6 @@
 // Saves a drawing as DXF (R2000 text, code page 949).
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,7 @@
 
 #include "cad/database.h"
 #include "db_model.h"
+#include "extents.h"
 #include "win/codepage.h"
 
 namespace cad {
@@ -181,8 +184,14 @@ void Writer::Header() {
   var("$ACADMAINTVER"), o_.Int(70, 6);
   var("$DWGCODEPAGE"), o_.Raw(3, "ANSI_949");
   var("$INSBASE"), o_.Point(10, {});
-  var("$LIMMIN"), o_.Point(10, {}, false);
-  var("$LIMMAX"), o_.Point(10, {420.0, 297.0, 0.0}, false);
+  // The extents let another program open the drawing zoomed to its parts;
+  // the limits cover them too. An empty drawing has the customary inverted
+  // extents and an A3 sheet as its limits.
+  const ExtentsBox box = ModelExtents(db_);
+  var("$EXTMIN"), o_.Point(10, box.empty ? Vec3{1e20, 1e20, 1e20} : box.lo);
+  var("$EXTMAX"), o_.Point(10, box.empty ? Vec3{-1e20, -1e20, -1e20} : box.hi);
+  var("$LIMMIN"), o_.Point(10, box.empty ? Vec3{} : box.lo, false);
+  var("$LIMMAX"), o_.Point(10, box.empty ? Vec3{420.0, 297.0, 0.0} : box.hi, false);
   var("$ORTHOMODE"), o_.Int(70, v.at(L"ORTHOMODE").i);
   var("$DRAGMODE"), o_.Int(70, v.at(L"DRAGMODE").i);
   var("$TEXTSTYLE"), o_.Str(7, v.at(L"TEXTSTYLE").s);
@@ -768,18 +777,61 @@ void Writer::Objects() {
 
 std::string DxfText(const AcDbDatabase& db) { return Writer(db.impl()).Run(); }
 
-bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* error) {
+bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
   if (hostPath.empty()) return fail("no file name");
+  std::string path = hostPath;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return fail(path + ": " + std::strerror(errno));
+      // A new name: its folder must be there.
+      const std::size_t slash = path.find_last_of('/');
+      const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+      struct stat dir;
+      if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return fail(folder + " is not a folder");
+      break;
+    }
+    if (S_ISREG(st.st_mode)) break;
+    if (!S_ISLNK(st.st_mode)) return fail(path + " is not a regular file");
+    if (hops == 40) return fail(hostPath + ": too many levels of symbolic links");
+    std::string link(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return fail(path + ": unreadable symbolic link");
+    link.resize(static_cast<std::size_t>(n));
+    if (link[0] != '/') {
+      const std::size_t slash = path.find_last_of('/');
+      if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+    }
+    path = link;
+  }
+  if (target) *target = path;
+  return true;
+}
+
+bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::string target;
+  if (!ResolveSaveTarget(hostPath, &target, error)) return false;
   std::string text = DxfText(db);
-  // Written whole or not at all: a temporary file beside the target, then
-  // renamed over it.
-  std::string tmp = hostPath + ".tmp" + std::to_string(::getpid());
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return fail("cannot create " + tmp + ": " + std::strerror(errno));
+  // Written whole or not at all: a temporary file beside the target (in
+  // its folder, so the rename stays on one file system), then renamed over
+  // it. The temporary file is made new, never opened through a link.
+  std::string tmp = target + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return fail("cannot create " + tmp + ": " + std::strerror(errno));
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    ::close(fd);
+    std::remove(tmp.c_str());
+    return fail("cannot create " + tmp);
+  }
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fflush(f) == 0 && ok;
   ok = ::fsync(::fileno(f)) == 0 && ok;
@@ -788,10 +840,13 @@ bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* e
     std::remove(tmp.c_str());
     return fail("cannot write " + tmp);
   }
-  if (std::rename(tmp.c_str(), hostPath.c_str()) != 0) {
+  // A file that was there keeps its permissions.
+  struct stat old;
+  if (::stat(target.c_str(), &old) == 0) ::chmod(tmp.c_str(), old.st_mode & 07777);
+  if (std::rename(tmp.c_str(), target.c_str()) != 0) {
     std::string why = std::strerror(errno);
     std::remove(tmp.c_str());
-    return fail("cannot replace " + hostPath + ": " + why);
+    return fail("cannot replace " + target + ": " + why);
   }
   return true;
 }

@@ -282,30 +282,35 @@ bool ParsePoint(std::wstring_view text, const double* base, double* out) {
   if (relative) t.erase(0, 1);
   double origin[3] = {0, 0, 0};
   if (relative && base) std::copy_n(base, 3, origin);
+  double p[3];
   std::size_t lt = t.find(L'<');
   if (lt != std::wstring::npos) {
     double dist, ang;
     if (!ParseReal(t.substr(0, lt), &dist) || !ParseReal(t.substr(lt + 1), &ang)) return false;
     double a = ang * kPi / 180.0;
-    out[0] = origin[0] + dist * std::cos(a);
-    out[1] = origin[1] + dist * std::sin(a);
-    out[2] = origin[2];
-    return true;
+    p[0] = origin[0] + dist * std::cos(a);
+    p[1] = origin[1] + dist * std::sin(a);
+    p[2] = origin[2];
+  } else {
+    std::vector<double> v;
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t comma = t.find(L',', start);
+      double d;
+      if (!ParseReal(t.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start), &d))
+        return false;
+      v.push_back(d);
+      if (comma == std::wstring::npos) break;
+      start = comma + 1;
+    }
+    if (v.size() < 2 || v.size() > 3) return false;
+    p[0] = origin[0] + v[0];
+    p[1] = origin[1] + v[1];
+    p[2] = origin[2] + (v.size() == 3 ? v[2] : 0.0);
   }
-  std::vector<double> v;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t comma = t.find(L',', start);
-    double d;
-    if (!ParseReal(t.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start), &d)) return false;
-    v.push_back(d);
-    if (comma == std::wstring::npos) break;
-    start = comma + 1;
-  }
-  if (v.size() < 2 || v.size() > 3) return false;
-  out[0] = origin[0] + v[0];
-  out[1] = origin[1] + v[1];
-  out[2] = origin[2] + (v.size() == 3 ? v[2] : 0.0);
+  // The typed numbers may each be fine and their result still no point.
+  if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return false;
+  std::copy_n(p, 3, out);
   return true;
 }
 
