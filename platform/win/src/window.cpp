@@ -6,6 +6,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "paint_defaults.h"
+#include "win/gdi.h"
 #include "win/codepage.h"
 #include "win/timer.h"
 #include "window_text.h"
@@ -37,12 +39,14 @@ struct Window {
   RECT updateRect{0, 0, 0, 0};
   bool destroying = false;
   bool desktop = false;
+  void* background = nullptr;  // the class's background brush
 };
 
 struct WindowClass {
   std::wstring name;
   WNDPROC proc = nullptr;
   ATOM atom = 0;
+  void* background = nullptr;
 };
 
 struct State {
@@ -77,6 +81,9 @@ State& S() {
       wc.name = name;
       wc.proc = DefWindowProcW;
       wc.atom = st->nextAtom++;
+      // Dialogs erase in the 3D face colour; controls paint their own.
+      if (std::wstring_view(name) == L"#32770")
+        wc.background = reinterpret_cast<void*>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1));
       st->classes[UpperAscii(name)] = wc;
     }
     return st;
@@ -312,6 +319,8 @@ HWND CreateWindowObject(const WindowSpec& spec) {
     w->owner = parent ? RootOf(parent) : nullptr;
   }
   if (spec.proc) w->proc = std::make_shared<WindowProc>(spec.proc);
+  if (auto wc = s.classes.find(UpperAscii(spec.className)); wc != s.classes.end())
+    w->background = wc->second.background;
 
   HWND h = NewHandle();
   s.windows[HandleValue(h)] = std::move(w);
@@ -403,8 +412,28 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
   c.name = wc->lpszClassName;
   c.proc = wc->lpfnWndProc;
   c.atom = s.nextAtom++;
+  c.background = wc->hbrBackground;
   s.classes[key] = c;
   return c.atom;
+}
+
+ULONG_PTR GetClassLongPtrW(HWND hwnd, int index) {
+  Window* w = Get(hwnd);
+  if (!w || index != GCLP_HBRBACKGROUND) return 0;
+  return reinterpret_cast<ULONG_PTR>(w->background);
+}
+
+ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
+  Window* w = Get(hwnd);
+  if (!w || index != GCLP_HBRBACKGROUND) return 0;
+  auto old = reinterpret_cast<ULONG_PTR>(w->background);
+  auto* brush = reinterpret_cast<void*>(value);
+  auto& s = S();
+  if (auto c = s.classes.find(UpperAscii(w->className)); c != s.classes.end())
+    c->second.background = brush;
+  for (auto& [handle, other] : s.windows)
+    if (UpperAscii(other->className) == UpperAscii(w->className)) other->background = brush;
+  return old;
 }
 
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
@@ -510,6 +539,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       w->needsPaint = false;
       return 0;
+    case WM_ERASEBKGND:
+      return win::EraseWithBrush(hwnd, reinterpret_cast<HDC>(wParam), w->background);
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      return win::DefaultControlColor(msg, reinterpret_cast<HDC>(wParam));
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) {
         HWND focus = S().focus;

@@ -284,6 +284,14 @@ constexpr int kTaskBarHeight = 40;
 // --- the Windows entry points ---------------------------------------------
 ATOM RegisterClassW(const WNDCLASSW* wc);
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
+// The class background brush (hbrBackground: a brush, or a system colour
+// index + 1) with GCLP_HBRBACKGROUND; other indexes answer 0. Setting it
+// changes the class and every window of it. DefWindowProcW's WM_ERASEBKGND
+// fills the client area with it (nothing without one, answering 0).
+constexpr int GCLP_HBRBACKGROUND = -10;
+using ULONG_PTR = std::uintptr_t;
+ULONG_PTR GetClassLongPtrW(HWND hwnd, int index);
+ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
 // Classes "STATIC", "BUTTON", "EDIT", "LISTBOX", "COMBOBOX", "SCROLLBAR",
 // "MDICLIENT", "#32770" (dialog) and "SysListView32" are known from the
 // start, with DefWindowProcW as procedure (the controls' own behaviour comes
@@ -296,7 +304,11 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 
 // The default procedure: keeps the text (WM_SETTEXT, WM_GETTEXT,
-// WM_GETTEXTLENGTH), destroys on WM_CLOSE, and answers 0 to the rest.
+// WM_GETTEXTLENGTH), destroys on WM_CLOSE, erases with the class background
+// (WM_ERASEBKGND), answers the control colour messages with the system
+// colours (text COLOR_WINDOWTEXT; edit and list box on a COLOR_WINDOW
+// brush, the others on COLOR_BTNFACE, background colour set to match),
+// and answers 0 to the rest.
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,223 @@
+// Pictures of windows: frame, caption, background erasing, children
+// painting through their own clipped DCs, PNG files.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "win/gdi.h"
+#include "win/render.h"
+#include "win/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderTest : public testing::Test {
+ protected:
+  void TearDown() override { win::DestroyAllWindows(); }
+
+  static HWND Dialog(const wchar_t* text, DWORD style, DWORD exStyle = 0,
+                     win::WindowProc proc = {}) {
+    win::WindowSpec s;
+    s.className = L"#32770";
+    s.text = text;
+    s.style = style;
+    s.exStyle = exStyle;
+    s.rect = {200, 150, 520, 330};
+    s.proc = std::move(proc);
+    return win::CreateWindowObject(s);
+  }
+
+  static HWND Child(HWND parent, RECT r, win::WindowProc proc, DWORD style = WS_VISIBLE,
+                    DWORD exStyle = 0) {
+    win::WindowSpec s;
+    s.className = L"STATIC";
+    s.style = WS_CHILD | style;
+    s.exStyle = exStyle;
+    s.rect = r;
+    s.parent = parent;
+    s.proc = std::move(proc);
+    return win::CreateWindowObject(s);
+  }
+
+  // Pixels in a rectangle of the picture that are not the colour.
+  static int CountNot(const win::Picture& p, RECT r, COLORREF c) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += p.At(x, y) != c;
+    return n;
+  }
+};
+
+// A window procedure that fills its client area with a colour in WM_PAINT.
+win::WindowProc Filler(COLORREF color, int* paints = nullptr) {
+  return [color, paints](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      // Paint beyond the client area: the DC's clip must hold it in.
+      RECT big{-50, -50, 1000, 1000};
+      FillSolidRect(dc, &big, color);
+      EndPaint(h, &ps);
+      if (paints) ++*paints;
+      return 0;
+    }
+    return DefWindowProcW(h, m, w, l);
+  };
+}
+
+TEST_F(RenderTest, FrameCaptionAndClientOfADialog) {
+  HWND dlg = Dialog(L"커플링 선택 - Coupling", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                    WS_EX_DLGMODALFRAME);
+  SetActiveWindow(dlg);
+  win::Picture p = win::RenderWindow(dlg);
+  ASSERT_EQ(p.width, 320);
+  ASSERT_EQ(p.height, 180);
+  RECT client;
+  GetClientRect(dlg, &client);
+  POINT origin{0, 0};
+  ClientToScreen(dlg, &origin);
+  int cx = origin.x - 200, cy = origin.y - 150;  // client corner in the picture
+  const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+  EXPECT_EQ(cx, frame);
+  // Raised frame: light outer top-left, dark outer bottom-right.
+  EXPECT_EQ(p.At(0, 0), GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(p.At(319, 179), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(p.At(1, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
+  // Caption bar: active colour at its left end, its gradient colour at the right.
+  EXPECT_EQ(p.At(frame, frame + 2), GetSysColor(COLOR_ACTIVECAPTION));
+  // The caption text is drawn (caption-text-coloured pixels in the bar's left part).
+  int textPixels = 0;
+  for (int y = frame; y < cy - 1; ++y)
+    for (int x = frame; x < 200; ++x) textPixels += p.At(x, y) == GetSysColor(COLOR_CAPTIONTEXT);
+  EXPECT_GT(textPixels, 40);
+  // The close box: a raised button near the right end with a dark glyph.
+  RECT closeBox{250, frame, 320 - frame, cy - 1};
+  EXPECT_GT(CountNot(p, closeBox, GetSysColor(COLOR_BTNFACE)), 0);
+  int glyph = 0;
+  for (int y = closeBox.top; y < closeBox.bottom; ++y)
+    for (int x = closeBox.left; x < closeBox.right; ++x) glyph += p.At(x, y) == RGB(0, 0, 0);
+  EXPECT_GT(glyph, 8);
+  // The client area was erased with the dialog class's 3D face brush.
+  RECT inside{cx, cy, cx + client.right, cy + client.bottom};
+  EXPECT_EQ(CountNot(p, inside, GetSysColor(COLOR_BTNFACE)), 0);
+
+  // Inactive: the caption turns grey.
+  SetActiveWindow(nullptr);
+  win::Picture q = win::RenderWindow(dlg);
+  EXPECT_EQ(q.At(frame, frame + 2), GetSysColor(COLOR_INACTIVECAPTION));
+}
+
+TEST_F(RenderTest, FramesFollowTheStyles) {
+  struct Case {
+    const char* name;
+    DWORD style, exStyle;
+    COLORREF corner;  // pixel (0, 0)
+    bool caption;
+  };
+  const Case cases[] = {
+      {"thick frame", WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, GetSysColor(COLOR_3DLIGHT), true},
+      {"border only", WS_POPUP | WS_BORDER, 0, GetSysColor(COLOR_WINDOWFRAME), false},
+      {"no frame", WS_POPUP, 0, GetSysColor(COLOR_BTNFACE), false},
+      {"tool window", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW,
+       GetSysColor(COLOR_3DLIGHT), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND w = Dialog(L"Frame", c.style, c.exStyle);
+    win::Picture p = win::RenderWindow(w);
+    EXPECT_EQ(p.At(0, 0), c.corner);
+    POINT o{0, 0};
+    ClientToScreen(w, &o);
+    int captionPixels = CountNot(p, RECT{0, 0, 320, o.y - 150}, GetSysColor(COLOR_BTNFACE));
+    if (c.caption)
+      EXPECT_GT(captionPixels, 100);
+    else
+      EXPECT_LE(captionPixels, 320 * 2 + 180 * 2);  // at most the frame line
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(RenderTest, ChildrenPaintClippedInZOrder) {
+  HWND dlg = Dialog(L"Children", WS_POPUP | WS_VISIBLE);
+  int redPaints = 0;
+  // Created first: top of the Z order, painted last, over the blue one.
+  Child(dlg, RECT{10, 10, 60, 40}, Filler(RGB(255, 0, 0), &redPaints));
+  Child(dlg, RECT{40, 20, 100, 60}, Filler(RGB(0, 0, 255)));
+  Child(dlg, RECT{150, 10, 200, 40}, Filler(RGB(0, 255, 0)), 0);  // hidden
+  // A child with a client edge and a grandchild that spills over.
+  HWND framed = Child(dlg, RECT{150, 80, 250, 150}, Filler(RGB(255, 255, 0)), WS_VISIBLE,
+                      WS_EX_CLIENTEDGE);
+  Child(framed, RECT{80, 10, 200, 30}, Filler(RGB(255, 0, 255)));
+  win::Picture p = win::RenderWindow(dlg);
+  EXPECT_EQ(redPaints, 1);
+  EXPECT_EQ(p.At(10, 10), RGB(255, 0, 0));
+  EXPECT_EQ(p.At(59, 39), RGB(255, 0, 0));  // overlap: red is on top
+  EXPECT_EQ(p.At(60, 39), RGB(0, 0, 255));
+  EXPECT_EQ(p.At(99, 59), RGB(0, 0, 255));
+  EXPECT_EQ(p.At(100, 59), GetSysColor(COLOR_BTNFACE));  // clipped to the child
+  EXPECT_EQ(p.At(9, 9), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(p.At(170, 20), GetSysColor(COLOR_BTNFACE));  // hidden child not drawn
+  // The sunken edge around the framed child's client area.
+  EXPECT_EQ(p.At(150, 80), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(p.At(151, 81), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(p.At(152, 82), RGB(255, 255, 0));
+  // The grandchild sits in its parent's client coordinates and is cut at
+  // the parent's client area.
+  EXPECT_EQ(p.At(152 + 80, 82 + 10), RGB(255, 0, 255));
+  EXPECT_EQ(p.At(247, 92), RGB(255, 0, 255));
+  EXPECT_EQ(p.At(248, 92), GetSysColor(COLOR_3DLIGHT));  // the edge, not magenta
+}
+
+TEST_F(RenderTest, DrawingOutsideRenderingGoesNowhere) {
+  HWND dlg = Dialog(L"Scratch", WS_POPUP | WS_VISIBLE);
+  HWND child = Child(dlg, RECT{0, 0, 50, 50}, {});
+  // Painting on a timer through GetDC draws into a scratch image: measuring
+  // works, the picture only shows what WM_PAINT draws.
+  HDC dc = GetDC(child);
+  ASSERT_TRUE(dc);
+  RECT r{0, 0, 50, 50};
+  FillSolidRect(dc, &r, RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 0, 0));
+  SIZE sz{};
+  EXPECT_TRUE(GetTextExtentPoint32W(dc, L"Text", 4, &sz));
+  EXPECT_GT(sz.cx, 0);
+  ReleaseDC(child, dc);
+  PAINTSTRUCT ps;
+  HDC pdc = BeginPaint(child, &ps);
+  EXPECT_TRUE(pdc);
+  EXPECT_EQ(ps.rcPaint.right, 50);
+  EndPaint(child, &ps);
+  win::Picture p = win::RenderWindow(dlg);
+  EXPECT_EQ(p.At(5, 5), GetSysColor(COLOR_BTNFACE));
+  EXPECT_TRUE(win::RenderWindow(nullptr).empty());
+}
+
+TEST_F(RenderTest, PngFilesAreWrittenWhole) {
+  HWND dlg = Dialog(L"부품 - PNG", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                    WS_EX_DLGMODALFRAME);
+  Child(dlg, RECT{10, 10, 100, 40}, Filler(RGB(0, 128, 0)));
+  fs::path dir = fs::temp_directory_path() / ("qw_render_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string path = (dir / "dialog.png").string();
+  std::string error;
+  ASSERT_TRUE(win::RenderWindowToPng(dlg, path, &error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  // A folder that does not exist: refused with a reason, nothing left behind.
+  std::string bad = (dir / "missing" / "x.png").string();
+  EXPECT_FALSE(win::RenderWindowToPng(dlg, bad, &error));
+  EXPECT_NE(error.find("x.png"), std::string::npos);
+  EXPECT_FALSE(win::RenderWindowToPng(nullptr, path, &error));
+  fs::remove_all(dir);
+}
+
+}  // namespace
