@@ -225,8 +225,23 @@ struct PngReader {
   }
 };
 
+// Icon images are at most 256 pixels on a side; a PNG's header says its
+// size before anything is decompressed, so a small file cannot make a huge
+// image.
+constexpr std::uint32_t kMaxIconSide = 256;
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+         (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+}
+
 std::optional<DecodedImage> DecodePng(const std::uint8_t* data, std::size_t size,
                                       std::string* error) {
+  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+    return Fail(error, "the PNG icon image has no header");
+  std::uint32_t w = BigEndian32(data + 16), h = BigEndian32(data + 20);
+  if (w == 0 || h == 0 || w > kMaxIconSide || h > kMaxIconSide)
+    return Fail(error, "the PNG icon image is larger than 256 pixels");
   PngReader reader{data, size};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(&PngReader::Read, &reader);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -236,9 +251,10 @@ std::optional<DecodedImage> DecodePng(const std::uint8_t* data, std::size_t size
   DecodedImage img;
   img.width = cairo_image_surface_get_width(s);
   img.height = cairo_image_surface_get_height(s);
-  if (img.width <= 0 || img.height <= 0 || img.width > kMaxSide || img.height > kMaxSide) {
+  if (img.width <= 0 || img.height <= 0 || img.width > static_cast<int>(kMaxIconSide) ||
+      img.height > static_cast<int>(kMaxIconSide)) {
     cairo_surface_destroy(s);
-    return Fail(error, "the PNG icon image is too large");
+    return Fail(error, "the PNG icon image is larger than 256 pixels");
   }
   img.bitCount = 32;
   img.hasAlpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;

@@ -152,6 +152,11 @@ void StrokePath(Dc& dc, const Build& build) {
   if (!c) return;
   build(c.cr());
   cairo_set_line_width(c.cr(), w);
+  const std::vector<int>& dash = pen->width <= 1 ? DashOf(pen->style) : DashOf(PS_SOLID);
+  if (!dash.empty()) {
+    std::vector<double> d(dash.begin(), dash.end());
+    cairo_set_dash(c.cr(), d.data(), static_cast<int>(d.size()), 0);
+  }
   SetColor(c.cr(), color);
   cairo_stroke(c.cr());
 }
@@ -677,33 +682,30 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
         return TRUE;
       }
       if (state & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE | DFCS_BUTTONRADIOMASK)) {
+        // The classic 12x12 radio button: two rings shaded from the top
+        // left, the window colour inside, a dot when checked.
         RECT b = CenteredSquare(r, 12);
         COLORREF fill = (inactive || pushed) ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_WINDOW);
-        Canvas c(*d);
-        if (!c) return TRUE;
-        double cx = b.left + 6, cy = b.top + 6;
-        cairo_t* cr = c.cr();
-        cairo_set_line_width(cr, 1);
-        auto arc = [&](double rad, double a0, double a1, COLORREF col) {
-          cairo_new_path(cr);
-          cairo_arc(cr, cx, cy, rad, a0, a1);
-          SetColor(cr, col);
-          cairo_stroke(cr);
-        };
-        EllipsePath(cr, cx, cy, 5, 5);
-        SetColor(cr, fill);
-        cairo_fill(cr);
-        arc(5.5, M_PI * 0.75, M_PI * 1.75, GetSysColor(COLOR_BTNSHADOW));
-        arc(5.5, -M_PI * 0.25, M_PI * 0.75, GetSysColor(COLOR_BTNHIGHLIGHT));
-        arc(4.5, M_PI * 0.75, M_PI * 1.75, GetSysColor(COLOR_3DDKSHADOW));
-        arc(4.5, -M_PI * 0.25, M_PI * 0.75, GetSysColor(COLOR_3DLIGHT));
-        if (state & DFCS_CHECKED) {
-          cairo_new_path(cr);
-          cairo_rectangle(cr, cx - 2, cy - 1, 4, 2);
-          cairo_rectangle(cr, cx - 1, cy - 2, 2, 4);
-          SetColor(cr, glyph);
-          cairo_fill(cr);
-        }
+        std::vector<POINT> rings[4], inside, dot;
+        for (int y = 0; y < 12; ++y)
+          for (int x = 0; x < 12; ++x) {
+            double dist = std::hypot(x + 0.5 - 6, y + 0.5 - 6);
+            bool topLeft = x + y < 11;
+            POINT p{b.left + x, b.top + y};
+            if (dist > 6.0) continue;
+            if (dist > 4.95)
+              rings[topLeft ? 0 : 1].push_back(p);
+            else if (dist > 3.95)
+              rings[topLeft ? 2 : 3].push_back(p);
+            else
+              (dist < 1.6 && (state & DFCS_CHECKED) ? dot : inside).push_back(p);
+          }
+        PixelsFill(*d, rings[0], GetSysColor(COLOR_BTNSHADOW));
+        PixelsFill(*d, rings[1], GetSysColor(COLOR_BTNHIGHLIGHT));
+        PixelsFill(*d, rings[2], GetSysColor(COLOR_3DDKSHADOW));
+        PixelsFill(*d, rings[3], GetSysColor(COLOR_3DLIGHT));
+        PixelsFill(*d, inside, fill);
+        PixelsFill(*d, dot, glyph);
         return TRUE;
       }
       // Check box (also 3-state).

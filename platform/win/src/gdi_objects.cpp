@@ -179,7 +179,13 @@ Brush* BrushOf(const void* h) {
 }
 
 void DestroyObject(const void* handle) {
-  T().objects.erase(reinterpret_cast<std::uintptr_t>(handle));
+  // Out of the table first: an object's destructor may destroy others
+  // (an icon its bitmaps).
+  auto& objects = T().objects;
+  auto it = objects.find(reinterpret_cast<std::uintptr_t>(handle));
+  if (it == objects.end()) return;
+  std::unique_ptr<Object> gone = std::move(it->second);
+  objects.erase(it);
 }
 
 std::unique_ptr<Bitmap> NewBitmap(int width, int height, int bitsPixel) {

@@ -48,7 +48,8 @@ HBITMAP CreateBitmapFromBmp(const void* data, std::size_t size, std::string* err
 // An icon from .ico bytes: of the images in the file, the one closest in
 // size to cx x cy (0 x 0: the first), the deepest of those. An image is a
 // DIB of twice the icon's height (colour rows, then the 1-bit AND mask) or a
-// PNG. Null when the directory or the chosen image is refused.
+// PNG of at most 256 x 256 pixels (its size is checked before it is
+// decompressed). Null when the directory or the chosen image is refused.
 HICON CreateIconFromIco(const void* data, std::size_t size, int cx, int cy,
                         std::string* error = nullptr);
 // An icon from one icon image (an .ico file's image, without the directory).
