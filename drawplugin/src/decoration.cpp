@@ -25,15 +25,7 @@ bool FlagOf(const Json::Value& style, const char* key) {
 
 // "font" and "font-size": both are needed.
 bool FontOf(const Json::Value& style, std::wstring& face, unsigned& height) {
-  if (!JsonWide(style, "font", face)) return false;
-  const Json::Value& size = JsonMember(style, "font-size");
-  if (size.isBool()) {
-    height = size.asBool() ? 1u : 0u;
-    return true;
-  }
-  if (!size.isNumeric() || !size.isConvertibleTo(Json::uintValue)) return false;
-  height = size.asUInt();
-  return true;
+  return JsonWide(style, "font", face) && JsonUnsigned(JsonMember(style, "font-size"), height);
 }
 
 // A colour component: a number truncated to an integer, its low byte.
