@@ -120,7 +120,7 @@ CPdvDrawEx::CPdvDrawEx(const wchar_t* relativeSpecPath, const char* commandName)
   currentCode.clear();
   currentItem.Reset();
   specPath = std::wstring(InstallFolder) + (relativeSpecPath ? relativeSpecPath : L"");
-  ReadSpec(*this, drawTypeCount);
+  specRead = ReadSpec(*this, drawTypeCount);
 }
 
 CPdvDrawEx::~CPdvDrawEx() {
@@ -135,6 +135,12 @@ CPdvDrawEx::~CPdvDrawEx() {
 }
 
 void CPdvDrawEx::Prepare() {
+  // Without its specification the command has nothing to load: the message
+  // naming the file was the last word.
+  if (!specRead) {
+    loaded = 0;
+    return;
+  }
   auto it = SpecSelectionMap.find(name);
   if (it == SpecSelectionMap.end()) {
     InitSpecSelection();

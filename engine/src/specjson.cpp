@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 
+#include "cad/aced.h"
+#include "engine/drawsettings.h"
 #include "settings/folders.h"
 #include "settings/jsonread.h"
 #include "engine/viewstate.h"
@@ -94,16 +96,22 @@ void ReadDataView(const Json::Value& dataView, DataViewConfig& config) {
   }
 }
 
-void ReadSpec(SpecConfig& spec, int& drawTypeCount) {
+bool ReadSpec(SpecConfig& spec, int& drawTypeCount) {
   const std::string text = ReadAll(spec.specPath);
   if (text.empty()) {
     ShowMessage(L"spec file open filed!!");
-    return;
+    acutPrintf(DrawOptions.english ? L"\nThe specification file cannot be read: %s"
+                                   : L"\n사양 파일을 읽을 수 없습니다: %s",
+               spec.specPath.c_str());
+    return false;
   }
   Json::Value root;
   if (!ParseJson(text, root)) {
     ShowMessage(L"Failed to parse configuration\n");
-    return;
+    acutPrintf(DrawOptions.english ? L"\nThe specification file is not valid JSON: %s"
+                                   : L"\n사양 파일이 올바른 JSON이 아닙니다: %s",
+               spec.specPath.c_str());
+    return false;
   }
 
   const Json::Value& section = Member(root, spec.name.c_str());
@@ -138,4 +146,5 @@ void ReadSpec(SpecConfig& spec, int& drawTypeCount) {
 
   if (Has(section, "DRAWTYPE")) ReadDrawType(Member(section, "DRAWTYPE"), drawTypeCount);
   if (Has(section, "DATAVIEW")) ReadDataView(Member(section, "DATAVIEW"), spec.dataView);
+  return true;
 }

@@ -278,6 +278,29 @@ TEST_F(ProductRun, ATableThatDoesNotLoadLeavesTheChoiceAlone) {
   EXPECT_NE(Transcript().find(L"\nDaxFile Read Error: ..\\DATA\\QIXWYNJ [4]"), std::wstring::npos);
 }
 
+TEST_F(ProductRun, AnUnreadableSpecificationNamesItsFileAndTheCommandStopsThere) {
+  const std::filesystem::path json = root_ / "drive_c" / "Pardovane" / "2010" / "qixwyn" / "qixwyn.json";
+  struct Case {
+    const char* text;  // null: no file
+    const wchar_t* line;
+  };
+  for (const Case& c : {Case{nullptr, L"\nThe specification file cannot be read: "},
+                        Case{"{\"QIXWYNH\": ", L"\nThe specification file is not valid JSON: "}}) {
+    std::filesystem::remove(json);
+    if (c.text) std::ofstream(json) << c.text;
+    win::CommandLineClear();
+    DrawOptions.english = 1;
+    CPdvQIXWYN d(L"qixwyn//qixwyn.json", "QIXWYNH");
+    d.Prepare();
+    EXPECT_EQ(d.loaded, 0);
+    EXPECT_EQ(d.Place(), 0);
+    const std::wstring text = Transcript();
+    EXPECT_NE(text.find(std::wstring(c.line) + L"C:\\Pardovane\\2010\\qixwyn//qixwyn.json"), std::wstring::npos)
+        << win::WideToUtf8(text);
+    EXPECT_EQ(text.find(L"DaxFile Read Error"), std::wstring::npos) << win::WideToUtf8(text);
+  }
+}
+
 // PdvVal as the script sees it, one column of the contract at a time.
 struct PdvSeen {
   double bolt, shaft, insideL, insideR, bmfg, ang;

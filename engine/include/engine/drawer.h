@@ -130,6 +130,8 @@ class CPdvDrawEx : public CSymDraw, public CPdvScript, public SpecConfig {
   SpecSelection selection;
   int loaded = 0;
   std::wstring currentCode;
+  // The specification file was read and parsed (else Prepare loads nothing).
+  bool specRead = false;
 
  protected:
   // The selected size's table row (checked indexes).

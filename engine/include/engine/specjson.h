@@ -47,11 +47,11 @@ struct SpecConfig {
 
 // Reads the section `spec.name` of the file at `spec.specPath` into `spec`.
 // A file that is missing or empty shows "spec file open filed!!", one that
-// is not JSON "Failed to parse configuration\n"; both leave `spec` as it
-// was. A section without DRAWTYPE leaves the view-state table, the mirror
+// is not JSON "Failed to parse configuration\n"; both name the file on the
+// command line, leave `spec` as it was and answer false. A section without DRAWTYPE leaves the view-state table, the mirror
 // flag and `drawTypeCount` as they are. A value of a type that cannot be
 // converted counts as absent.
-void ReadSpec(SpecConfig& spec, int& drawTypeCount);
+bool ReadSpec(SpecConfig& spec, int& drawTypeCount);
 // The DRAWTYPE object: the view-state table (reset to "default", then the
 // "list" pairs appended), `drawTypeCount` (the list's length, 1 without a
 // list) and the mirror flag ("mirror").
