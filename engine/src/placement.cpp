@@ -235,11 +235,7 @@ void CSymDraw::RunPlacementLoop() {
     // A failure inside a draw (a row outside the table, ...) ends the
     // command: nothing half-made stays behind.
     if (SetIsLive(preview)) ErasePreview();
-    if (undoOpen) {
-      // As for a discarded part: the empty step leaves the undo list.
-      EndUndoGroup();
-      QuietCommand({L"_.UNDO", L"1"});
-    }
+    if (undoOpen) EndUndoGroup();
     ClearRubberBand();
     const std::wstring what = win::Cp949ToWide(e.what());
     acutPrintf(DrawOptions.english ? L"\nThe part could not be drawn: %s" : L"\n작도 중 오류가 발생했습니다: %s",
