@@ -38,8 +38,9 @@ TEST_F(Frame, EveryRowHasAFunctionNameAHandlerAndTheSharedSpecification) {
     EXPECT_STREQ(row.specPath, L"qixwyn//qixwyn.json");
     win::CommandLineClear();
     EXPECT_EQ(RunPartCommand(i), RTNORM);
-    // The coupling drawer ran: this machine root has no size table for it.
-    EXPECT_EQ(win::CommandLineText(), L"\nDaxFile Read Error:  [0]") << row.name2;
+    // The coupling drawer ran: this machine root has no specification for it.
+    EXPECT_EQ(win::CommandLineText(), L"\n사양 파일을 읽을 수 없습니다: C:\\Pardovane\\2010\\qixwyn//qixwyn.json")
+        << row.name2;
   }
   EXPECT_EQ(PartCommands[2].handler, &RunQixwynDiskCommand);
 }

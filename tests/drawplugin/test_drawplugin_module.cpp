@@ -63,8 +63,9 @@ TEST_F(PluginModule, DefinesFiveFunctionsOnEveryDrawingAndDispatchesThemByCode) 
     for (const Case& c : cases) {
       win::CommandLineClear();
       EXPECT_EQ(Invoke(c.function), RTNORM) << drawing;
-      // The coupling drawer ran: this machine root has no size table for it.
-      EXPECT_EQ(win::CommandLineText(), L"\nDaxFile Read Error:  [0]") << drawing << c.printed;
+      // The coupling drawer ran: this machine root has no specification for it.
+      EXPECT_EQ(win::CommandLineText(), L"\n사양 파일을 읽을 수 없습니다: C:\\Pardovane\\2010\\qixwyn//qixwyn.json")
+          << drawing << c.printed;
     }
     EXPECT_EQ(Invoke(L"QIXWYN_QIXWYNX"), RTERROR);
     EXPECT_EQ(Invoke(L"QIXWYN_0"), RTERROR);
@@ -116,11 +117,11 @@ TEST_F(PluginModule, TheHostProgramLoadsItAndRunsEachFunction) {
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(out);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  // Each of the five ran its coupling drawer, which finds no size table on
-  // this machine; the sixth name is no function of the plug-in.
+  // Each of the five ran its coupling drawer, which finds no specification
+  // on this machine; the sixth name is no function of the plug-in.
   std::size_t drawers = 0;
-  for (std::size_t at = text.find("DaxFile Read Error"); at != std::string::npos;
-       at = text.find("DaxFile Read Error", at + 1))
+  for (std::size_t at = text.find("qixwyn//qixwyn.json"); at != std::string::npos;
+       at = text.find("qixwyn//qixwyn.json", at + 1))
     ++drawers;
   EXPECT_EQ(drawers, 5u) << text;
   EXPECT_EQ(text.find("no function definition: QIXWYN_QIXWYN"), text.find("no function definition: QIXWYN_QIXWYNX"))
