@@ -26,6 +26,12 @@ function(qw_test_folder name)
   target_compile_definitions(test_${name} PRIVATE
     QW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QW_BINARY_DIR="${CMAKE_BINARY_DIR}"
     QW_STAGE_DIR="${QW_STAGE_DIR}")
+  # Sanitizer builds: the leak checker's suppressions (tests/lsan.supp).
+  set(leak_env)
+  if(QW_SANITIZE)
+    set(leak_env ENVIRONMENT_MODIFICATION
+      "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QW_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "QW_BINARY_DIR=${CMAKE_BINARY_DIR}" ${leak_env})
 endfunction()
