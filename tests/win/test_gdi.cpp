@@ -132,6 +132,16 @@ TEST(GdiShapes, PixelsOfLinesAndShapes) {
        {{1, 1}, {9, 1}, {10, 1}, {10, 9}},
        {},
        {{10, 10}, {5, 5}}},
+      {"round rectangle: corners stay outside",
+       [](HDC dc) { RoundRect(dc, 0, 0, 20, 14, 8, 8); },
+       {{10, 0}, {0, 7}},
+       {{10, 7}, {3, 3}},
+       {{0, 0}, {19, 13}}},
+      {"pie: the quarter from 3 to 12 o'clock is filled, the rest not",
+       [](HDC dc) { Pie(dc, 0, 0, 20, 20, 20, 10, 10, 0); },
+       {},
+       {{14, 6}},
+       {{5, 14}, {5, 5}, {14, 14}}},
       {"poly-polygon: two squares",
        [](HDC dc) {
          POINT p[8] = {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {10, 10}, {15, 10}, {15, 15}, {10, 15}};
@@ -370,6 +380,62 @@ TEST(GdiBlit, DibSectionBitsFollowDrawing) {
   bi.bmiHeader.biWidth = 100000;
   EXPECT_FALSE(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
   EXPECT_EQ(bits, nullptr);
+}
+
+TEST(GdiBlit, DibTransfersAndAlphaBlending) {
+  // A bottom-up 2x2 DIB: its first row in memory is the picture's bottom.
+  std::uint8_t bits[16] = {0, 0, 255, 0, 0, 255, 0, 0,     // bottom: red, green
+                           255, 0, 0, 0, 255, 255, 255, 0};  // top: blue, white
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 2;
+  bi.bmiHeader.biHeight = 2;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  Surface s(8, 8);
+  EXPECT_EQ(StretchDIBits(s.dc(), 0, 0, 4, 4, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(s.At(0, 0), kBlue);
+  EXPECT_EQ(s.At(3, 0), kWhite);
+  EXPECT_EQ(s.At(0, 3), kRed);
+  EXPECT_EQ(s.At(3, 3), RGB(0, 255, 0));
+  // GetDIBits reads a bitmap back in the same layout.
+  HBITMAP copy = CreateCompatibleBitmap(s.dc(), 2, 2);
+  HDC mem = CreateCompatibleDC(s.dc());
+  HGDIOBJ old = SelectObject(mem, copy);
+  BitBlt(mem, 0, 0, 2, 2, s.dc(), 1, 2, SRCCOPY);  // red, green over red, green
+  SelectObject(mem, old);
+  std::uint8_t out[16] = {};
+  BITMAPINFO q = bi;
+  EXPECT_EQ(GetDIBits(mem, copy, 0, 2, out, &q, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(out[2], 255);      // bottom row first: red
+  EXPECT_EQ(out[4 + 1], 255);  // then green
+  EXPECT_EQ(out[8 + 2], 255);  // top row: red again
+  EXPECT_EQ(out[8 + 0], 0);
+  DeleteObject(copy);
+  DeleteDC(mem);
+  // AlphaBlend: a constant half over white, and a premultiplied 32-bit DIB.
+  Surface dst(4, 1);
+  HDC src = CreateCompatibleDC(nullptr);
+  void* px = nullptr;
+  bi.bmiHeader.biHeight = -1;
+  bi.bmiHeader.biWidth = 2;
+  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &px, nullptr, 0);
+  auto* p = static_cast<std::uint8_t*>(px);
+  p[2] = 128;  // premultiplied half red: 128 at alpha 128
+  p[3] = 128;
+  p[4 + 1] = 255;  // opaque green
+  p[4 + 3] = 255;
+  HGDIOBJ oldSrc = SelectObject(src, dib);
+  BLENDFUNCTION perPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  EXPECT_TRUE(AlphaBlend(dst.dc(), 0, 0, 2, 1, src, 0, 0, 2, 1, perPixel));
+  EXPECT_EQ(dst.At(0, 0), RGB(255, 127, 127));
+  EXPECT_EQ(dst.At(1, 0), RGB(0, 255, 0));
+  BLENDFUNCTION constant{AC_SRC_OVER, 0, 128, 0};
+  EXPECT_TRUE(AlphaBlend(dst.dc(), 2, 0, 1, 1, src, 1, 0, 1, 1, constant));
+  EXPECT_EQ(dst.At(2, 0), RGB(127, 255, 127));
+  SelectObject(src, oldSrc);
+  DeleteObject(dib);
+  DeleteDC(src);
 }
 
 // --- DC state -------------------------------------------------------------------------

@@ -302,7 +302,10 @@ constexpr BYTE FF_ROMAN = 0x10;
 constexpr BYTE FF_SWISS = 0x20;
 constexpr BYTE FF_MODERN = 0x30;
 // Null for a null pointer. An empty face name means "MS Shell Dlg".
-// Escapement (rotated text) is kept in the description but not drawn.
+// Escapement (rotated text) and lfWidth (condensed or widened text) are
+// kept in the description but not drawn; lfCharSet does not change which
+// font draws (every font falls back to Hangul). Heights are limited to
+// 2000 pixels either way.
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 // Code page 949 face name; a name that is not code page 949 fails (null).
 HFONT CreateFontIndirectA(const LOGFONTA* font);
