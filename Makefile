@@ -13,7 +13,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test test-asan demo fuzz bench bench-interpreters clean
+.PHONY: deps build test test-asan demo run fuzz bench bench-interpreters clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -72,9 +72,15 @@ bench-interpreters: deps
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq libluajit2-5.1-dev; }
 	tools/bench_interpreters.sh
 
-demo: build
-	@if [ -x tools/demo.sh ]; then tools/demo.sh $(BUILD); else \
-	  echo "demo: the settings round trip"; $(BUILD)/tools/settings_demo/settings_demo $(BUILD)/demo-machine; fi
+# The demo and the interactive host build only what they need: the host
+# program, the staged installation and the option tool.
+demo: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target cadhost stage qwoptions
+	tools/demo.sh $(BUILD)
+
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target cadhost stage qwoptions
+	tools/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -27,18 +27,10 @@ mkdir -p "$machine"
 cp -R "$stage/." "$machine/"
 
 # The demo's drawing options: centre lines, Mult Draw with Next State, groups,
-# English texts, a bill-of-materials balloon on every part (model display 1)
-# and no specification texts.
-"$python" - "$machine/drive_c/Pardovane/2010/PDVOPTION.DAT" <<'PY'
-import struct, sys
-header = b"PDV DRAW Option Data File V1.0 \x1a\x00"
-# centerLine multDraw nextState modelDisp polylineDraw group drawAngleOn
-# drawAngle incrementOn increment coordinates specification english
-body = struct.pack("<7idid3i", 1, 1, 1, 1, 1, 1, 0, 0.0, 1, 0.2617993877991494, 1, 1, 1)
-data = header + body
-assert len(data) == 93
-open(sys.argv[1], "wb").write(data)
-PY
+# English texts, no texts or balloons on the parts.
+"$build/tools/qwoptions/qwoptions" "$machine" centerLine=1 multDraw=1 nextState=1 modelDisp=0 \
+  polylineDraw=1 group=1 drawAngleOn=0 incrementOn=1 increment=15 coordinates=1 specification=1 \
+  english=1 > /dev/null
 
 dxf=$out/couplings.dxf
 png=$out/couplings.png

@@ -89,26 +89,33 @@ inline const std::vector<Frame>& Frames() {
 // One group read back: a number, a point or a text.
 using Value = std::variant<double, Vec, std::wstring>;
 struct Group {
-  int code;
+  int code = 0;
   Value value;
 };
 using Groups = std::vector<Group>;
 
 inline Groups ToGroups(const resbuf* rb) {
   Groups out;
+  // Each value is made in its place in the list (a moved temporary variant
+  // draws false maybe-uninitialized warnings from GCC).
+  const auto add = [&out](int code) -> Value& {
+    out.emplace_back();
+    out.back().code = code;
+    return out.back().value;
+  };
   for (; rb; rb = rb->rbnext) {
     const int code = rb->restype;
     if (code == 0 || code == 1 || code == 8 || code == 100 || code == 1000 || code == 1001 || code == 6 ||
         code == 7 || code == 2 || code == 3) {
-      out.push_back({code, std::wstring(rb->resval.rstring ? rb->resval.rstring : L"")});
+      add(code).emplace<std::wstring>(rb->resval.rstring ? rb->resval.rstring : L"");
     } else if ((code >= 10 && code <= 18) || code == 210 || (code >= 1010 && code <= 1013)) {
-      out.push_back({code, Vec{rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]}});
+      add(code).emplace<Vec>(Vec{rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]});
     } else if ((code >= 38 && code <= 59) || code == 1040) {
-      out.push_back({code, rb->resval.rreal});
+      add(code).emplace<double>(rb->resval.rreal);
     } else if ((code >= 60 && code <= 79) || code == 1070 || (code >= 270 && code <= 289)) {
-      out.push_back({code, static_cast<double>(rb->resval.rint)});
+      add(code).emplace<double>(static_cast<double>(rb->resval.rint));
     } else if ((code >= 90 && code <= 99) || code == 1071) {
-      out.push_back({code, static_cast<double>(rb->resval.rlong)});
+      add(code).emplace<double>(static_cast<double>(rb->resval.rlong));
     }
   }
   return out;
