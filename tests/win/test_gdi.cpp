@@ -508,6 +508,19 @@ TEST(GdiState, ObjectsSelectedAreKeptAlive) {
   EXPECT_EQ(GetDeviceCaps(s.dc(), LOGPIXELSY), 96);
 }
 
+TEST(GdiState, MulDivRoundsAndRefuses) {
+  struct Case {
+    int n, num, den, expect;
+  };
+  const Case cases[] = {
+      {9, 96, 72, 12},  {8, 96, 72, 11},          {-9, 96, 72, -12}, {10, 96, 72, 13},
+      {1, 1, 2, 1},     {-1, 1, 2, -1},           {5, 1, 0, -1},     {INT32_MAX, 2, 1, -1},
+      {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, {7, 3, -2, -11},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MulDiv(c.n, c.num, c.den), c.expect) << c.n << "*" << c.num << "/" << c.den;
+}
+
 // --- fonts and text ------------------------------------------------------------------------
 
 TEST(GdiFonts, WindowsFacesMapToTheShippedFonts) {

@@ -531,3 +531,16 @@ BOOL EqualRgn(HRGN a, HRGN b) {
 }
 
 BOOL GdiFlush() { return TRUE; }
+
+int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  long long p = static_cast<long long>(number) * numerator;
+  long long d = denominator;
+  if (d < 0) {
+    p = -p;
+    d = -d;
+  }
+  long long q = p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d);
+  if (q > INT32_MAX || q < INT32_MIN) return -1;
+  return static_cast<int>(q);
+}

@@ -370,6 +370,15 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
   return TextOutW(dc, x, y, w.c_str(), static_cast<int>(w.size()));
 }
 
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                 const int* dx) {
+  if (!text && count > 0) return FALSE;
+  bool ok = true;
+  std::wstring w = win::Cp949ToWide(std::string_view(text ? text : "", count), &ok);
+  if (!ok) return FALSE;
+  return ExtTextOutW(dc, x, y, options, rect, w.c_str(), static_cast<UINT>(w.size()), dx);
+}
+
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                  const int*) {
   Dc* d = AsDc(dc);

@@ -776,10 +776,16 @@ constexpr UINT ETO_CLIPPED = 0x0004;
 // used: characters keep the font's own advances.
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                  const int* dx);
+// Code page 949 text; text that is not code page 949 fails.
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                 const int* dx);
 // Width of the text and the font's cell height (tmHeight). A count of -1 is
 // not accepted (FALSE), as on the original.
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
+inline BOOL GetTextExtentPointW(HDC dc, LPCWSTR text, int count, SIZE* size) {
+  return GetTextExtentPoint32W(dc, text, count, size);
+}
 // How many characters of the text fit in maxExtent (*fit) and the extent
 // after each character (dx, count entries, may be null).
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, int* fit, int* dx,
@@ -841,3 +847,8 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
 
 // --- misc ------------------------------------------------------------------------------
 BOOL GdiFlush();
+// number * numerator / denominator in 64 bits, rounded half away from zero
+// (the usual way to turn a point size into a font height:
+// -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72)). -1 when the
+// denominator is 0 or the result does not fit an int.
+int MulDiv(int number, int numerator, int denominator);
