@@ -221,3 +221,34 @@ TEST_F(RenderTest, PngFilesAreWrittenWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTest, APictureTakenWhilePaintingLeavesTheOuterPictureWhole) {
+  // A child that, while painting, asks for a picture of its dialog (as a
+  // snapshot hook might) and then paints: its paint still reaches the outer
+  // picture, and the inner picture is complete too.
+  HWND dlg = Dialog(L"Nested", WS_POPUP | WS_VISIBLE);
+  win::Picture inner;
+  int depth = 0;
+  win::WindowProc proc = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_PAINT) {
+      if (depth++ == 0) inner = win::RenderWindow(dlg);
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r{0, 0, 20, 20};
+      FillSolidRect(dc, &r, RGB(0, 0, 255));
+      EndPaint(h, &ps);
+      --depth;
+      return 0;
+    }
+    return DefWindowProcW(h, m, w, l);
+  };
+  Child(dlg, RECT{5, 5, 25, 25}, proc);
+  win::Picture outer = win::RenderWindow(dlg);
+  EXPECT_EQ(outer.At(10, 10), RGB(0, 0, 255));
+  EXPECT_EQ(inner.At(10, 10), RGB(0, 0, 255));
+  EXPECT_EQ(outer.At(30, 30), GetSysColor(COLOR_BTNFACE));
+}
+
+}  // namespace

@@ -26,17 +26,26 @@ RECT Intersect(const RECT& a, const RECT& b) {
   return r;
 }
 
-// Removes a window's picture target when painting it ends, also when a
+// Sets a window's picture target for the time it paints and puts back what
+// was there (a picture taken while another is being painted), also when a
 // window procedure throws.
 class TargetScope {
  public:
-  TargetScope(HWND h, const PaintTarget& t) : hwnd_(h) { gdi::SetPaintTarget(h, &t); }
-  ~TargetScope() { gdi::SetPaintTarget(hwnd_, nullptr); }
+  TargetScope(HWND h, const PaintTarget& t) : hwnd_(h) {
+    if (const PaintTarget* before = gdi::FindPaintTarget(h)) {
+      had_ = true;
+      before_ = *before;
+    }
+    gdi::SetPaintTarget(h, &t);
+  }
+  ~TargetScope() { gdi::SetPaintTarget(hwnd_, had_ ? &before_ : nullptr); }
   TargetScope(const TargetScope&) = delete;
   TargetScope& operator=(const TargetScope&) = delete;
 
  private:
   HWND hwnd_;
+  bool had_ = false;
+  PaintTarget before_;
 };
 
 // A DC handle freed at the end of a scope.
