@@ -1,8 +1,11 @@
 #include "engine/luaarrays.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "engine/dax.h"
+#include "engine/script.h"
 #include "scriptbind/errors.h"
 
 namespace {
@@ -18,11 +21,33 @@ auto& CheckedAt(V& values, int i, const char* what) {
   return values[static_cast<std::size_t>(i)];
 }
 
+std::size_t TheArrayBytes = 0;
+
+// The charge for an array about to hold `count` elements of `size` bytes
+// (growth doubles its room).
+template <typename V>
+std::size_t GrownBytes(const V& values, std::size_t count) {
+  const std::size_t room = count <= values.capacity() ? values.capacity() : std::max(count, 2 * values.capacity());
+  return room * sizeof(typename V::value_type);
+}
+
 }  // namespace
+
+ScriptArrayCharge::~ScriptArrayCharge() { TheArrayBytes -= bytes_; }
+
+void ScriptArrayCharge::Set(std::size_t bytes) {
+  if (bytes > bytes_ && TheArrayBytes - bytes_ + bytes > CurrentScriptBudget().memoryBytes)
+    throw std::runtime_error("not enough memory");
+  TheArrayBytes = TheArrayBytes - bytes_ + bytes;
+  bytes_ = bytes;
+}
+
+std::size_t ScriptArrayCharge::Total() { return TheArrayBytes; }
 
 // --- Values ------------------------------------------------------------------
 
 int LuaValues::add(double n) {
+  charge_.Set(GrownBytes(values_, values_.size() + 1));
   values_.push_back(n);
   return static_cast<int>(values_.size()) - 1;
 }
@@ -36,10 +61,13 @@ void LuaValues::set(int i, double n) { CheckedAt(values_, i, "Values:set()") = n
 // --- PolyLine ----------------------------------------------------------------
 
 void LuaPolyLine::set(LuaPolyLine& other) {
-  if (&other != this) points_ = other.points_;
+  if (&other == this) return;
+  charge_.Set(GrownBytes(points_, other.points_.size()));
+  points_ = other.points_;
 }
 
 int LuaPolyLine::add(LuaPoint p) {
+  charge_.Set(GrownBytes(points_, points_.size() + 1));
   points_.push_back(p);
   return static_cast<int>(points_.size()) - 1;
 }

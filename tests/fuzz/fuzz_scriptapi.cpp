@@ -1,6 +1,8 @@
 // Random calls of the script API with random arguments, all in one script
-// state, as a part script could make them. Nothing may crash or leak; script
-// errors are expected and ignored.
+// state, as a part script could make them, now and then inside loops with
+// huge counts or next to endless allocation. Nothing may crash, leak, hang
+// or grow past the budgets (lowered here so each input runs briefly);
+// script errors are expected and ignored.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,7 +13,9 @@
 #include "cad/database.h"
 #include "engine/drawex.h"
 #include "engine/drawsettings.h"
+#include "engine/luaarrays.h"
 #include "engine/script.h"
+#include "scriptbind/budget.h"
 #include "scriptbind/lua_ex.h"
 
 namespace {
@@ -99,9 +103,45 @@ std::string Argument(Reader& r, char kind) {
   return "nil";
 }
 
+// Budgets small enough for a fuzzer: a run that hits one ends at once.
+ScriptBudget FuzzBudget() {
+  ScriptBudget b;
+  b.seconds = 0.05;
+  b.memoryBytes = 16u << 20;
+  b.entitiesPerDraw = 300;
+  return b;
+}
+
+// A statement around a call: as it is, in a loop of a few or of a billion
+// rounds, in an endless loop, or after endless allocation of one kind.
+std::string Around(Reader& r, const std::string& call) {
+  switch (r.Byte() % 16) {
+    case 12:
+      return "for k = 1, 3 do " + call + " end";
+    case 13:
+      return "for k = 1, 1e9 do " + call + " end";
+    case 14:
+      return "while true do " + call + " end";
+    case 15: {
+      static const char* const kGrowth[] = {
+          "local t = {} while true do t[#t + 1] = {k = 1} end",
+          "local s = 'x' while true do s = s .. s end",
+          "local t = {} for k = 1, 1e9 do t[k] = string.rep('y', 100) .. k end",
+          "while true do v:add(1) end",
+          "while true do l:add(p) end",
+          "local q = PolyLine() while true do q:set(l) l:add(p) end",
+      };
+      return std::string("pcall(function() ") + kGrowth[r.Byte() % 6] + " end) " + call;
+    }
+    default:
+      return call;
+  }
+}
+
 struct State {
   State() {
     DrawOptions = OptionRecord();
+    SetScriptBudget(FuzzBudget());
     host = std::make_unique<CPdvScript>();
     // Keep whatever _ALERT prints off the command line transcript.
     luaL_dostring(host->L, "_ALERT = function() end");
@@ -141,13 +181,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Method& m = kMethods[r.Byte() % (sizeof kMethods / sizeof kMethods[0])];
     std::string call = std::string("pcall(") + m.object + "." + m.name + ", " + m.object;
     for (const char* a = m.args; *a; ++a) call += ", " + Argument(r, *a);
-    chunk += call + ")\n";
+    chunk += Around(r, call + ")") + "\n";
   }
   if (luaL_loadstring(L, chunk.c_str()) == 0) {
+    lua_ex::script_run run(L);
+    DrawEntityBudget entities;
     lua_pcall(L, 0, 0, 0);
   }
   lua_settop(L, 0);
   lua_gc(L, LUA_GCCOLLECT, 0);
+  // The budgets held: what the state and the script arrays keep stays
+  // within them.
+  if (lua_ex::MemoryInUse(L) > FuzzBudget().memoryBytes || ScriptArrayCharge::Total() > FuzzBudget().memoryBytes)
+    __builtin_trap();
   cad::SetWorkingDatabase(nullptr);
   return 0;
 }

@@ -3,9 +3,32 @@
 // Elements are indexed from 0; an index outside the array throws
 // lua_ex::index_error, which the binding layer turns into a script error.
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "engine/luapoint.h"
+
+// The bytes that the script arrays of all states hold together, kept within
+// the script memory budget (CurrentScriptBudget): a script that grows an
+// array without end gets the script error "not enough memory". Each array
+// holds one charge: what it last counted in, given back when it goes.
+class ScriptArrayCharge {
+ public:
+  ScriptArrayCharge() = default;
+  // A copy starts uncharged; it is counted when it grows.
+  ScriptArrayCharge(const ScriptArrayCharge&) {}
+  ScriptArrayCharge& operator=(const ScriptArrayCharge&) { return *this; }
+  ~ScriptArrayCharge();
+  // Counts the array at `bytes` from now on; throws std::runtime_error("not
+  // enough memory") and counts nothing new when the total would pass the
+  // budget.
+  void Set(std::size_t bytes);
+  // The bytes all script arrays hold.
+  static std::size_t Total();
+
+ private:
+  std::size_t bytes_ = 0;
+};
 
 class LuaValues {
  public:
@@ -26,6 +49,7 @@ class LuaValues {
 
  private:
   std::vector<double> values_;
+  ScriptArrayCharge charge_;
 };
 
 class LuaPolyLine {
@@ -51,6 +75,7 @@ class LuaPolyLine {
 
  private:
   std::vector<LuaPoint> points_;
+  ScriptArrayCharge charge_;
 };
 
 class LuaDax {
