@@ -755,3 +755,31 @@ TEST(GdiText, DrawTextFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiText, DrawStateEmbossesDisabledText) {
+  Surface s(120, 30);
+  RECT face{0, 0, 120, 30};
+  FillSolidRect(s.dc(), &face, GetSysColor(COLOR_BTNFACE));
+  HFONT f = MakeFont(L"MS Shell Dlg", -12);
+  SelectObject(s.dc(), f);
+  EXPECT_TRUE(DrawStateW(s.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(L"&Cancel"), 0, 5, 5,
+                         0, 0, DST_PREFIXTEXT | DSS_DISABLED));
+  EXPECT_GT(s.Count(GetSysColor(COLOR_BTNSHADOW), face), 10);
+  EXPECT_GT(s.Count(GetSysColor(COLOR_BTNHIGHLIGHT), face), 5);
+  EXPECT_EQ(s.Count(kBlack, face), 0);
+  // Normal state: in the text colour; right-aligned with DSS_RIGHT.
+  Surface n(120, 30);
+  SelectObject(n.dc(), f);
+  DrawStateW(n.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(L"OK"), 0, 100, 5, 0, 0,
+             DST_TEXT | DSS_RIGHT);
+  RECT ink = n.Ink(kWhite);
+  EXPECT_LE(ink.right, 100);
+  EXPECT_GT(ink.right, 90);
+  SelectObject(s.dc(), GetStockObject(SYSTEM_FONT));
+  SelectObject(n.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+}  // namespace

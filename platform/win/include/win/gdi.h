@@ -845,6 +845,31 @@ struct DRAWTEXTPARAMS {
 };
 int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params);
 
+// --- DrawState -----------------------------------------------------------------------
+constexpr UINT DST_COMPLEX = 0x0000;
+constexpr UINT DST_TEXT = 0x0001;
+constexpr UINT DST_PREFIXTEXT = 0x0002;
+constexpr UINT DST_ICON = 0x0003;
+constexpr UINT DST_BITMAP = 0x0004;
+constexpr UINT DSS_NORMAL = 0x0000;
+constexpr UINT DSS_UNION = 0x0010;
+constexpr UINT DSS_DISABLED = 0x0020;
+constexpr UINT DSS_MONO = 0x0080;
+constexpr UINT DSS_HIDEPREFIX = 0x0200;
+constexpr UINT DSS_PREFIXONLY = 0x0400;
+constexpr UINT DSS_RIGHT = 0x8000;
+using DRAWSTATEPROC = BOOL (*)(HDC, LPARAM, WPARAM, int, int);
+// Draws a text (data: the LPCWSTR, wData its length or 0 for up to '\0'), an
+// icon (data: the HICON) or a bitmap (data: the HBITMAP) at (x, y), cx x cy
+// (0: its own size), in a state: DSS_NORMAL as it is; DSS_DISABLED embossed
+// (the shape in COLOR_BTNHIGHLIGHT one pixel down and right, then in
+// COLOR_BTNSHADOW); DSS_MONO in the brush's colour (black without a brush);
+// DSS_UNION dithered with COLOR_HIGHLIGHT. Texts draw in the DC's font and
+// text colour, transparently; DST_PREFIXTEXT underlines the "&" character.
+// DST_COMPLEX calls the function to draw (its state is then not applied).
+BOOL DrawStateW(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int x, int y,
+                int cx, int cy, UINT flags);
+
 // --- misc ------------------------------------------------------------------------------
 BOOL GdiFlush();
 // number * numerator / denominator in 64 bits, rounded half away from zero
