@@ -252,3 +252,74 @@ TEST_F(RenderTest, APictureTakenWhilePaintingLeavesTheOuterPictureWhole) {
 }
 
 }  // namespace
+
+#include "win/scrollbar.h"
+
+namespace {
+
+TEST(ScrollBar, ValuesStayInRange) {
+  win::WindowSpec s;
+  s.className = L"STATIC";
+  s.style = WS_POPUP | WS_VSCROLL;
+  s.rect = {0, 0, 100, 100};
+  HWND w = win::CreateWindowObject(s);
+  struct Case {
+    int min, max;
+    UINT page;
+    int pos, expectPos;
+    UINT expectPage;
+  };
+  const Case cases[] = {
+      {0, 99, 10, 50, 50, 10},   {0, 99, 10, 95, 90, 10}, {0, 99, 10, -5, 0, 10},
+      {0, 9, 20, 5, 0, 10},      {10, 5, 0, 7, 10, 0},    {-50, 50, 0, 50, 50, 0},
+      {0, 99, 1, 99, 99, 1},
+  };
+  for (const auto& c : cases) {
+    SCROLLINFO si{sizeof si, SIF_ALL, c.min, c.max, c.page, c.pos, 0};
+    EXPECT_EQ(SetScrollInfo(w, SB_VERT, &si, TRUE), c.expectPos) << c.min << ".." << c.max;
+    SCROLLINFO out{sizeof out, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(w, SB_VERT, &out));
+    EXPECT_EQ(out.nPos, c.expectPos);
+    EXPECT_EQ(out.nPage, c.expectPage);
+  }
+  EXPECT_EQ(SetScrollPos(w, SB_VERT, 3, TRUE), 99);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 3);
+  EXPECT_FALSE(GetScrollInfo(w, SB_CTL, nullptr));
+  DestroyWindow(w);
+  SCROLLINFO out{sizeof out, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(GetScrollInfo(w, SB_VERT, &out));
+}
+
+TEST_F(RenderTest, ScrollBarThumbFollowsThePosition) {
+  HWND dlg = Dialog(L"Scroll", WS_POPUP | WS_VISIBLE);
+  HWND list = Child(dlg, RECT{10, 10, 110, 210}, Filler(RGB(255, 255, 255)),
+                    WS_VISIBLE | WS_VSCROLL);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  const int x = 110 - bar / 2;  // the middle of the bar
+  auto thumbTop = [&](const win::Picture& p) {
+    // The track is a checker of face and highlight; the thumb is solid
+    // face (its top edge included): the first row below the top arrow
+    // whose neighbouring pixels are both the face colour.
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (int y = 10 + bar; y < 210 - bar; ++y)
+      if (p.At(x, y) == face && p.At(x + 1, y) == face) return y;
+    return -1;
+  };
+  // Nothing to scroll: no thumb.
+  SCROLLINFO none{sizeof none, SIF_ALL, 0, 0, 0, 0, 0};
+  SetScrollInfo(list, SB_VERT, &none, TRUE);
+  EXPECT_EQ(thumbTop(win::RenderWindow(dlg)), -1);
+  SCROLLINFO top{sizeof top, SIF_ALL, 0, 99, 25, 0, 0};
+  SetScrollInfo(list, SB_VERT, &top, TRUE);
+  int atTop = thumbTop(win::RenderWindow(dlg));
+  EXPECT_EQ(atTop, 10 + bar);
+  SetScrollPos(list, SB_VERT, 75, TRUE);
+  win::Picture bottom = win::RenderWindow(dlg);
+  int atBottom = thumbTop(bottom);
+  int track = 200 - 2 * bar;
+  EXPECT_EQ(atBottom, 10 + bar + track - track / 4);
+  // The client area is not covered by the bar.
+  EXPECT_EQ(bottom.At(110 - bar - 1, 100), RGB(255, 255, 255));
+}
+
+}  // namespace

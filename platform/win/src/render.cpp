@@ -9,6 +9,7 @@
 
 #include "gdi_internal.h"
 #include "paint_defaults.h"
+#include "win/scrollbar.h"
 #include "win/window.h"
 
 namespace win {
@@ -123,9 +124,25 @@ void PaintCaption(HWND hwnd, HDC dc, RECT bar, DWORD style, DWORD exStyle) {
   SelectObject(dc, old);
 }
 
-void PaintScrollBar(HDC dc, RECT r, bool vertical) {
-  Fill(dc, r, GetSysColor(COLOR_SCROLLBAR));
+// The classic scroll bar track: a checker of the 3D face and highlight.
+void FillTrack(HDC dc, const RECT& r) {
+  static const WORD rows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+  HBITMAP checker = CreateBitmap(8, 8, 1, 1, rows);
+  HBRUSH brush = CreatePatternBrush(checker);
+  COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_BTNFACE));
+  COLORREF oldBk = SetBkColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+  FillRect(dc, &r, brush);
+  SetTextColor(dc, oldText);
+  SetBkColor(dc, oldBk);
+  DeleteObject(brush);
+  DeleteObject(checker);
+}
+
+// Arrows at both ends, the track, and the thumb where the window's scroll
+// values (win/scrollbar.h) put it.
+void PaintScrollBar(HWND hwnd, HDC dc, RECT r, bool vertical) {
   int thick = vertical ? r.right - r.left : r.bottom - r.top;
+  int length = vertical ? r.bottom - r.top : r.right - r.left;
   RECT a = r, b = r;
   if (vertical) {
     a.bottom = std::min(r.bottom, r.top + thick);
@@ -134,8 +151,38 @@ void PaintScrollBar(HDC dc, RECT r, bool vertical) {
     a.right = std::min(r.right, r.left + thick);
     b.left = std::max(r.left, r.right - thick);
   }
-  DrawFrameControl(dc, &a, DFC_SCROLL, vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT);
-  DrawFrameControl(dc, &b, DFC_SCROLL, vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &si);
+  long long range = static_cast<long long>(si.nMax) - si.nMin + 1;
+  bool scrolls = si.nMax > si.nMin && static_cast<long long>(si.nPage) < range;
+  UINT inactive = scrolls ? 0 : DFCS_INACTIVE;
+  DrawFrameControl(dc, &a, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
+  DrawFrameControl(dc, &b, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
+  int track = length - 2 * thick;
+  if (track <= 0) return;
+  RECT t = r;
+  if (vertical) {
+    t.top = a.bottom;
+    t.bottom = b.top;
+  } else {
+    t.left = a.right;
+    t.right = b.left;
+  }
+  FillTrack(dc, t);
+  if (!scrolls) return;
+  int thumb = si.nPage ? static_cast<int>(track * static_cast<long long>(si.nPage) / range) : thick;
+  thumb = std::clamp(thumb, std::min(8, track), track);
+  long long span = range - std::max<long long>(si.nPage, 1);
+  int offset = span > 0 ? static_cast<int>((track - thumb) * (static_cast<long long>(si.nPos) - si.nMin) / span) : 0;
+  RECT th = t;
+  if (vertical) {
+    th.top = t.top + offset;
+    th.bottom = th.top + thumb;
+  } else {
+    th.left = t.left + offset;
+    th.right = th.left + thumb;
+  }
+  DrawEdge(dc, &th, EDGE_RAISED, BF_RECT | BF_MIDDLE);
 }
 
 // The non-client area of a window whose corner is at (0, 0) of the DC.
@@ -174,8 +221,8 @@ void PaintNonClient(HWND hwnd, HDC dc, const RECT& window, const RECT& client) {
   RECT c{client.left - window.left, client.top - window.top, client.right - window.left,
          client.bottom - window.top};
   bool v = (style & WS_VSCROLL) != 0, hz = (style & WS_HSCROLL) != 0;
-  if (v) PaintScrollBar(dc, RECT{c.right, c.top, r.right, c.bottom}, true);
-  if (hz) PaintScrollBar(dc, RECT{c.left, c.bottom, c.right, r.bottom}, false);
+  if (v) PaintScrollBar(hwnd, dc, RECT{c.right, c.top, r.right, c.bottom}, true);
+  if (hz) PaintScrollBar(hwnd, dc, RECT{c.left, c.bottom, c.right, r.bottom}, false);
   if (v && hz) Fill(dc, RECT{c.right, c.bottom, r.right, r.bottom}, GetSysColor(COLOR_BTNFACE));
 }
 

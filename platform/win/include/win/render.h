@@ -11,7 +11,9 @@
 //    not fit, and the close box of WS_SYSMENU, with minimise and maximise
 //    boxes when WS_MINIMIZEBOX or WS_MAXIMIZEBOX ask for them; then
 //    WS_EX_CLIENTEDGE (sunken, 2 pixels), WS_EX_STATICEDGE (1 pixel) and the
-//    arrows and track of WS_VSCROLL / WS_HSCROLL. WM_NCPAINT is not sent.
+//    scroll bars of WS_VSCROLL / WS_HSCROLL: arrows, track and a thumb
+//    placed by the window's scroll values (win/scrollbar.h; greyed arrows
+//    and no thumb when there is nothing to scroll). WM_NCPAINT is not sent.
 // 2. The client area: WM_ERASEBKGND with a DC whose origin is the client's
 //    top-left corner, clipped to the client area (DefWindowProcW fills it
 //    with the class background brush), then WM_PAINT (wParam 0). While it
