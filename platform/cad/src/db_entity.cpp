@@ -1,11 +1,14 @@
 // Entities from DXF group lists (acdbEntMake), their group lists
 // (acdbEntGet), walking (acdbEntNext / acdbEntLast) and deleting.
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "cad/acdb.h"
 #include "db_model.h"
+#include "entity_desc.h"
 #include "win/codepage.h"
 
 namespace cad {
@@ -106,132 +109,275 @@ bool CheckXdata(const DbImpl& db, const std::vector<Item>& x, std::wstring* why)
   return true;
 }
 
-struct Need {
-  bool p10 = false, p11 = false, r40 = false, r50 = false, r51 = false, s1 = false, s2 = false;
+// Reads an entity's groups into its fields by walking its description.
+// Groups that may come in any order are matched one item at a time against
+// the fields of their section (Match); counted lists are read in the order
+// described (Sequence); at the end of a section each field checks that what
+// it needs was there and each count that it was right (Check).
+class ListIn {
+ public:
+  ListIn(const std::vector<Item>& items, std::size_t end) : items_(items), end_(end) {}
+  const wchar_t* Failed() const { return failed_; }
+  const std::wstring& RefName() const { return ref_; }
+
+  void Subclass(const char*) {}
+  void Thickness(Entity&, Opt) {}  // read with the groups every entity has
+  void Normal(Entity&, Opt) {}
+  void Owner(int, Entity&, Opt) {}
+  void ConstShort(int, int, Opt = Opt()) {}
+  void ConstReal(int, double, Opt = Opt()) {}
+  void Check(bool ok, const wchar_t* why) {
+    if (mode_ == Mode::Sequence && !ok) Fail(why);
+  }
+  // A count of source objects and the references that follow it.
+  void SourceRefs(int code) {
+    if (failed_ || mode_ != Mode::Sequence || !At(code)) return;
+    const std::int64_t n = items_[pos_++].i;
+    for (std::int64_t k = 0; k < n && At(330); ++k) ++pos_;
+  }
+
+  void Point(int code, Vec3& p, Geo, Opt o = Opt()) {
+    Field(code, o, [&](const Item& it) { p = it.p; });
+  }
+  void Flat(int code, double& x, double& y, Opt o = Opt()) {
+    Field(code, o, [&](const Item& it) { x = it.p.x, y = it.p.y; });
+  }
+  void Flat(int code, Vec3& p, Opt o = Opt()) { Point(code, p, Geo::None, o); }
+  void ElevationPoint(int code, double& z) {
+    Field(code, Opt(), [&](const Item& it) { z = it.p.z; });
+  }
+  void Elevation(int code, double& z, Opt o = Opt()) { Real(code, z, Geo::None, o); }
+  void Real(int code, double& r, Geo = Geo::None, Opt o = Opt()) {
+    Field(code, o, [&](const Item& it) { r = it.r; });
+  }
+  void Vec2(int cx, int cy, double& x, double& y, Geo, Opt o = Opt()) {
+    Real(cx, x, Geo::None, o);
+    Real(cy, y, Geo::None, o);
+  }
+  void Angle(int code, double& a, Geo, Opt o = Opt()) { Real(code, a, Geo::None, o); }
+  void AngleDeg(int code, double& a, Geo, Opt o = Opt()) {
+    Field(code, o, [&](const Item& it) { a = it.r * M_PI / 180.0; });
+  }
+  void ArcSweep(int c0, int c1, int cdir, double& a0, double& a1, bool& ccw, Opt o) {
+    AngleDeg(c0, a0, Geo::None, o);
+    AngleDeg(c1, a1, Geo::None, o);
+    Short(cdir, ccw);
+  }
+  void Str(int code, std::wstring& s, Opt o = Opt()) {
+    Field(code, o, [&](const Item& it) { s = it.s; });
+  }
+  void Short(int code, int& v, Opt o = Opt()) {
+    Field(code, o, [&](const Item& it) { v = static_cast<int>(it.i); });
+  }
+  void Short(int code, bool& v, Opt o = Opt()) {
+    Field(code, o, [&](const Item& it) { v = it.i != 0; });
+  }
+  void Long(int code, int& v, Opt o = Opt()) { Short(code, v, o); }
+  void Switch(int code, bool& b, int ifFalse, int ifTrue, Opt o) {
+    Field(code, o, [&](const Item& it) {
+      if (it.i == ifTrue || it.i == ifFalse)
+        b = it.i == ifTrue;
+      else
+        Fail(o.bad);
+    });
+  }
+  // The name is looked up by the type's check.
+  void Ref(int code, int&, Tab, Opt o = Opt()) {
+    Field(code, o, [&](const Item& it) { ref_ = it.s; });
+  }
+  template <class T>
+  void Count(int code, Width, const std::vector<T>& vec, const wchar_t* why) {
+    if (failed_) return;
+    if (mode_ != Mode::Check) {
+      Field(code, Opt(), [&](const Item& it) {
+        std::size_t k = 0;
+        while (k < ncounts_ && counts_[k].code != code) ++k;
+        if (k == ncounts_ && ncounts_ < kMaxCounts) ++ncounts_;
+        if (k < ncounts_) counts_[k] = {code, static_cast<int>(it.i)};
+      });
+      return;
+    }
+    for (std::size_t k = 0; k < ncounts_; ++k)
+      if (counts_[k].code == code && counts_[k].n >= 0 && counts_[k].n != static_cast<int>(vec.size())) Fail(why);
+  }
+  void Reals(int code, std::vector<double>& vec, Geo) {
+    Field(code, Opt(), [&](const Item& it) { vec.push_back(it.r); });
+  }
+  void Points(int code, std::vector<Vec3>& vec, Geo) {
+    Field(code, Opt(), [&](const Item& it) { vec.push_back(it.p); });
+  }
+  // Records whose first group starts a new one; the others belong to the
+  // last record begun.
+  template <class T, class Fn>
+  void Records(std::vector<T>& vec, const wchar_t* orphan, Fn fn) {
+    if (failed_ || mode_ != Mode::Match || matched_) return;
+    T rec{};
+    const int outer = ordinal_;
+    ordinal_ = 0;
+    fn(rec);
+    ordinal_ = outer;
+    if (!matched_ || failed_) return;
+    if (hit_ == 0) {
+      vec.push_back(std::move(rec));
+    } else if (vec.empty()) {
+      Fail(orphan);
+    } else {
+      matched_ = false;
+      --pos_;
+      fn(vec.back());
+    }
+  }
+  // A count and as many records, read in order. A record of which nothing
+  // is there ends the list.
+  template <class T, class Fn>
+  void List(int code, Width, std::vector<T>& vec, Opt o, Fn fn) {
+    if (failed_) return;
+    if (mode_ == Mode::Check) {
+      if (o.need && !Seen(code)) Fail(o.need);
+      return;
+    }
+    const bool here = mode_ == Mode::Match ? !matched_ && items_[pos_].code == code : At(code);
+    if (!here) {
+      if (mode_ == Mode::Sequence && o.need) Fail(o.need);
+      ++ordinal_;
+      return;
+    }
+    const int n = static_cast<int>(items_[pos_++].i);
+    seen_.set(static_cast<std::size_t>(code));
+    if (n < o.min) return Fail(o.need);
+    const Mode outer = mode_;
+    mode_ = Mode::Sequence;
+    for (int k = 0; k < n && !failed_; ++k) {
+      T rec{};
+      const std::size_t before = pos_;
+      fn(rec);
+      if (failed_ || pos_ == before) break;
+      vec.push_back(std::move(rec));
+    }
+    mode_ = outer;
+    if (outer == Mode::Match) matched_ = true, ended_ = o.ends;
+  }
+  // Groups in any order, up to the end or to a list that ends them.
+  template <class Fn>
+  void Groups(Fn fn) {
+    if (failed_) return;
+    const Mode outer = mode_;
+    ended_ = false;
+    while (!failed_ && !ended_ && pos_ < end_) {
+      mode_ = Mode::Match;
+      matched_ = false;
+      ordinal_ = 0;
+      fn();
+      if (!matched_) ++pos_;
+    }
+    ended_ = false;
+    if (!failed_) {
+      mode_ = Mode::Check;
+      fn();
+    }
+    mode_ = outer;
+  }
+
+ private:
+  enum class Mode { Sequence, Match, Check };
+  bool At(int code) const { return pos_ < end_ && items_[pos_].code == code; }
+  bool Seen(int code) const { return code >= 0 && code < kCodes && seen_.test(static_cast<std::size_t>(code)); }
+  void Fail(const wchar_t* why) {
+    if (!failed_) failed_ = why;
+  }
+  template <class F>
+  void Field(int code, const Opt& o, F&& take) {
+    if (failed_) return;
+    switch (mode_) {
+      case Mode::Match:
+        if (!matched_ && items_[pos_].code == code) {
+          matched_ = true;
+          hit_ = ordinal_;
+          Take(code, o, take);
+        }
+        ++ordinal_;
+        return;
+      case Mode::Sequence:
+        if (At(code))
+          Take(code, o, take);
+        else if (o.need)
+          Fail(o.need);
+        return;
+      case Mode::Check:
+        if (o.need && !Seen(code)) Fail(o.need);
+        return;
+    }
+  }
+  template <class F>
+  void Take(int code, const Opt& o, F& take) {
+    const Item& it = items_[pos_++];
+    if (code >= 0 && code < kCodes) seen_.set(static_cast<std::size_t>(code));
+    // The flag is a field of the entity being read.
+    if (o.found) *const_cast<bool*>(o.found) = true;
+    take(it);
+  }
+
+  static constexpr int kCodes = 512;
+  static constexpr std::size_t kMaxCounts = 4;
+  struct CountSeen {
+    int code = 0, n = 0;
+  };
+  const std::vector<Item>& items_;
+  std::size_t end_;
+  std::size_t pos_ = 0;
+  Mode mode_ = Mode::Sequence;
+  bool matched_ = false, ended_ = false;
+  int ordinal_ = 0, hit_ = -1;
+  const wchar_t* failed_ = nullptr;
+  std::wstring ref_;
+  std::bitset<kCodes> seen_;
+  CountSeen counts_[kMaxCounts];
+  std::size_t ncounts_ = 0;
 };
 
-// HATCH group lists repeat codes with a meaning that depends on position, so
-// they are read in sequence.
-bool ParseHatch(const std::vector<Item>& it, std::size_t from, std::size_t to, HatchD& h, std::wstring* why) {
-  std::size_t i = from;
-  auto at = [&](int code) { return i < to && it[i].code == code; };
-  auto num = [&](int code, double& v) {
-    if (!at(code)) return false;
-    v = it[i].kind == Item::Kind::Real ? it[i].r : static_cast<double>(it[i].i);
-    ++i;
-    return true;
-  };
-  auto integer = [&](int code, int& v) {
-    if (!at(code)) return false;
-    v = static_cast<int>(it[i].i);
-    ++i;
-    return true;
-  };
-  // Leading groups up to the loop count.
-  int loops = -1;
-  while (i < to && loops < 0) {
-    const Item& x = it[i];
-    switch (x.code) {
-      case 10: h.elevation = x.p.z; break;
-      case 2: h.pattern = x.s; break;
-      case 70: h.solid = x.i != 0; break;
-      case 71: break;
-      case 91: loops = static_cast<int>(x.i); break;
-      default: break;
+// The fields of a new entity of e's type as they are before reading.
+void StartData(Entity& e) {
+  switch (e.type) {
+    case EType::Line: e.g = LineD{}; break;
+    case EType::Circle:
+    case EType::Arc: e.g = CircleD{}; break;
+    case EType::LwPolyline: e.g = LwPolyD{}; break;
+    case EType::Ellipse: {
+      EllipseD d;
+      d.p1 = 2.0 * M_PI;
+      e.g = d;
+      break;
     }
-    ++i;
+    case EType::Text:
+    case EType::Attrib:
+    case EType::Attdef: e.g = TextD{}; break;
+    case EType::Spline: e.g = SplineD{}; break;
+    case EType::Leader: e.g = LeaderD{}; break;
+    case EType::Hatch: e.g = HatchD{}; break;
+    case EType::Insert: e.g = InsertD{}; break;
+    case EType::Seqend: e.g = SeqendD{}; break;
   }
-  if (loops < 1) return Fail(why, L"hatch without boundary");
-  for (int l = 0; l < loops; ++l) {
-    HatchLoop loop;
-    if (!integer(92, loop.flags)) return Fail(why, L"hatch boundary path expected");
-    if (loop.flags & 2) {
-      int hasBulge = 0, closed = 1, n = 0;
-      integer(72, hasBulge);
-      integer(73, closed);
-      loop.closed = closed != 0;
-      if (!integer(93, n) || n < 2) return Fail(why, L"hatch polyline path needs two vertices");
-      for (int k = 0; k < n; ++k) {
-        if (!at(10)) return Fail(why, L"hatch polyline vertex count differs");
-        LwVertex v;
-        v.x = it[i].p.x, v.y = it[i].p.y;
-        ++i;
-        num(42, v.bulge);
-        loop.v.push_back(v);
-      }
-    } else {
-      int n = 0;
-      if (!integer(93, n) || n < 1) return Fail(why, L"hatch edge path without edges");
-      for (int k = 0; k < n; ++k) {
-        int type = 0;
-        if (!integer(72, type)) return Fail(why, L"hatch edge type expected");
-        HatchEdge e;
-        if (type == 1) {
-          if (!at(10)) return Fail(why, L"hatch line edge incomplete");
-          e.x0 = it[i].p.x, e.y0 = it[i].p.y, ++i;
-          if (!at(11)) return Fail(why, L"hatch line edge incomplete");
-          e.x1 = it[i].p.x, e.y1 = it[i].p.y, ++i;
-        } else if (type == 2) {
-          e.arc = true;
-          if (!at(10)) return Fail(why, L"hatch arc edge incomplete");
-          e.cx = it[i].p.x, e.cy = it[i].p.y, ++i;
-          double a0 = 0, a1 = 0;
-          int ccw = 1;
-          if (!num(40, e.r) || !num(50, a0) || !num(51, a1)) return Fail(why, L"hatch arc edge incomplete");
-          integer(73, ccw);
-          if (!(e.r > 0.0)) return Fail(why, L"hatch arc edge radius");
-          e.a0 = a0 * M_PI / 180.0, e.a1 = a1 * M_PI / 180.0, e.ccw = ccw != 0;
-        } else {
-          return Fail(why, L"hatch edge type not supported");
-        }
-        loop.edges.push_back(e);
-      }
-    }
-    int sources = 0;
-    if (integer(97, sources))
-      for (int k = 0; k < sources && at(330); ++k) ++i;
-    h.loops.push_back(std::move(loop));
-  }
-  int nlines = -1, nseeds = 0;
-  double angleDeg = 0.0;
-  while (i < to) {
-    const Item& x = it[i];
-    if (x.code == 75) h.style = static_cast<int>(x.i), ++i;
-    else if (x.code == 76) h.patType = static_cast<int>(x.i), ++i;
-    else if (x.code == 52) angleDeg = x.r, ++i;
-    else if (x.code == 41) h.scale = x.r, ++i;
-    else if (x.code == 77 || x.code == 47) ++i;
-    else if (x.code == 78) {
-      nlines = static_cast<int>(x.i), ++i;
-      for (int k = 0; k < nlines; ++k) {
-        PatLine pl;
-        if (!num(53, pl.angle)) return Fail(why, L"hatch pattern line incomplete");
-        num(43, pl.bx), num(44, pl.by), num(45, pl.dx), num(46, pl.dy);
-        int nd = 0;
-        integer(79, nd);
-        for (int d = 0; d < nd; ++d) {
-          double v = 0;
-          if (!num(49, v)) return Fail(why, L"hatch pattern dash count differs");
-          pl.dashes.push_back(v);
-        }
-        h.lines.push_back(pl);
-      }
-    } else if (x.code == 98) {
-      nseeds = static_cast<int>(x.i), ++i;
-      for (int k = 0; k < nseeds && at(10); ++k) h.seeds.push_back(it[i].p), ++i;
-    } else {
-      ++i;
-    }
-  }
-  h.angle = angleDeg * M_PI / 180.0;
-  if (!h.solid && h.lines.empty()) {
-    bool solid = false;
-    HatchPatternLines(h.pattern, h.scale, h.angle, h.lines, &solid);
-    if (solid) h.solid = true;
+}
+
+// The checks of each type on what was read, and the names it refers to.
+bool CheckRead(const DbImpl& db, const ReadNotes& notes, Entity& e, std::wstring* why) {
+  switch (e.type) {
+    case EType::Circle:
+    case EType::Arc: return CheckCircle(std::get<CircleD>(e.g), why);
+    case EType::LwPolyline: return CheckLwPolyline(std::get<LwPolyD>(e.g), why);
+    case EType::Ellipse: return CheckEllipse(std::get<EllipseD>(e.g), e.normal, why);
+    case EType::Text:
+    case EType::Attrib:
+    case EType::Attdef: return CheckText(db, notes, e.type, std::get<TextD>(e.g), why);
+    case EType::Spline: return CheckSpline(std::get<SplineD>(e.g), why);
+    case EType::Leader: return CheckLeader(db, notes, std::get<LeaderD>(e.g), why);
+    case EType::Hatch: CompleteHatch(std::get<HatchD>(e.g)); return true;
+    case EType::Insert: return CheckInsert(db, notes, std::get<InsertD>(e.g), why);
+    case EType::Line:
+    case EType::Seqend: return true;
   }
   return true;
 }
-
 }  // namespace
 
 bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::wstring* why) {
@@ -264,260 +410,53 @@ bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::w
     if (!CheckXdata(db, xdata, why)) return false;
   }
 
+  // Groups every entity has, wherever they stand.
   std::wstring layerName;
   bool haveLayer = false;
-  Need need;
-  LineD line;
-  CircleD circle;
-  LwPolyD poly;
-  int polyCount = -1;
-  EllipseD ell;
-  ell.p1 = 2.0 * M_PI;
-  TextD text;
-  SplineD spl;
-  int nKnots = -1, nCtrl = -1, nFit = -1;
-  LeaderD lead;
-  int nLeader = -1;
-  InsertD ins;
-  std::wstring blockName, styleName, dimName;
-  HatchD hatch;
-  bool attribsFollow = false;
-
-  const bool isAtt = e.type == EType::Attrib || e.type == EType::Attdef;
   for (std::size_t i = 0; i < end; ++i) {
     const Item& it = items[i];
-    // Groups every entity has.
     switch (it.code) {
-      case 0: case -1: case -2: case 5: case 100: case 102: case 330: case 360: case 410: case 67: case 60:
-      case 347: case 390: case 284:
-        continue;
       case 8:
         layerName = it.s, haveLayer = true;
-        continue;
+        break;
       case 6: {
         int lt = db.ltypes.Find(it.s);
         if (lt < 0) return Fail(why, L"unknown linetype " + it.s);
         e.ltype = lt;
-        continue;
+        break;
       }
       case 62:
         if (it.i < 0 || it.i > 256) return Fail(why, L"colour outside 0..256");
         e.color = static_cast<int>(it.i);
-        continue;
+        break;
       case 48:
         if (!(it.r > 0.0)) return Fail(why, L"linetype scale");
         e.ltscale = it.r;
-        continue;
+        break;
       case 370:
         e.lineweight = static_cast<int>(it.i);
-        continue;
+        break;
       case 39:
-        if (e.type != EType::LwPolyline || true) e.thickness = it.r;
-        continue;
+        e.thickness = it.r;
+        break;
       case 210:
         if (Len(it.p) < 1e-12) return Fail(why, L"zero extrusion direction");
         e.normal = Unit(it.p);
-        continue;
-      default:
-        break;
-    }
-    if (e.type == EType::Hatch) continue;  // read in sequence below
-    switch (e.type) {
-      case EType::Line:
-        if (it.code == 10) line.p1 = it.p, need.p10 = true;
-        else if (it.code == 11) line.p2 = it.p, need.p11 = true;
-        break;
-      case EType::Circle:
-      case EType::Arc:
-        if (it.code == 10) circle.c = it.p, need.p10 = true;
-        else if (it.code == 40) circle.r = it.r, need.r40 = true;
-        else if (it.code == 50) circle.a0 = it.r, need.r50 = true;
-        else if (it.code == 51) circle.a1 = it.r, need.r51 = true;
-        break;
-      case EType::LwPolyline:
-        if (it.code == 90) polyCount = static_cast<int>(it.i);
-        else if (it.code == 70) poly.flags = static_cast<int>(it.i);
-        else if (it.code == 38) poly.elevation = it.r;
-        else if (it.code == 43) poly.constWidth = it.r;
-        else if (it.code == 10) poly.v.push_back({it.p.x, it.p.y, 0, 0, 0});
-        else if (it.code == 40 || it.code == 41 || it.code == 42) {
-          if (poly.v.empty()) return Fail(why, L"vertex data before the first vertex");
-          LwVertex& v = poly.v.back();
-          (it.code == 40 ? v.sw : it.code == 41 ? v.ew : v.bulge) = it.r;
-        }
-        break;
-      case EType::Ellipse:
-        if (it.code == 10) ell.c = it.p, need.p10 = true;
-        else if (it.code == 11) ell.major = it.p, need.p11 = true;
-        else if (it.code == 40) ell.ratio = it.r, need.r40 = true;
-        else if (it.code == 41) ell.p0 = it.r;
-        else if (it.code == 42) ell.p1 = it.r;
-        break;
-      case EType::Text:
-      case EType::Attrib:
-      case EType::Attdef:
-        if (it.code == 10) text.p1 = it.p, need.p10 = true;
-        else if (it.code == 11) text.p2 = it.p, text.hasP2 = true;
-        else if (it.code == 40) text.height = it.r, need.r40 = true;
-        else if (it.code == 1) text.text = it.s, need.s1 = true;
-        else if (it.code == 50) text.rotation = it.r;
-        else if (it.code == 41) text.width = it.r;
-        else if (it.code == 51) text.oblique = it.r;
-        else if (it.code == 7) styleName = it.s;
-        else if (it.code == 71) text.genFlags = static_cast<int>(it.i);
-        else if (it.code == 72) text.hjust = static_cast<int>(it.i);
-        else if (it.code == 73 && !isAtt) text.vjust = static_cast<int>(it.i);
-        else if (it.code == 74 && isAtt) text.vjust = static_cast<int>(it.i);
-        else if (it.code == 2 && isAtt) text.tag = it.s, need.s2 = true;
-        else if (it.code == 3 && e.type == EType::Attdef) text.prompt = it.s;
-        else if (it.code == 70 && isAtt) text.attFlags = static_cast<int>(it.i);
-        break;
-      case EType::Spline:
-        if (it.code == 70) spl.flags = static_cast<int>(it.i);
-        else if (it.code == 71) spl.degree = static_cast<int>(it.i);
-        else if (it.code == 72) nKnots = static_cast<int>(it.i);
-        else if (it.code == 73) nCtrl = static_cast<int>(it.i);
-        else if (it.code == 74) nFit = static_cast<int>(it.i);
-        else if (it.code == 40) spl.knots.push_back(it.r);
-        else if (it.code == 41) spl.weights.push_back(it.r);
-        else if (it.code == 10) spl.ctrl.push_back(it.p);
-        else if (it.code == 11) spl.fit.push_back(it.p);
-        else if (it.code == 12) spl.startTan = it.p, spl.hasStartTan = true;
-        else if (it.code == 13) spl.endTan = it.p, spl.hasEndTan = true;
-        else if (it.code == 42) spl.knotTol = it.r;
-        else if (it.code == 43) spl.ctrlTol = it.r;
-        else if (it.code == 44) spl.fitTol = it.r;
-        break;
-      case EType::Leader:
-        if (it.code == 3) dimName = it.s;
-        else if (it.code == 71) lead.arrow = static_cast<int>(it.i);
-        else if (it.code == 72) lead.pathType = static_cast<int>(it.i);
-        else if (it.code == 73) lead.creation = static_cast<int>(it.i);
-        else if (it.code == 76) nLeader = static_cast<int>(it.i);
-        else if (it.code == 10) lead.pts.push_back(it.p);
-        else if (it.code == 211) lead.horizDir = it.p;
-        break;
-      case EType::Insert:
-        if (it.code == 2) blockName = it.s, need.s2 = true;
-        else if (it.code == 10) ins.pos = it.p, need.p10 = true;
-        else if (it.code == 41) ins.scale.x = it.r;
-        else if (it.code == 42) ins.scale.y = it.r;
-        else if (it.code == 43) ins.scale.z = it.r;
-        else if (it.code == 50) ins.rotation = it.r;
-        else if (it.code == 66) attribsFollow = it.i != 0;
-        else if ((it.code == 70 || it.code == 71) && it.i > 1)
-          return Fail(why, L"arrays of block references are not supported");
         break;
       default:
         break;
     }
   }
-
-  switch (e.type) {
-    case EType::Line:
-      if (!need.p10 || !need.p11) return Fail(why, L"LINE needs groups 10 and 11");
-      e.g = line;
-      break;
-    case EType::Circle:
-    case EType::Arc:
-      if (!need.p10 || !need.r40) return Fail(why, L"centre and radius needed");
-      if (e.type == EType::Arc && (!need.r50 || !need.r51)) return Fail(why, L"ARC needs its angles");
-      if (!(circle.r > 0.0)) return Fail(why, L"radius must be greater than 0");
-      e.g = circle;
-      break;
-    case EType::LwPolyline:
-      if (poly.v.empty()) return Fail(why, L"polyline without vertices");
-      if (polyCount >= 0 && polyCount != static_cast<int>(poly.v.size()))
-        return Fail(why, L"polyline vertex count differs from group 90");
-      e.g = poly;
-      break;
-    case EType::Ellipse: {
-      if (!need.p10 || !need.p11 || !need.r40) return Fail(why, L"ELLIPSE needs 10, 11 and 40");
-      if (!(ell.ratio > 0.0 && ell.ratio <= 1.0)) return Fail(why, L"ellipse ratio outside (0, 1]");
-      double l = Len(ell.major);
-      if (l < 1e-12) return Fail(why, L"zero major axis");
-      if (std::fabs(Dot(ell.major, e.normal)) > 1e-9 * l) return Fail(why, L"major axis not in the ellipse plane");
-      e.g = ell;
-      break;
-    }
-    case EType::Text:
-    case EType::Attrib:
-    case EType::Attdef: {
-      if (!need.p10 || !need.r40) return Fail(why, L"text needs 10 and 40");
-      if (!need.s1 && !isAtt) return Fail(why, L"TEXT needs group 1");
-      if (!(text.height > 0.0)) return Fail(why, L"text height must be greater than 0");
-      if (!(text.width > 0.0)) return Fail(why, L"width factor must be greater than 0");
-      if (text.hjust < 0 || text.hjust > 5 || text.vjust < 0 || text.vjust > 3) return Fail(why, L"alignment");
-      if (isAtt && (!need.s2 || text.tag.empty() || text.tag.find(L' ') != std::wstring::npos))
-        return Fail(why, L"attribute tag missing or invalid");
-      if (!styleName.empty()) {
-        int s = db.styles.Find(styleName);
-        if (s < 0) return Fail(why, L"unknown text style " + styleName);
-        text.style = s;
-      } else {
-        int s = db.styles.Find(db.vars.at(L"TEXTSTYLE").s);
-        text.style = s < 0 ? 0 : s;
-      }
-      if (!text.hasP2) text.p2 = text.p1;
-      e.g = text;
-      break;
-    }
-    case EType::Spline: {
-      if (spl.degree < 1 || spl.degree > 11) return Fail(why, L"spline degree");
-      if (nCtrl >= 0 && nCtrl != static_cast<int>(spl.ctrl.size())) return Fail(why, L"control point count differs");
-      if (nFit >= 0 && nFit != static_cast<int>(spl.fit.size())) return Fail(why, L"fit point count differs");
-      if (nKnots >= 0 && nKnots != static_cast<int>(spl.knots.size())) return Fail(why, L"knot count differs");
-      if (!spl.ctrl.empty()) {
-        if (spl.ctrl.size() < static_cast<std::size_t>(spl.degree) + 1) return Fail(why, L"too few control points");
-        if (spl.knots.size() != spl.ctrl.size() + spl.degree + 1)
-          return Fail(why, L"knot count is not control points + degree + 1");
-        for (std::size_t k = 1; k < spl.knots.size(); ++k)
-          if (spl.knots[k] < spl.knots[k - 1]) return Fail(why, L"knots decrease");
-        if (!spl.weights.empty()) {
-          if (spl.weights.size() != spl.ctrl.size()) return Fail(why, L"weight count differs");
-          for (double w : spl.weights)
-            if (!(w > 0.0)) return Fail(why, L"weight must be positive");
-        }
-      } else {
-        // A curve of degree d through n fit points and its two end tangents
-        // has n + 2 control points, at least d + 1: n >= d - 1, and two at
-        // the least.
-        const std::size_t needed = std::max<std::size_t>(2, static_cast<std::size_t>(spl.degree) - 1);
-        if (spl.fit.size() < needed) return Fail(why, L"too few fit points for the spline's degree");
-        if (!spl.knots.empty()) return Fail(why, L"knots without control points");
-        if (!spl.weights.empty()) return Fail(why, L"weights without control points");
-      }
-      e.g = spl;
-      break;
-    }
-    case EType::Leader: {
-      if (lead.pts.size() < 2) return Fail(why, L"a leader needs two points");
-      if (nLeader >= 0 && nLeader != static_cast<int>(lead.pts.size())) return Fail(why, L"leader vertex count differs");
-      int ds = db.dimstyles.Find(dimName.empty() ? L"Standard" : dimName);
-      if (ds < 0) return Fail(why, L"unknown dimension style " + dimName);
-      lead.dimstyle = ds;
-      if (Len(lead.horizDir) < 1e-12) lead.horizDir = {1, 0, 0};
-      e.g = lead;
-      break;
-    }
-    case EType::Hatch:
-      if (!ParseHatch(items, 0, end, hatch, why)) return false;
-      e.g = hatch;
-      break;
-    case EType::Insert: {
-      if (!need.s2 || !need.p10) return Fail(why, L"INSERT needs 2 and 10");
-      int b = db.blocks.Find(blockName);
-      if (b < 0 || b == db.modelBlock || b == db.paperBlock) return Fail(why, L"unknown block " + blockName);
-      if (ins.scale.x == 0.0 || ins.scale.y == 0.0 || ins.scale.z == 0.0) return Fail(why, L"scale of 0");
-      ins.block = b;
-      ins.seqend = attribsFollow ? 1 : 0;  // marks "attributes follow" until stored
-      e.g = ins;
-      break;
-    }
-    case EType::Seqend:
-      e.g = SeqendD{};
-      break;
-  }
+  // The groups of the type, read through its description.
+  StartData(e);
+  ListIn in(items, end);
+  Describe(in, e);
+  if (in.Failed()) return Fail(why, in.Failed());
+  ReadNotes notes;
+  notes.ref = in.RefName();
+  notes.items = &items;
+  notes.end = end;
+  if (!CheckRead(db, notes, e, why)) return false;
   // Only now, with the entity accepted, a missing layer is made.
   int li = 0;
   if (haveLayer) {
@@ -544,53 +483,64 @@ const wchar_t* Hex(Handle h, wchar_t (&buf)[20]) {
   return p;
 }
 
-void TextGroups(const DbImpl& db, const Entity& e, const TextD& t, GroupOut& g) {
-  g.It(100, L"AcDbText");
-  if (e.thickness != 0.0) g.Real(39, e.thickness);
-  g.It(10, t.p1);
-  g.Real(40, t.height);
-  g.It(1, t.text);
-  g.Real(50, t.rotation);
-  g.Real(41, t.width);
-  g.Real(51, t.oblique);
-  g.It(7, db.styles.recs[t.style].name);
-  g.Short(71, t.genFlags);
-  g.Short(72, t.hjust);
-  g.It(11, t.p2);
-  g.It(210, e.normal);
-}
+// Builds an entity's group list (acdbEntGet) from its description.
+class ListOut : public GroupWriter<ListOut> {
+ public:
+  ListOut(GroupOut& g, const DbImpl& db) : g_(g), db_(db) {}
+  static bool Writes(const Opt& o) { return o.list; }
 
-void LoopGroups(const HatchLoop& l, GroupOut& g) {
-  g.Long(92, l.flags);
-  if (l.flags & 2) {
-    bool bulges = false;
-    for (auto& v : l.v) bulges |= v.bulge != 0.0;
-    g.Short(72, bulges ? 1 : 0);
-    g.Short(73, l.closed ? 1 : 0);
-    g.Long(93, static_cast<std::int64_t>(l.v.size()));
-    for (auto& v : l.v) {
-      g.It(10, Vec3{v.x, v.y, 0.0});
-      if (bulges) g.Real(42, v.bulge);
-    }
-  } else {
-    g.Long(93, static_cast<std::int64_t>(l.edges.size()));
-    for (auto& ed : l.edges) {
-      if (!ed.arc) {
-        g.Short(72, 1);
-        g.It(10, Vec3{ed.x0, ed.y0, 0.0});
-        g.It(11, Vec3{ed.x1, ed.y1, 0.0});
-      } else {
-        g.Short(72, 2);
-        g.It(10, Vec3{ed.cx, ed.cy, 0.0});
-        g.Real(40, ed.r);
-        g.Real(50, ed.a0 * 180.0 / M_PI);
-        g.Real(51, ed.a1 * 180.0 / M_PI);
-        g.Short(73, ed.ccw ? 1 : 0);
-      }
-    }
+  void Subclass(const char* name) {
+    wchar_t w[64];
+    std::size_t i = 0;
+    for (; name[i] && i + 1 < std::size(w); ++i) w[i] = static_cast<wchar_t>(name[i]);
+    w[i] = L'\0';
+    g_.It(100, w);
   }
-  g.Long(97, 0);
-}
+  void Thickness(const Entity& e, Opt o) { Real(39, e.thickness, Geo::None, o); }
+  void Normal(const Entity& e, Opt o) { Point(210, e.normal, Geo::None, o); }
+  void Owner(int code, const Entity& e, Opt o) {
+    if (o.list) g_.Name(code, db_, e.owner);
+  }
+  void Point(int code, const Vec3& p, Geo, Opt o = Opt()) {
+    if (o.list) g_.It(code, p);
+  }
+  void Flat(int code, double x, double y, Opt o = Opt()) { Point(code, Vec3{x, y, 0.0}, Geo::None, o); }
+  void Flat(int code, const Vec3& p, Opt o = Opt()) { Point(code, p, Geo::None, o); }
+  void ElevationPoint(int code, double z) { g_.It(code, Vec3{0.0, 0.0, z}); }
+  void Real(int code, double r, Geo = Geo::None, Opt o = Opt()) {
+    if (o.list) g_.Real(code, r);
+  }
+  // Angles are radians in group lists, except where degrees are described.
+  void Angle(int code, double a, Geo, Opt o = Opt()) { Real(code, a, Geo::None, o); }
+  void AngleDeg(int code, double a, Geo, Opt o = Opt()) { Real(code, a * 180.0 / M_PI, Geo::None, o); }
+  void ArcSweep(int c0, int c1, int cdir, double a0, double a1, bool ccw, Opt o) {
+    AngleDeg(c0, a0, Geo::None, o);
+    AngleDeg(c1, a1, Geo::None, o);
+    Short(cdir, ccw ? 1 : 0, o);
+  }
+  void Str(int code, const std::wstring& s, Opt o = Opt()) {
+    if (o.list) g_.It(code, s);
+  }
+  void Short(int code, int v, Opt o = Opt()) {
+    if (o.list) g_.Short(code, v);
+  }
+  void Long(int code, int v, Opt o = Opt()) {
+    if (o.list) g_.Long(code, v);
+  }
+  void Ref(int code, int index, Tab t, Opt o = Opt()) {
+    if (o.list) g_.It(code, TableName(db_, t, index));
+  }
+  void Int(int code, Width w, std::size_t n) {
+    if (w == Width::Short)
+      g_.Short(code, static_cast<std::int64_t>(n));
+    else
+      g_.Long(code, static_cast<std::int64_t>(n));
+  }
+
+ private:
+  GroupOut& g_;
+  const DbImpl& db_;
+};
 }  // namespace
 
 resbuf* GroupListOf(const DbImpl& db, const Entity& e, bool withXdata, const std::vector<std::wstring>* apps) {
@@ -602,176 +552,9 @@ resbuf* GroupListOf(const DbImpl& db, const Entity& e, bool withXdata, const std
   g.It(5, Hex(e.handle, hex));
   g.It(100, L"AcDbEntity");
   if (e.owner == db.blocks.recs[db.modelBlock].brHandle) g.It(410, L"Model");
-  g.It(8, db.layers.recs[e.layer].name);
-  if (e.ltype != 1) g.It(6, db.ltypes.recs[e.ltype].name);
-  if (e.color != 256) g.Short(62, e.color);
-  if (e.lineweight != -1) g.Short(370, e.lineweight);
-  if (e.ltscale != 1.0) g.Real(48, e.ltscale);
-  switch (e.type) {
-    case EType::Line: {
-      auto& d = std::get<LineD>(e.g);
-      g.It(100, L"AcDbLine");
-      if (e.thickness != 0.0) g.Real(39, e.thickness);
-      g.It(10, d.p1);
-      g.It(11, d.p2);
-      g.It(210, e.normal);
-      break;
-    }
-    case EType::Circle:
-    case EType::Arc: {
-      auto& d = std::get<CircleD>(e.g);
-      g.It(100, L"AcDbCircle");
-      if (e.thickness != 0.0) g.Real(39, e.thickness);
-      g.It(10, d.c);
-      g.Real(40, d.r);
-      g.It(210, e.normal);
-      if (e.type == EType::Arc) {
-        g.It(100, L"AcDbArc");
-        g.Real(50, d.a0);
-        g.Real(51, d.a1);
-      }
-      break;
-    }
-    case EType::LwPolyline: {
-      auto& d = std::get<LwPolyD>(e.g);
-      g.It(100, L"AcDbPolyline");
-      g.Long(90, static_cast<std::int64_t>(d.v.size()));
-      g.Short(70, d.flags);
-      g.Real(43, d.constWidth);
-      g.Real(38, d.elevation);
-      g.Real(39, e.thickness);
-      for (auto& v : d.v) {
-        g.It(10, Vec3{v.x, v.y, 0.0});
-        g.Real(40, v.sw);
-        g.Real(41, v.ew);
-        g.Real(42, v.bulge);
-      }
-      g.It(210, e.normal);
-      break;
-    }
-    case EType::Ellipse: {
-      auto& d = std::get<EllipseD>(e.g);
-      g.It(100, L"AcDbEllipse");
-      g.It(10, d.c);
-      g.It(11, d.major);
-      g.It(210, e.normal);
-      g.Real(40, d.ratio);
-      g.Real(41, d.p0);
-      g.Real(42, d.p1);
-      break;
-    }
-    case EType::Text: {
-      auto& d = std::get<TextD>(e.g);
-      TextGroups(db, e, d, g);
-      g.It(100, L"AcDbText");
-      g.Short(73, d.vjust);
-      break;
-    }
-    case EType::Attrib:
-    case EType::Attdef: {
-      auto& d = std::get<TextD>(e.g);
-      TextGroups(db, e, d, g);
-      if (e.type == EType::Attdef) {
-        g.It(100, L"AcDbAttributeDefinition");
-        g.It(3, d.prompt);
-      } else {
-        g.It(100, L"AcDbAttribute");
-      }
-      g.It(2, d.tag);
-      g.Short(70, d.attFlags);
-      g.Short(73, 0);
-      g.Short(74, d.vjust);
-      break;
-    }
-    case EType::Spline: {
-      auto& d = std::get<SplineD>(e.g);
-      g.It(100, L"AcDbSpline");
-      g.It(210, e.normal);
-      g.Short(70, d.flags);
-      g.Short(71, d.degree);
-      g.Short(72, static_cast<std::int64_t>(d.knots.size()));
-      g.Short(73, static_cast<std::int64_t>(d.ctrl.size()));
-      g.Short(74, static_cast<std::int64_t>(d.fit.size()));
-      g.Real(42, d.knotTol);
-      g.Real(43, d.ctrlTol);
-      if (!d.fit.empty()) g.Real(44, d.fitTol);
-      if (d.hasStartTan) g.It(12, d.startTan);
-      if (d.hasEndTan) g.It(13, d.endTan);
-      for (double k : d.knots) g.Real(40, k);
-      for (double w : d.weights) g.Real(41, w);
-      for (auto& p : d.ctrl) g.It(10, p);
-      for (auto& p : d.fit) g.It(11, p);
-      break;
-    }
-    case EType::Leader: {
-      auto& d = std::get<LeaderD>(e.g);
-      g.It(100, L"AcDbLeader");
-      g.It(3, db.dimstyles.recs[d.dimstyle].name);
-      g.Short(71, d.arrow);
-      g.Short(72, d.pathType);
-      g.Short(73, d.creation);
-      g.Short(74, 0);
-      g.Short(75, 0);
-      g.Real(40, 0.0);
-      g.Real(41, 0.0);
-      g.Short(76, static_cast<std::int64_t>(d.pts.size()));
-      for (auto& p : d.pts) g.It(10, p);
-      g.It(210, e.normal);
-      g.It(211, d.horizDir);
-      break;
-    }
-    case EType::Hatch: {
-      auto& d = std::get<HatchD>(e.g);
-      g.It(100, L"AcDbHatch");
-      g.It(10, Vec3{0.0, 0.0, d.elevation});
-      g.It(210, e.normal);
-      g.It(2, d.pattern);
-      g.Short(70, d.solid ? 1 : 0);
-      g.Short(71, 0);
-      g.Long(91, static_cast<std::int64_t>(d.loops.size()));
-      for (auto& l : d.loops) LoopGroups(l, g);
-      g.Short(75, d.style);
-      g.Short(76, d.patType);
-      if (!d.solid) {
-        g.Real(52, d.angle * 180.0 / M_PI);
-        g.Real(41, d.scale);
-        g.Short(77, 0);
-        g.Short(78, static_cast<std::int64_t>(d.lines.size()));
-        for (auto& l : d.lines) {
-          g.Real(53, l.angle);
-          g.Real(43, l.bx);
-          g.Real(44, l.by);
-          g.Real(45, l.dx);
-          g.Real(46, l.dy);
-          g.Short(79, static_cast<std::int64_t>(l.dashes.size()));
-          for (double dash : l.dashes) g.Real(49, dash);
-        }
-      }
-      g.Long(98, static_cast<std::int64_t>(d.seeds.size()));
-      for (auto& s : d.seeds) g.It(10, s);
-      break;
-    }
-    case EType::Insert: {
-      auto& d = std::get<InsertD>(e.g);
-      g.It(100, L"AcDbBlockReference");
-      if (!d.attribs.empty()) g.Short(66, 1);
-      g.It(2, db.blocks.recs[d.block].name);
-      g.It(10, d.pos);
-      g.Real(41, d.scale.x);
-      g.Real(42, d.scale.y);
-      g.Real(43, d.scale.z);
-      g.Real(50, d.rotation);
-      g.Short(70, 0);
-      g.Short(71, 0);
-      g.Real(44, 0.0);
-      g.Real(45, 0.0);
-      g.It(210, e.normal);
-      break;
-    }
-    case EType::Seqend:
-      g.Name(-2, db, e.owner);
-      break;
-  }
+  ListOut out(g, db);
+  DescribeProperties(out, e);
+  Describe(out, e);
   if (withXdata && !e.xdata.empty()) {
     bool take = false;
     bool marked = false;

@@ -12,6 +12,7 @@
 
 #include "cad/database.h"
 #include "db_model.h"
+#include "entity_desc.h"
 #include "extents.h"
 #include "win/codepage.h"
 
@@ -117,7 +118,60 @@ class Out {
 };
 
 constexpr double kDeg = 180.0 / M_PI;
-bool DefaultNormal(Vec3 n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
+
+// Writes an entity's groups into DXF from its description: DXF's own rules
+// are here (degrees for angles, flat points as two groups, defaults left
+// out where the description says so).
+class DxfOut : public GroupWriter<DxfOut> {
+ public:
+  DxfOut(Out& o, const DbImpl& db) : o_(o), db_(db) {}
+  static bool Writes(const Opt& o) { return o.dxf; }
+
+  void Subclass(const char* name) { o_.Raw(100, name); }
+  void Thickness(const cad::Entity& e, Opt o) { Real(39, e.thickness, Geo::None, o); }
+  void Normal(const cad::Entity& e, Opt o) { Point(210, e.normal, Geo::None, o); }
+  void Owner(int, const cad::Entity&, Opt) {}  // group lists only
+  void Point(int code, const Vec3& p, Geo, Opt o = Opt()) {
+    if (o.dxf) o_.Point(code, p);
+  }
+  void Flat(int code, double x, double y, Opt o = Opt()) {
+    if (o.dxf) o_.Num(code, x), o_.Num(code + 10, y);
+  }
+  void Flat(int code, const Vec3& p, Opt o = Opt()) { Flat(code, p.x, p.y, o); }
+  void ElevationPoint(int code, double z) { o_.Point(code, {0.0, 0.0, z}); }
+  void Real(int code, double r, Geo = Geo::None, Opt o = Opt()) {
+    if (o.dxf) o_.Num(code, r);
+  }
+  void Angle(int code, double a, Geo, Opt o = Opt()) { Real(code, a * kDeg, Geo::None, o); }
+  void AngleDeg(int code, double a, Geo g, Opt o = Opt()) { Angle(code, a, g, o); }
+  // Arc edges are written counter-clockwise: a clockwise edge covers the
+  // same arc with its ends swapped.
+  void ArcSweep(int c0, int c1, int cdir, double a0, double a1, bool ccw, Opt o) {
+    Angle(c0, ccw ? a0 : a1, Geo::None, o);
+    Angle(c1, ccw ? a1 : a0, Geo::None, o);
+    Short(cdir, 1, o);
+  }
+  void Str(int code, const std::wstring& s, Opt o = Opt()) {
+    if (!o.dxf) return;
+    if (o.dxfText)
+      o_.Str(code, o.dxfText);
+    else
+      o_.Str(code, s);
+  }
+  void Short(int code, int v, Opt o = Opt()) {
+    if (o.dxf) o_.Int(code, v | o.dxfBits);
+  }
+  void Long(int code, int v, Opt o = Opt()) { Short(code, v, o); }
+  void Ref(int code, int index, Tab t, Opt o = Opt()) {
+    if (o.dxf) o_.Str(code, TableName(db_, t, index));
+  }
+  void Int(int code, Width, std::size_t n) { o_.Int(code, static_cast<long long>(n)); }
+
+ private:
+  Out& o_;
+  const DbImpl& db_;
+};
+
 
 class Writer {
  public:
@@ -135,7 +189,6 @@ class Writer {
   void Objects();
   void Entity(const cad::Entity& e, Handle owner, bool paper);
   void Common(const cad::Entity& e, Handle owner, bool paper);
-  void TextBody(const cad::Entity& e, const TextD& t);
   void Xdata(const cad::Entity& e);
   void Layout(Handle h, const wchar_t* name, int tab, Handle br);
 
@@ -428,27 +481,8 @@ void Writer::Common(const cad::Entity& e, Handle owner, bool paper) {
   o_.Hex(330, owner);
   o_.Raw(100, "AcDbEntity");
   if (paper) o_.Int(67, 1);
-  o_.Str(8, db_.layers.recs[e.layer].name);
-  if (e.ltype != 1) o_.Str(6, db_.ltypes.recs[e.ltype].name);
-  if (e.color != 256) o_.Int(62, e.color);
-  if (e.lineweight != -1) o_.Int(370, e.lineweight);
-  if (e.ltscale != 1.0) o_.Num(48, e.ltscale);
-}
-
-void Writer::TextBody(const cad::Entity& e, const TextD& t) {
-  o_.Raw(100, "AcDbText");
-  if (e.thickness != 0.0) o_.Num(39, e.thickness);
-  o_.Point(10, t.p1);
-  o_.Num(40, t.height);
-  o_.Str(1, t.text);
-  if (t.rotation != 0.0) o_.Num(50, t.rotation * kDeg);
-  if (t.width != 1.0) o_.Num(41, t.width);
-  if (t.oblique != 0.0) o_.Num(51, t.oblique * kDeg);
-  o_.Str(7, db_.styles.recs[t.style].name);
-  if (t.genFlags) o_.Int(71, t.genFlags);
-  if (t.hjust) o_.Int(72, t.hjust);
-  if (t.hjust || t.vjust) o_.Point(11, t.p2);
-  if (!DefaultNormal(e.normal)) o_.Point(210, e.normal);
+  DxfOut out(o_, db_);
+  DescribeProperties(out, e);
 }
 
 void Writer::Xdata(const cad::Entity& e) {
@@ -464,206 +498,16 @@ void Writer::Xdata(const cad::Entity& e) {
 
 void Writer::Entity(const cad::Entity& e, Handle owner, bool paper) {
   Common(e, owner, paper);
-  const bool defN = DefaultNormal(e.normal);
-  switch (e.type) {
-    case EType::Line: {
-      auto& d = std::get<LineD>(e.g);
-      o_.Raw(100, "AcDbLine");
-      if (e.thickness != 0.0) o_.Num(39, e.thickness);
-      o_.Point(10, d.p1);
-      o_.Point(11, d.p2);
-      if (!defN) o_.Point(210, e.normal);
-      break;
-    }
-    case EType::Circle:
-    case EType::Arc: {
-      auto& d = std::get<CircleD>(e.g);
-      o_.Raw(100, "AcDbCircle");
-      if (e.thickness != 0.0) o_.Num(39, e.thickness);
-      o_.Point(10, d.c);
-      o_.Num(40, d.r);
-      if (!defN) o_.Point(210, e.normal);
-      if (e.type == EType::Arc) {
-        o_.Raw(100, "AcDbArc");
-        o_.Num(50, d.a0 * kDeg);
-        o_.Num(51, d.a1 * kDeg);
-      }
-      break;
-    }
-    case EType::LwPolyline: {
-      auto& d = std::get<LwPolyD>(e.g);
-      o_.Raw(100, "AcDbPolyline");
-      o_.Int(90, static_cast<long long>(d.v.size()));
-      o_.Int(70, d.flags);
-      if (d.constWidth != 0.0) o_.Num(43, d.constWidth);
-      if (d.elevation != 0.0) o_.Num(38, d.elevation);
-      if (e.thickness != 0.0) o_.Num(39, e.thickness);
-      for (auto& v : d.v) {
-        o_.Num(10, v.x);
-        o_.Num(20, v.y);
-        if (v.sw != 0.0 || v.ew != 0.0) o_.Num(40, v.sw), o_.Num(41, v.ew);
-        if (v.bulge != 0.0) o_.Num(42, v.bulge);
-      }
-      if (!defN) o_.Point(210, e.normal);
-      break;
-    }
-    case EType::Ellipse: {
-      auto& d = std::get<EllipseD>(e.g);
-      o_.Raw(100, "AcDbEllipse");
-      o_.Point(10, d.c);
-      o_.Point(11, d.major);
-      o_.Point(210, e.normal);
-      o_.Num(40, d.ratio);
-      o_.Num(41, d.p0);
-      o_.Num(42, d.p1);
-      break;
-    }
-    case EType::Text: {
-      auto& d = std::get<TextD>(e.g);
-      TextBody(e, d);
-      o_.Raw(100, "AcDbText");
-      if (d.vjust) o_.Int(73, d.vjust);
-      break;
-    }
-    case EType::Attrib:
-    case EType::Attdef: {
-      auto& d = std::get<TextD>(e.g);
-      TextBody(e, d);
-      if (e.type == EType::Attdef) {
-        o_.Raw(100, "AcDbAttributeDefinition");
-        o_.Str(3, d.prompt);
-      } else {
-        o_.Raw(100, "AcDbAttribute");
-      }
-      o_.Str(2, d.tag);
-      o_.Int(70, d.attFlags);
-      if (d.vjust) o_.Int(74, d.vjust);
-      break;
-    }
-    case EType::Spline: {
-      auto& d = std::get<SplineD>(e.g);
-      o_.Raw(100, "AcDbSpline");
-      if (!defN) o_.Point(210, e.normal);
-      o_.Int(70, d.flags | (d.weights.empty() ? 0 : 4));
-      o_.Int(71, d.degree);
-      o_.Int(72, static_cast<long long>(d.knots.size()));
-      o_.Int(73, static_cast<long long>(d.ctrl.size()));
-      o_.Int(74, static_cast<long long>(d.fit.size()));
-      o_.Num(42, d.knotTol);
-      o_.Num(43, d.ctrlTol);
-      if (!d.fit.empty()) o_.Num(44, d.fitTol);
-      if (d.hasStartTan) o_.Point(12, d.startTan);
-      if (d.hasEndTan) o_.Point(13, d.endTan);
-      for (double k : d.knots) o_.Num(40, k);
-      for (double w : d.weights) o_.Num(41, w);
-      for (auto& p : d.ctrl) o_.Point(10, p);
-      for (auto& p : d.fit) o_.Point(11, p);
-      break;
-    }
-    case EType::Leader: {
-      auto& d = std::get<LeaderD>(e.g);
-      o_.Raw(100, "AcDbLeader");
-      o_.Str(3, db_.dimstyles.recs[d.dimstyle].name);
-      o_.Int(71, d.arrow);
-      o_.Int(72, d.pathType);
-      o_.Int(73, d.creation);
-      o_.Int(74, 0);
-      o_.Int(75, 0);
-      o_.Num(40, 0.0);
-      o_.Num(41, 0.0);
-      o_.Int(76, static_cast<long long>(d.pts.size()));
-      for (auto& p : d.pts) o_.Point(10, p);
-      if (!defN) o_.Point(210, e.normal);
-      o_.Point(211, d.horizDir);
-      break;
-    }
-    case EType::Hatch: {
-      auto& d = std::get<HatchD>(e.g);
-      o_.Raw(100, "AcDbHatch");
-      o_.Point(10, {0.0, 0.0, d.elevation});
-      o_.Point(210, e.normal);
-      o_.Str(2, d.solid ? std::wstring(L"SOLID") : d.pattern);
-      o_.Int(70, d.solid ? 1 : 0);
-      o_.Int(71, 0);
-      o_.Int(91, static_cast<long long>(d.loops.size()));
-      for (auto& l : d.loops) {
-        o_.Int(92, l.flags);
-        if (l.flags & 2) {
-          bool bulges = false;
-          for (auto& v : l.v) bulges |= v.bulge != 0.0;
-          o_.Int(72, bulges ? 1 : 0);
-          o_.Int(73, l.closed ? 1 : 0);
-          o_.Int(93, static_cast<long long>(l.v.size()));
-          for (auto& v : l.v) {
-            o_.Num(10, v.x);
-            o_.Num(20, v.y);
-            if (bulges) o_.Num(42, v.bulge);
-          }
-        } else {
-          o_.Int(93, static_cast<long long>(l.edges.size()));
-          for (auto& ed : l.edges) {
-            if (!ed.arc) {
-              o_.Int(72, 1);
-              o_.Point(10, {ed.x0, ed.y0, 0.0}, false);
-              o_.Point(11, {ed.x1, ed.y1, 0.0}, false);
-            } else {
-              // Written counter-clockwise: a clockwise edge covers the same
-              // arc with its ends swapped.
-              double a0 = ed.ccw ? ed.a0 : ed.a1, a1 = ed.ccw ? ed.a1 : ed.a0;
-              o_.Int(72, 2);
-              o_.Point(10, {ed.cx, ed.cy, 0.0}, false);
-              o_.Num(40, ed.r);
-              o_.Num(50, a0 * kDeg);
-              o_.Num(51, a1 * kDeg);
-              o_.Int(73, 1);
-            }
-          }
-        }
-        o_.Int(97, 0);
-      }
-      o_.Int(75, d.style);
-      o_.Int(76, d.patType);
-      if (!d.solid) {
-        o_.Num(52, d.angle * kDeg);
-        o_.Num(41, d.scale);
-        o_.Int(77, 0);
-        o_.Int(78, static_cast<long long>(d.lines.size()));
-        for (auto& l : d.lines) {
-          o_.Num(53, l.angle);
-          o_.Num(43, l.bx);
-          o_.Num(44, l.by);
-          o_.Num(45, l.dx);
-          o_.Num(46, l.dy);
-          o_.Int(79, static_cast<long long>(l.dashes.size()));
-          for (double dash : l.dashes) o_.Num(49, dash);
-        }
-      }
-      o_.Int(98, static_cast<long long>(d.seeds.size()));
-      for (auto& s : d.seeds) o_.Point(10, s, false);
-      break;
-    }
-    case EType::Insert: {
-      auto& d = std::get<InsertD>(e.g);
-      o_.Raw(100, "AcDbBlockReference");
-      if (!d.attribs.empty()) o_.Int(66, 1);
-      o_.Str(2, db_.blocks.recs[d.block].name);
-      o_.Point(10, d.pos);
-      if (d.scale.x != 1.0) o_.Num(41, d.scale.x);
-      if (d.scale.y != 1.0) o_.Num(42, d.scale.y);
-      if (d.scale.z != 1.0) o_.Num(43, d.scale.z);
-      if (d.rotation != 0.0) o_.Num(50, d.rotation * kDeg);
-      if (!defN) o_.Point(210, e.normal);
-      Xdata(e);
-      for (Handle a : d.attribs)
-        if (const cad::Entity* s = db_.Ent(a)) Entity(*s, e.handle, paper);
-      if (d.seqend)
-        if (const cad::Entity* s = db_.Ent(d.seqend)) Entity(*s, e.handle, paper);
-      return;
-    }
-    case EType::Seqend:
-      break;
-  }
+  DxfOut out(o_, db_);
+  Describe(out, e);
   Xdata(e);
+  // A reference's attributes and their sequence end follow it.
+  if (e.type != EType::Insert) return;
+  const auto& d = std::get<InsertD>(e.g);
+  for (Handle a : d.attribs)
+    if (const cad::Entity* s = db_.Ent(a)) Entity(*s, e.handle, paper);
+  if (d.seqend)
+    if (const cad::Entity* s = db_.Ent(d.seqend)) Entity(*s, e.handle, paper);
 }
 
 void Writer::Layout(Handle h, const wchar_t* name, int tab, Handle br) {

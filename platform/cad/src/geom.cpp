@@ -3,6 +3,7 @@
 
 #include "cad/acdb.h"
 #include "db_model.h"
+#include "entity_desc.h"
 
 namespace cad {
 
@@ -64,7 +65,6 @@ bool MakeXform(const ads_matrix m, Xform& out) {
   return true;
 }
 
-namespace {
 double NormAngle(double a) {
   const double twoPi = 2.0 * M_PI;
   a = std::fmod(a, twoPi);
@@ -72,150 +72,129 @@ double NormAngle(double a) {
   return a;
 }
 
-// Transforms a point given in the ECS of normal n (new normal nn).
 Vec3 XformOcs(const Xform& x, Vec3 n, Vec3 nn, Vec3 p) { return WcsToOcs(nn, x.Point(OcsToWcs(n, p))); }
 
-// The angle, in the new ECS, of a direction given as an angle in the old.
 double XformAngle(const Xform& x, Vec3 n, Vec3 nn, double a) {
   Vec3 d = WcsToOcs(nn, x.Dir(OcsToWcs(n, {std::cos(a), std::sin(a), 0.0})));
   return std::atan2(d.y, d.x);
 }
 
-void XformText(const Xform& x, Vec3 n, Vec3 nn, TextD& t) {
-  t.p1 = XformOcs(x, n, nn, t.p1);
-  t.p2 = XformOcs(x, n, nn, t.p2);
-  t.rotation = NormAngle(XformAngle(x, n, nn, t.rotation));
-  t.height *= x.scale;
-}
+namespace {
+// Transforms an entity's fields by their kinds, walking its description.
+// Points in the entity's x/y plane (Flat) lie at its elevation; the new
+// elevation is the height of the first of them.
+class XformIn {
+ public:
+  XformIn(const Xform& x, Vec3 n, Vec3 nn) : x_(x), n_(n), nn_(nn) {}
 
-void XformVertices(const Xform& x, Vec3 n, Vec3 nn, double& elevation, std::vector<LwVertex>& v, bool& first) {
-  for (auto& p : v) {
-    Vec3 q = XformOcs(x, n, nn, {p.x, p.y, elevation});
-    p.x = q.x, p.y = q.y;
-    if (first) elevation = q.z, first = false;
-    p.sw *= x.scale, p.ew *= x.scale;
-    if (x.mirror) p.bulge = -p.bulge;
+  void Subclass(const char*) {}
+  void Thickness(Entity&, Opt) {}  // the thickness and normal of every entity: TransformEntity
+  void Normal(Entity&, Opt) {}
+  void Owner(int, Entity&, Opt) {}
+  void ConstShort(int, int, Opt = Opt()) {}
+  void ConstReal(int, double, Opt = Opt()) {}
+  void Check(bool, const wchar_t*) {}
+  void SourceRefs(int) {}
+  template <class T>
+  void Str(int, T&, Opt = Opt()) {}
+  template <class T>
+  void Short(int, T&, Opt = Opt()) {}
+  void Long(int, int&, Opt = Opt()) {}
+  void Switch(int, bool&, int, int, Opt) {}
+  void Ref(int, int&, Tab, Opt = Opt()) {}
+  template <class T>
+  void Count(int, Width, std::vector<T>&, const wchar_t*) {}
+
+  void Point(int, Vec3& p, Geo g, Opt = Opt()) {
+    switch (g) {
+      case Geo::World: p = x_.Point(p); break;
+      case Geo::Ocs: p = XformOcs(x_, n_, nn_, p); break;
+      case Geo::Dir: p = x_.Dir(p); break;
+      case Geo::UnitDir: p = Unit(x_.Dir(p)); break;
+      default: break;
+    }
   }
-}
+  void Flat(int, double& px, double& py, Opt = Opt()) {
+    const Vec3 q = XformOcs(x_, n_, nn_, {px, py, *elevation_});
+    px = q.x, py = q.y;
+    if (first_) *elevation_ = q.z, first_ = false;
+  }
+  void Flat(int, Vec3& p, Opt = Opt()) {
+    const Vec3 q = XformOcs(x_, n_, nn_, {p.x, p.y, *elevation_});
+    p.x = q.x, p.y = q.y;
+  }
+  void ElevationPoint(int, double& z) { elevation_ = &z, first_ = true; }
+  void Elevation(int, double& z, Opt = Opt()) { elevation_ = &z, first_ = true; }
+  void Real(int, double& r, Geo g = Geo::None, Opt = Opt()) {
+    switch (g) {
+      case Geo::Length: r *= x_.scale; break;
+      case Geo::Bulge:
+        if (x_.mirror) r = -r;
+        break;
+      case Geo::TurnDeg: r = NormAngle(XformAngle(x_, n_, nn_, r * M_PI / 180.0)) * 180.0 / M_PI; break;
+      default: break;
+    }
+  }
+  void Vec2(int, int, double& vx, double& vy, Geo g, Opt = Opt()) {
+    if (g != Geo::OcsVec) return;
+    const Vec3 v = XformOcs(x_, n_, nn_, {vx, vy, 0.0}) - XformOcs(x_, n_, nn_, {0.0, 0.0, 0.0});
+    vx = v.x, vy = v.y;
+  }
+  void Angle(int, double& a, Geo g, Opt = Opt()) {
+    if (g == Geo::Turn) a = NormAngle(XformAngle(x_, n_, nn_, a));
+  }
+  void AngleDeg(int code, double& a, Geo g, Opt o = Opt()) { Angle(code, a, g, o); }
+  // A reflection turns an arc edge's direction round.
+  void ArcSweep(int, int, int, double& a0, double& a1, bool& ccw, Opt) {
+    Angle(0, a0, Geo::Turn);
+    Angle(0, a1, Geo::Turn);
+    if (x_.mirror) ccw = !ccw;
+  }
+  void Reals(int code, std::vector<double>& vec, Geo g) {
+    for (double& r : vec) Real(code, r, g);
+  }
+  void Points(int code, std::vector<Vec3>& vec, Geo g) {
+    for (Vec3& p : vec) Point(code, p, g);
+  }
+  template <class T, class Fn>
+  void Records(std::vector<T>& vec, const wchar_t*, Fn fn) {
+    for (auto& r : vec) fn(r);
+  }
+  template <class T, class Fn>
+  void List(int, Width, std::vector<T>& vec, Opt, Fn fn) {
+    for (auto& r : vec) fn(r);
+  }
+  template <class Fn>
+  void Groups(Fn fn) {
+    fn();
+  }
+
+ private:
+  const Xform& x_;
+  Vec3 n_, nn_;
+  double* elevation_ = nullptr;
+  bool first_ = false;
+};
 }  // namespace
 
 void TransformEntity(const Xform& x, Entity& e) {
-  Vec3 n = e.normal;
-  Vec3 nn = Unit(x.Dir(n));
+  const Vec3 n = e.normal;
+  const Vec3 nn = Unit(x.Dir(n));
   e.thickness *= x.scale;
+  XformIn in(x, n, nn);
+  Describe(in, e);
   switch (e.type) {
-    case EType::Line: {
-      auto& d = std::get<LineD>(e.g);
-      d.p1 = x.Point(d.p1), d.p2 = x.Point(d.p2);
+    case EType::Arc:
+      if (x.mirror) MirrorArc(std::get<CircleD>(e.g));
       break;
-    }
-    case EType::Circle:
-    case EType::Arc: {
-      auto& d = std::get<CircleD>(e.g);
-      d.c = XformOcs(x, n, nn, d.c);
-      d.r *= x.scale;
-      if (e.type == EType::Arc) {
-        double a0 = XformAngle(x, n, nn, d.a0), a1 = XformAngle(x, n, nn, d.a1);
-        // A reflection turns the arc's direction round: swap its ends so it
-        // stays counter-clockwise about the new normal.
-        if (x.mirror) std::swap(a0, a1);
-        d.a0 = NormAngle(a0), d.a1 = NormAngle(a1);
-      }
+    case EType::Ellipse:
+      if (x.mirror) MirrorEllipse(std::get<EllipseD>(e.g));
       break;
-    }
-    case EType::LwPolyline: {
-      auto& d = std::get<LwPolyD>(e.g);
-      bool first = true;
-      XformVertices(x, n, nn, d.elevation, d.v, first);
-      d.constWidth *= x.scale;
+    case EType::Hatch: TurnHatchPattern(x, n, nn, std::get<HatchD>(e.g)); break;
+    case EType::Insert:
+      if (x.mirror) MirrorInsert(std::get<InsertD>(e.g));
       break;
-    }
-    case EType::Ellipse: {
-      auto& d = std::get<EllipseD>(e.g);
-      d.c = x.Point(d.c);
-      d.major = x.Dir(d.major);
-      if (x.mirror) {
-        bool full = std::fabs(d.p1 - d.p0 - 2.0 * M_PI) < 1e-12 || (d.p0 == 0.0 && d.p1 == 2.0 * M_PI);
-        if (!full) {
-          double p0 = NormAngle(-d.p1), p1 = NormAngle(-d.p0);
-          if (p1 <= p0) p1 += 2.0 * M_PI;
-          d.p0 = p0, d.p1 = p1;
-        }
-      }
-      break;
-    }
-    case EType::Text:
-    case EType::Attrib:
-    case EType::Attdef:
-      XformText(x, n, nn, std::get<TextD>(e.g));
-      break;
-    case EType::Spline: {
-      auto& d = std::get<SplineD>(e.g);
-      for (auto& p : d.ctrl) p = x.Point(p);
-      for (auto& p : d.fit) p = x.Point(p);
-      d.startTan = x.Dir(d.startTan);
-      d.endTan = x.Dir(d.endTan);
-      break;
-    }
-    case EType::Leader: {
-      auto& d = std::get<LeaderD>(e.g);
-      for (auto& p : d.pts) p = x.Point(p);
-      d.horizDir = Unit(x.Dir(d.horizDir));
-      break;
-    }
-    case EType::Hatch: {
-      auto& d = std::get<HatchD>(e.g);
-      double elev = d.elevation;
-      bool first = true;
-      for (auto& loop : d.loops) {
-        XformVertices(x, n, nn, elev, loop.v, first);
-        for (auto& ed : loop.edges) {
-          if (!ed.arc) {
-            Vec3 a = XformOcs(x, n, nn, {ed.x0, ed.y0, d.elevation});
-            Vec3 b = XformOcs(x, n, nn, {ed.x1, ed.y1, d.elevation});
-            ed.x0 = a.x, ed.y0 = a.y, ed.x1 = b.x, ed.y1 = b.y;
-            if (first) elev = a.z, first = false;
-          } else {
-            Vec3 c = XformOcs(x, n, nn, {ed.cx, ed.cy, d.elevation});
-            double a0 = XformAngle(x, n, nn, ed.a0), a1 = XformAngle(x, n, nn, ed.a1);
-            ed.cx = c.x, ed.cy = c.y, ed.r *= x.scale;
-            if (x.mirror) ed.ccw = !ed.ccw;
-            ed.a0 = NormAngle(a0), ed.a1 = NormAngle(a1);
-            if (first) elev = c.z, first = false;
-          }
-        }
-      }
-      d.elevation = elev;
-      for (auto& s : d.seeds) {
-        Vec3 q = XformOcs(x, n, nn, {s.x, s.y, d.elevation});
-        s.x = q.x, s.y = q.y;
-      }
-      if (!d.solid) {
-        double turn = XformAngle(x, n, nn, 0.0);
-        d.angle = NormAngle(d.angle + turn);
-        d.scale *= x.scale;
-        for (auto& l : d.lines) {
-          double a = XformAngle(x, n, nn, l.angle * M_PI / 180.0);
-          l.angle = NormAngle(a) * 180.0 / M_PI;
-          Vec3 b = XformOcs(x, n, nn, {l.bx, l.by, 0.0}) - XformOcs(x, n, nn, {0.0, 0.0, 0.0});
-          Vec3 o = XformOcs(x, n, nn, {l.dx, l.dy, 0.0}) - XformOcs(x, n, nn, {0.0, 0.0, 0.0});
-          l.bx = b.x, l.by = b.y, l.dx = o.x, l.dy = o.y;
-          for (auto& dash : l.dashes) dash *= x.scale;
-        }
-      }
-      break;
-    }
-    case EType::Insert: {
-      auto& d = std::get<InsertD>(e.g);
-      d.pos = XformOcs(x, n, nn, d.pos);
-      d.rotation = NormAngle(XformAngle(x, n, nn, d.rotation));
-      d.scale = d.scale * x.scale;
-      // A reflection keeps the block's x axis and turns its y axis round.
-      if (x.mirror) d.scale.y = -d.scale.y;
-      break;
-    }
-    case EType::Seqend:
-      break;
+    default: break;
   }
   e.normal = nn;
 }
