@@ -114,6 +114,18 @@ bool CheckXdata(const DbImpl& db, const std::vector<Item>& x, std::wstring* why)
 // the fields of their section (Match); counted lists are read in the order
 // described (Sequence); at the end of a section each field checks that what
 // it needs was there and each count that it was right (Check).
+// Groups of the entity as a whole: its type, handles, owner, layer,
+// linetype, colour, thickness, extrusion... No description has them.
+bool EntityWide(int code) {
+  switch (code) {
+    case 0: case -1: case 5: case 100: case 102: case 330: case 360: case 410: case 67: case 60: case 347:
+    case 390: case 284: case 8: case 6: case 62: case 48: case 370: case 39: case 210:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class ListIn {
  public:
   ListIn(const std::vector<Item>& items, std::size_t end) : items_(items), end_(end) {}
@@ -121,11 +133,11 @@ class ListIn {
   const std::wstring& RefName() const { return ref_; }
 
   void Subclass(const char*) {}
-  void Thickness(Entity&, Opt) {}  // read with the groups every entity has
-  void Normal(Entity&, Opt) {}
-  void Owner(int, Entity&, Opt) {}
-  void ConstShort(int, int, Opt = Opt()) {}
-  void ConstReal(int, double, Opt = Opt()) {}
+  void Thickness(Entity&, const Opt&) {}  // read with the groups every entity has
+  void Normal(Entity&, const Opt&) {}
+  void Owner(int, Entity&, const Opt&) {}
+  void ConstShort(int, int, const Opt& = Opt()) {}
+  void ConstReal(int, double, const Opt& = Opt()) {}
   void Check(bool ok, const wchar_t* why) {
     if (mode_ == Mode::Sequence && !ok) Fail(why);
   }
@@ -136,44 +148,44 @@ class ListIn {
     for (std::int64_t k = 0; k < n && At(330); ++k) ++pos_;
   }
 
-  void Point(int code, Vec3& p, Geo, Opt o = Opt()) {
+  [[gnu::always_inline]] void Point(int code, Vec3& p, Geo, const Opt& o = Opt()) {
     Field(code, o, [&](const Item& it) { p = it.p; });
   }
-  void Flat(int code, double& x, double& y, Opt o = Opt()) {
+  [[gnu::always_inline]] void Flat(int code, double& x, double& y, const Opt& o = Opt()) {
     Field(code, o, [&](const Item& it) { x = it.p.x, y = it.p.y; });
   }
-  void Flat(int code, Vec3& p, Opt o = Opt()) { Point(code, p, Geo::None, o); }
-  void ElevationPoint(int code, double& z) {
+  [[gnu::always_inline]] void Flat(int code, Vec3& p, const Opt& o = Opt()) { Point(code, p, Geo::None, o); }
+  [[gnu::always_inline]] void ElevationPoint(int code, double& z) {
     Field(code, Opt(), [&](const Item& it) { z = it.p.z; });
   }
-  void Elevation(int code, double& z, Opt o = Opt()) { Real(code, z, Geo::None, o); }
-  void Real(int code, double& r, Geo = Geo::None, Opt o = Opt()) {
+  [[gnu::always_inline]] void Elevation(int code, double& z, const Opt& o = Opt()) { Real(code, z, Geo::None, o); }
+  [[gnu::always_inline]] void Real(int code, double& r, Geo = Geo::None, const Opt& o = Opt()) {
     Field(code, o, [&](const Item& it) { r = it.r; });
   }
-  void Vec2(int cx, int cy, double& x, double& y, Geo, Opt o = Opt()) {
+  [[gnu::always_inline]] void Vec2(int cx, int cy, double& x, double& y, Geo, const Opt& o = Opt()) {
     Real(cx, x, Geo::None, o);
     Real(cy, y, Geo::None, o);
   }
-  void Angle(int code, double& a, Geo, Opt o = Opt()) { Real(code, a, Geo::None, o); }
-  void AngleDeg(int code, double& a, Geo, Opt o = Opt()) {
+  [[gnu::always_inline]] void Angle(int code, double& a, Geo, const Opt& o = Opt()) { Real(code, a, Geo::None, o); }
+  [[gnu::always_inline]] void AngleDeg(int code, double& a, Geo, const Opt& o = Opt()) {
     Field(code, o, [&](const Item& it) { a = it.r * M_PI / 180.0; });
   }
-  void ArcSweep(int c0, int c1, int cdir, double& a0, double& a1, bool& ccw, Opt o) {
+  [[gnu::always_inline]] void ArcSweep(int c0, int c1, int cdir, double& a0, double& a1, bool& ccw, const Opt& o) {
     AngleDeg(c0, a0, Geo::None, o);
     AngleDeg(c1, a1, Geo::None, o);
     Short(cdir, ccw);
   }
-  void Str(int code, std::wstring& s, Opt o = Opt()) {
+  [[gnu::always_inline]] void Str(int code, std::wstring& s, const Opt& o = Opt()) {
     Field(code, o, [&](const Item& it) { s = it.s; });
   }
-  void Short(int code, int& v, Opt o = Opt()) {
+  [[gnu::always_inline]] void Short(int code, int& v, const Opt& o = Opt()) {
     Field(code, o, [&](const Item& it) { v = static_cast<int>(it.i); });
   }
-  void Short(int code, bool& v, Opt o = Opt()) {
+  [[gnu::always_inline]] void Short(int code, bool& v, const Opt& o = Opt()) {
     Field(code, o, [&](const Item& it) { v = it.i != 0; });
   }
-  void Long(int code, int& v, Opt o = Opt()) { Short(code, v, o); }
-  void Switch(int code, bool& b, int ifFalse, int ifTrue, Opt o) {
+  [[gnu::always_inline]] void Long(int code, int& v, const Opt& o = Opt()) { Short(code, v, o); }
+  [[gnu::always_inline]] void Switch(int code, bool& b, int ifFalse, int ifTrue, const Opt& o) {
     Field(code, o, [&](const Item& it) {
       if (it.i == ifTrue || it.i == ifFalse)
         b = it.i == ifTrue;
@@ -182,11 +194,11 @@ class ListIn {
     });
   }
   // The name is looked up by the type's check.
-  void Ref(int code, int&, Tab, Opt o = Opt()) {
+  [[gnu::always_inline]] void Ref(int code, int&, Tab, const Opt& o = Opt()) {
     Field(code, o, [&](const Item& it) { ref_ = it.s; });
   }
   template <class T>
-  void Count(int code, Width, const std::vector<T>& vec, const wchar_t* why) {
+  [[gnu::always_inline]] void Count(int code, Width, const std::vector<T>& vec, const wchar_t* why) {
     if (failed_) return;
     if (mode_ != Mode::Check) {
       Field(code, Opt(), [&](const Item& it) {
@@ -200,16 +212,16 @@ class ListIn {
     for (std::size_t k = 0; k < ncounts_; ++k)
       if (counts_[k].code == code && counts_[k].n >= 0 && counts_[k].n != static_cast<int>(vec.size())) Fail(why);
   }
-  void Reals(int code, std::vector<double>& vec, Geo) {
+  [[gnu::always_inline]] void Reals(int code, std::vector<double>& vec, Geo) {
     Field(code, Opt(), [&](const Item& it) { vec.push_back(it.r); });
   }
-  void Points(int code, std::vector<Vec3>& vec, Geo) {
+  [[gnu::always_inline]] void Points(int code, std::vector<Vec3>& vec, Geo) {
     Field(code, Opt(), [&](const Item& it) { vec.push_back(it.p); });
   }
   // Records whose first group starts a new one; the others belong to the
   // last record begun.
   template <class T, class Fn>
-  void Records(std::vector<T>& vec, const wchar_t* orphan, Fn fn) {
+  [[gnu::always_inline]] void Records(std::vector<T>& vec, const wchar_t* orphan, Fn fn) {
     if (failed_ || mode_ != Mode::Match || matched_) return;
     T rec{};
     const int outer = ordinal_;
@@ -230,7 +242,7 @@ class ListIn {
   // A count and as many records, read in order. A record of which nothing
   // is there ends the list.
   template <class T, class Fn>
-  void List(int code, Width, std::vector<T>& vec, Opt o, Fn fn) {
+  void List(int code, Width, std::vector<T>& vec, const Opt& o, Fn fn) {
     if (failed_) return;
     if (mode_ == Mode::Check) {
       if (o.need && !Seen(code)) Fail(o.need);
@@ -264,6 +276,10 @@ class ListIn {
     const Mode outer = mode_;
     ended_ = false;
     while (!failed_ && !ended_ && pos_ < end_) {
+      if (EntityWide(items_[pos_].code)) {
+        ++pos_;
+        continue;
+      }
       mode_ = Mode::Match;
       matched_ = false;
       ordinal_ = 0;
@@ -286,7 +302,7 @@ class ListIn {
     if (!failed_) failed_ = why;
   }
   template <class F>
-  void Field(int code, const Opt& o, F&& take) {
+  [[gnu::always_inline]] void Field(int code, const Opt& o, F&& take) {
     if (failed_) return;
     switch (mode_) {
       case Mode::Match:
@@ -309,7 +325,7 @@ class ListIn {
     }
   }
   template <class F>
-  void Take(int code, const Opt& o, F& take) {
+  [[gnu::always_inline]] void Take(int code, const Opt& o, F& take) {
     const Item& it = items_[pos_++];
     if (code >= 0 && code < kCodes) seen_.set(static_cast<std::size_t>(code));
     // The flag is a field of the entity being read.
@@ -496,38 +512,38 @@ class ListOut : public GroupWriter<ListOut> {
     w[i] = L'\0';
     g_.It(100, w);
   }
-  void Thickness(const Entity& e, Opt o) { Real(39, e.thickness, Geo::None, o); }
-  void Normal(const Entity& e, Opt o) { Point(210, e.normal, Geo::None, o); }
-  void Owner(int code, const Entity& e, Opt o) {
+  void Thickness(const Entity& e, const Opt& o) { Real(39, e.thickness, Geo::None, o); }
+  void Normal(const Entity& e, const Opt& o) { Point(210, e.normal, Geo::None, o); }
+  void Owner(int code, const Entity& e, const Opt& o) {
     if (o.list) g_.Name(code, db_, e.owner);
   }
-  void Point(int code, const Vec3& p, Geo, Opt o = Opt()) {
+  void Point(int code, const Vec3& p, Geo, const Opt& o = Opt()) {
     if (o.list) g_.It(code, p);
   }
-  void Flat(int code, double x, double y, Opt o = Opt()) { Point(code, Vec3{x, y, 0.0}, Geo::None, o); }
-  void Flat(int code, const Vec3& p, Opt o = Opt()) { Point(code, p, Geo::None, o); }
+  void Flat(int code, double x, double y, const Opt& o = Opt()) { Point(code, Vec3{x, y, 0.0}, Geo::None, o); }
+  void Flat(int code, const Vec3& p, const Opt& o = Opt()) { Point(code, p, Geo::None, o); }
   void ElevationPoint(int code, double z) { g_.It(code, Vec3{0.0, 0.0, z}); }
-  void Real(int code, double r, Geo = Geo::None, Opt o = Opt()) {
+  void Real(int code, double r, Geo = Geo::None, const Opt& o = Opt()) {
     if (o.list) g_.Real(code, r);
   }
   // Angles are radians in group lists, except where degrees are described.
-  void Angle(int code, double a, Geo, Opt o = Opt()) { Real(code, a, Geo::None, o); }
-  void AngleDeg(int code, double a, Geo, Opt o = Opt()) { Real(code, a * 180.0 / M_PI, Geo::None, o); }
-  void ArcSweep(int c0, int c1, int cdir, double a0, double a1, bool ccw, Opt o) {
+  void Angle(int code, double a, Geo, const Opt& o = Opt()) { Real(code, a, Geo::None, o); }
+  void AngleDeg(int code, double a, Geo, const Opt& o = Opt()) { Real(code, a * 180.0 / M_PI, Geo::None, o); }
+  void ArcSweep(int c0, int c1, int cdir, double a0, double a1, bool ccw, const Opt& o) {
     AngleDeg(c0, a0, Geo::None, o);
     AngleDeg(c1, a1, Geo::None, o);
     Short(cdir, ccw ? 1 : 0, o);
   }
-  void Str(int code, const std::wstring& s, Opt o = Opt()) {
+  void Str(int code, const std::wstring& s, const Opt& o = Opt()) {
     if (o.list) g_.It(code, s);
   }
-  void Short(int code, int v, Opt o = Opt()) {
+  void Short(int code, int v, const Opt& o = Opt()) {
     if (o.list) g_.Short(code, v);
   }
-  void Long(int code, int v, Opt o = Opt()) {
+  void Long(int code, int v, const Opt& o = Opt()) {
     if (o.list) g_.Long(code, v);
   }
-  void Ref(int code, int index, Tab t, Opt o = Opt()) {
+  void Ref(int code, int index, Tab t, const Opt& o = Opt()) {
     if (o.list) g_.It(code, TableName(db_, t, index));
   }
   void Int(int code, Width w, std::size_t n) {

@@ -128,41 +128,41 @@ class DxfOut : public GroupWriter<DxfOut> {
   static bool Writes(const Opt& o) { return o.dxf; }
 
   void Subclass(const char* name) { o_.Raw(100, name); }
-  void Thickness(const cad::Entity& e, Opt o) { Real(39, e.thickness, Geo::None, o); }
-  void Normal(const cad::Entity& e, Opt o) { Point(210, e.normal, Geo::None, o); }
-  void Owner(int, const cad::Entity&, Opt) {}  // group lists only
-  void Point(int code, const Vec3& p, Geo, Opt o = Opt()) {
+  void Thickness(const cad::Entity& e, const Opt& o) { Real(39, e.thickness, Geo::None, o); }
+  void Normal(const cad::Entity& e, const Opt& o) { Point(210, e.normal, Geo::None, o); }
+  void Owner(int, const cad::Entity&, const Opt&) {}  // group lists only
+  void Point(int code, const Vec3& p, Geo, const Opt& o = Opt()) {
     if (o.dxf) o_.Point(code, p);
   }
-  void Flat(int code, double x, double y, Opt o = Opt()) {
+  void Flat(int code, double x, double y, const Opt& o = Opt()) {
     if (o.dxf) o_.Num(code, x), o_.Num(code + 10, y);
   }
-  void Flat(int code, const Vec3& p, Opt o = Opt()) { Flat(code, p.x, p.y, o); }
+  void Flat(int code, const Vec3& p, const Opt& o = Opt()) { Flat(code, p.x, p.y, o); }
   void ElevationPoint(int code, double z) { o_.Point(code, {0.0, 0.0, z}); }
-  void Real(int code, double r, Geo = Geo::None, Opt o = Opt()) {
+  void Real(int code, double r, Geo = Geo::None, const Opt& o = Opt()) {
     if (o.dxf) o_.Num(code, r);
   }
-  void Angle(int code, double a, Geo, Opt o = Opt()) { Real(code, a * kDeg, Geo::None, o); }
-  void AngleDeg(int code, double a, Geo g, Opt o = Opt()) { Angle(code, a, g, o); }
+  void Angle(int code, double a, Geo, const Opt& o = Opt()) { Real(code, a * kDeg, Geo::None, o); }
+  void AngleDeg(int code, double a, Geo g, const Opt& o = Opt()) { Angle(code, a, g, o); }
   // Arc edges are written counter-clockwise: a clockwise edge covers the
   // same arc with its ends swapped.
-  void ArcSweep(int c0, int c1, int cdir, double a0, double a1, bool ccw, Opt o) {
+  void ArcSweep(int c0, int c1, int cdir, double a0, double a1, bool ccw, const Opt& o) {
     Angle(c0, ccw ? a0 : a1, Geo::None, o);
     Angle(c1, ccw ? a1 : a0, Geo::None, o);
     Short(cdir, 1, o);
   }
-  void Str(int code, const std::wstring& s, Opt o = Opt()) {
+  void Str(int code, const std::wstring& s, const Opt& o = Opt()) {
     if (!o.dxf) return;
     if (o.dxfText)
       o_.Str(code, o.dxfText);
     else
       o_.Str(code, s);
   }
-  void Short(int code, int v, Opt o = Opt()) {
+  void Short(int code, int v, const Opt& o = Opt()) {
     if (o.dxf) o_.Int(code, v | o.dxfBits);
   }
-  void Long(int code, int v, Opt o = Opt()) { Short(code, v, o); }
-  void Ref(int code, int index, Tab t, Opt o = Opt()) {
+  void Long(int code, int v, const Opt& o = Opt()) { Short(code, v, o); }
+  void Ref(int code, int index, Tab t, const Opt& o = Opt()) {
     if (o.dxf) o_.Str(code, TableName(db_, t, index));
   }
   void Int(int code, Width, std::size_t n) { o_.Int(code, static_cast<long long>(n)); }

@@ -111,16 +111,16 @@ inline const std::wstring& TableName(const DbImpl& db, Tab t, int index) {
 template <class W>
 class GroupWriter {
  public:
-  void ConstShort(int code, int v, Opt o = Opt()) { self().Short(code, v, o); }
-  void ConstReal(int code, double v, Opt o = Opt()) { self().Real(code, v, Geo::None, o); }
+  void ConstShort(int code, int v, const Opt& o = Opt()) { self().Short(code, v, o); }
+  void ConstReal(int code, double v, const Opt& o = Opt()) { self().Real(code, v, Geo::None, o); }
   void Check(bool, const wchar_t*) {}
   void SourceRefs(int code) { self().Long(code, 0); }
-  void Elevation(int code, double z, Opt o = Opt()) { self().Real(code, z, Geo::None, o); }
-  void Vec2(int cx, int cy, double x, double y, Geo, Opt o = Opt()) {
+  void Elevation(int code, double z, const Opt& o = Opt()) { self().Real(code, z, Geo::None, o); }
+  void Vec2(int cx, int cy, double x, double y, Geo, const Opt& o = Opt()) {
     self().Real(cx, x, Geo::None, o);
     self().Real(cy, y, Geo::None, o);
   }
-  void Switch(int code, bool b, int ifFalse, int ifTrue, Opt o) { self().Short(code, b ? ifTrue : ifFalse, o); }
+  void Switch(int code, bool b, int ifFalse, int ifTrue, const Opt& o) { self().Short(code, b ? ifTrue : ifFalse, o); }
   template <class T>
   void Count(int code, Width w, const std::vector<T>& vec, const wchar_t*) {
     self().Int(code, w, vec.size());
@@ -136,7 +136,7 @@ class GroupWriter {
     for (auto& r : vec) fn(r);
   }
   template <class T, class Fn>
-  void List(int code, Width w, const std::vector<T>& vec, Opt o, Fn fn) {
+  void List(int code, Width w, const std::vector<T>& vec, const Opt& o, Fn fn) {
     if (!self().Writes(o)) return;
     self().Int(code, w, vec.size());
     for (auto& r : vec) fn(r);

@@ -88,24 +88,24 @@ class XformIn {
   XformIn(const Xform& x, Vec3 n, Vec3 nn) : x_(x), n_(n), nn_(nn) {}
 
   void Subclass(const char*) {}
-  void Thickness(Entity&, Opt) {}  // the thickness and normal of every entity: TransformEntity
-  void Normal(Entity&, Opt) {}
-  void Owner(int, Entity&, Opt) {}
-  void ConstShort(int, int, Opt = Opt()) {}
-  void ConstReal(int, double, Opt = Opt()) {}
+  void Thickness(Entity&, const Opt&) {}  // the thickness and normal of every entity: TransformEntity
+  void Normal(Entity&, const Opt&) {}
+  void Owner(int, Entity&, const Opt&) {}
+  void ConstShort(int, int, const Opt& = Opt()) {}
+  void ConstReal(int, double, const Opt& = Opt()) {}
   void Check(bool, const wchar_t*) {}
   void SourceRefs(int) {}
   template <class T>
-  void Str(int, T&, Opt = Opt()) {}
+  void Str(int, T&, const Opt& = Opt()) {}
   template <class T>
-  void Short(int, T&, Opt = Opt()) {}
-  void Long(int, int&, Opt = Opt()) {}
-  void Switch(int, bool&, int, int, Opt) {}
-  void Ref(int, int&, Tab, Opt = Opt()) {}
+  void Short(int, T&, const Opt& = Opt()) {}
+  void Long(int, int&, const Opt& = Opt()) {}
+  void Switch(int, bool&, int, int, const Opt&) {}
+  void Ref(int, int&, Tab, const Opt& = Opt()) {}
   template <class T>
   void Count(int, Width, std::vector<T>&, const wchar_t*) {}
 
-  void Point(int, Vec3& p, Geo g, Opt = Opt()) {
+  void Point(int, Vec3& p, Geo g, const Opt& = Opt()) {
     switch (g) {
       case Geo::World: p = x_.Point(p); break;
       case Geo::Ocs: p = XformOcs(x_, n_, nn_, p); break;
@@ -114,18 +114,18 @@ class XformIn {
       default: break;
     }
   }
-  void Flat(int, double& px, double& py, Opt = Opt()) {
+  void Flat(int, double& px, double& py, const Opt& = Opt()) {
     const Vec3 q = XformOcs(x_, n_, nn_, {px, py, *elevation_});
     px = q.x, py = q.y;
     if (first_) *elevation_ = q.z, first_ = false;
   }
-  void Flat(int, Vec3& p, Opt = Opt()) {
+  void Flat(int, Vec3& p, const Opt& = Opt()) {
     const Vec3 q = XformOcs(x_, n_, nn_, {p.x, p.y, *elevation_});
     p.x = q.x, p.y = q.y;
   }
   void ElevationPoint(int, double& z) { elevation_ = &z, first_ = true; }
-  void Elevation(int, double& z, Opt = Opt()) { elevation_ = &z, first_ = true; }
-  void Real(int, double& r, Geo g = Geo::None, Opt = Opt()) {
+  void Elevation(int, double& z, const Opt& = Opt()) { elevation_ = &z, first_ = true; }
+  void Real(int, double& r, Geo g = Geo::None, const Opt& = Opt()) {
     switch (g) {
       case Geo::Length: r *= x_.scale; break;
       case Geo::Bulge:
@@ -135,17 +135,17 @@ class XformIn {
       default: break;
     }
   }
-  void Vec2(int, int, double& vx, double& vy, Geo g, Opt = Opt()) {
+  void Vec2(int, int, double& vx, double& vy, Geo g, const Opt& = Opt()) {
     if (g != Geo::OcsVec) return;
     const Vec3 v = XformOcs(x_, n_, nn_, {vx, vy, 0.0}) - XformOcs(x_, n_, nn_, {0.0, 0.0, 0.0});
     vx = v.x, vy = v.y;
   }
-  void Angle(int, double& a, Geo g, Opt = Opt()) {
+  void Angle(int, double& a, Geo g, const Opt& = Opt()) {
     if (g == Geo::Turn) a = NormAngle(XformAngle(x_, n_, nn_, a));
   }
-  void AngleDeg(int code, double& a, Geo g, Opt o = Opt()) { Angle(code, a, g, o); }
+  void AngleDeg(int code, double& a, Geo g, const Opt& o = Opt()) { Angle(code, a, g, o); }
   // A reflection turns an arc edge's direction round.
-  void ArcSweep(int, int, int, double& a0, double& a1, bool& ccw, Opt) {
+  void ArcSweep(int, int, int, double& a0, double& a1, bool& ccw, const Opt&) {
     Angle(0, a0, Geo::Turn);
     Angle(0, a1, Geo::Turn);
     if (x_.mirror) ccw = !ccw;
@@ -161,7 +161,7 @@ class XformIn {
     for (auto& r : vec) fn(r);
   }
   template <class T, class Fn>
-  void List(int, Width, std::vector<T>& vec, Opt, Fn fn) {
+  void List(int, Width, std::vector<T>& vec, const Opt&, Fn fn) {
     for (auto& r : vec) fn(r);
   }
   template <class Fn>
