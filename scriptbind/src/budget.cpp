@@ -23,22 +23,13 @@ double g_seconds = 5.0;
 
 }  // namespace
 
-struct script_run::record {
-  const void* registry;  // identifies the state (shared by its threads)
-  Clock::time_point deadline;
-  bool stopped = false;
-  bool failed = false;
-  std::string reason;
-  record* next = nullptr;
-};
-
 namespace {
 
 // Runs in progress, innermost first.
 thread_local script_run::record* g_runs = nullptr;
 // The budget of code that runs outside every run, from the hook's first
 // look at it until a run begins or ends.
-thread_local script_run::record g_unscoped{nullptr, {}, false, false, {}, nullptr};
+thread_local script_run::record g_unscoped;
 
 const void* StateIdentity(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
 
@@ -98,9 +89,10 @@ script_run::script_run(lua_State* L) : record_(nullptr), owner_(false) {
   record_ = FindRun(registry);
   if (record_) return;
   owner_ = true;
-  record_ = new record{registry, Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                    std::chrono::duration<double>(g_seconds)),
-                       false, false, {}, g_runs};
+  record_ = &own_;
+  own_.registry = registry;
+  own_.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(g_seconds));
+  own_.next = g_runs;
   g_runs = record_;
   ForgetUnscoped();
   state_ = L;
@@ -128,7 +120,6 @@ script_run::~script_run() {
     if (lua_cpcall(L, &CollectGarbage, nullptr) != 0) lua_pop(L, 1);
     SetMemoryLimit(L, limit);
   }
-  delete record_;
 }
 
 bool script_run::Stopped() const { return record_->stopped; }

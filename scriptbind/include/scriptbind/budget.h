@@ -12,7 +12,9 @@
 // Code that runs outside every run (a finalizer run by a collection step)
 // gets a budget of its own from the moment the hook first sees it.
 
+#include <chrono>
 #include <cstddef>
+#include <string>
 
 struct lua_State;
 
@@ -47,9 +49,18 @@ class script_run {
   // A call in the run ended with an error (a stop included).
   bool Failed() const;
 
-  struct record;
+  // What a run (and the runs nested in it) shares.
+  struct record {
+    const void* registry = nullptr;  // identifies the state (shared by its threads)
+    std::chrono::steady_clock::time_point deadline;
+    bool stopped = false;
+    bool failed = false;
+    std::string reason;
+    record* next = nullptr;
+  };
 
  private:
+  record own_;
   record* record_;
   bool owner_;
   lua_State* state_ = nullptr;
