@@ -175,7 +175,19 @@ class Hostile : public ::testing::TestWithParam<Case> {
                          "a = doc.audit()\n"
                          "if a.has_errors: print('AUDIT', len(a.errors)); sys.exit()\n"
                          "msp = doc.modelspace()\n"
-                         "print(len(list(doc.groups)), len(msp), doc.header['$EXTMAX'][0] if len(msp) else 0)\n";
+                         "print(len(list(doc.groups)), len(msp), doc.header['$EXTMAX'][0] if len(msp) else 0)\n"
+                         "# The header's extents hold the entities, and not much more.\n"
+                         "from ezdxf import bbox\n"
+                         "try:\n"
+                         "    box = bbox.extents(msp, fast=True)\n"
+                         "except ArithmeticError:  # the reader's own sums overflow near 1e308\n"
+                         "    box = None\n"
+                         "lo, hi = doc.header['$EXTMIN'], doc.header['$EXTMAX']\n"
+                         "for i in (0, 1) if box and box.has_data else ():\n"
+                         "    eps = 1e-6 * max(1.0, abs(box.extmin[i]), abs(box.extmax[i]))\n"
+                         "    size = box.extmax[i] - box.extmin[i]\n"
+                         "    if lo[i] > box.extmin[i] + eps or hi[i] < box.extmax[i] - eps or hi[i] - lo[i] > 2 * size + 1:\n"
+                         "        print('EXTENTS', lo, hi, box.extmin, box.extmax)\n";
     const std::string cmd = "/usr/bin/python3 " + py.string() + " " + dxf.string() + " > " +
                             (root_ / "read.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
@@ -212,6 +224,7 @@ TEST_P(Hostile, HostSurvivesAndReports) {
   int groups = -1, entities = -1;
   double maxX = 0.0;
   read >> groups >> entities >> maxX;
+  EXPECT_EQ(read.str().find("EXTENTS"), std::string::npos) << read.str();
   EXPECT_EQ(groups, c.parts) << read.str();
   if (c.parts > 0) {
     EXPECT_GT(entities, 0);

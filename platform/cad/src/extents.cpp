@@ -124,6 +124,11 @@ class Collector {
       const Vec3 base = db_.blocks.recs[ins->block].base;
       inner.origin = f.Apply(OcsToWcs(n, ins->pos)) - (inner.ax * base.x + inner.ay * base.y + inner.az * base.z);
       Block(ins->block, inner, depth + 1);
+      // Its attributes lie in the drawing's own coordinates.
+      for (Handle h : ins->attribs) {
+        const Entity* a = db_.Ent(h);
+        if (a && !a->erased && a->type == EType::Attrib) One(*a, f, depth + 1);
+      }
     }
   }
 
