@@ -820,8 +820,10 @@ constexpr UINT DT_PREFIXONLY = 0x00200000;
 // Formats text in a rectangle with the selected font, text colour and
 // background mode:
 // - lines break at "\r\n", "\n" and "\r" unless DT_SINGLELINE (which draws
-//   them as spaces); DT_WORDBREAK also breaks at spaces so that lines fit the
-//   width (a word longer than the width is broken between characters);
+//   them as spaces); DT_WORDBREAK also breaks lines to fit the width, at
+//   spaces and before or after a Hangul or other full-width character
+//   (not with DT_NOFULLWIDTHCHARBREAK); a Latin word wider than the
+//   rectangle stays whole on its own line and is clipped;
 // - "&x" underlines x and "&&" draws "&" unless DT_NOPREFIX; DT_HIDEPREFIX
 //   drops the underline;
 // - DT_END_ELLIPSIS (and DT_PATH/WORD_ELLIPSIS) end a line too wide with
