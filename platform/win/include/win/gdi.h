@@ -52,6 +52,9 @@
 //   the destination DC's background colour, black its text colour.
 // - Bitmaps larger than 16384 pixels on a side or 64 million pixels in all
 //   are refused (null).
+//
+// Like windows (win/window.h), DCs and drawing objects belong to the host's
+// main thread: make and use them there only.
 #pragma once
 #include <cstdint>
 #include <string>
