@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/test_placement_support.h"
+#include "test_drawplugin_support.h"
 #include "drawplugin/couplings.h"
 #include "drawplugin/frame.h"
 #include "drawplugin/slide.h"
@@ -215,23 +215,7 @@ TEST_F(Couplings, CaptionsAndSelectedRowValue) {
 
 // --- on the shipped product ---------------------------------------------------------
 
-class ProductRun : public PlacementTest {
- protected:
-  void SetUp() override {
-    PlacementTest::SetUp();
-    namespace fs = std::filesystem;
-    fs::copy(QW_STAGE_DIR, root_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    ResolveFoldersFrom(L"C:\\Pardovane\\2010\\QixWyn.arx");
-    SpecSelectionMap.clear();
-    DrawOptions.group = 1;
-    DrawOptions.multDraw = 0;
-  }
-  void TearDown() override {
-    SpecSelectionMap.clear();
-    SetSpecDialogRunner(nullptr);
-    PlacementTest::TearDown();
-  }
-};
+using plugintest::ProductRun;
 
 TEST_F(ProductRun, FirstAndSecondRunOfACommand) {
   // First run: the defaults, Shift to the next view state, a bore of our own.
