@@ -72,6 +72,24 @@ class WindowTest : public ::testing::Test {
   Recorder rec;
 };
 
+TEST_F(WindowTest, TheMouseCaptureMovesAndGoesWithItsWindow) {
+  HWND top = Top(L"top");
+  HWND a = Child(top, 1);
+  HWND b = Child(top, 2);
+  EXPECT_EQ(SetCapture(a), nullptr);
+  EXPECT_EQ(GetCapture(), a);
+  EXPECT_EQ(SetCapture(b), a);
+  EXPECT_EQ(rec.Messages(a, {WM_CAPTURECHANGED}).size(), 1u);
+  EXPECT_EQ(SetCapture(nullptr), nullptr);  // not a window: nothing changes
+  EXPECT_EQ(GetCapture(), b);
+  EXPECT_TRUE(ReleaseCapture());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(rec.Messages(b, {WM_CAPTURECHANGED}).size(), 1u);
+  SetCapture(a);
+  DestroyWindow(a);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(WindowTest, SendMessageRunsAtOncePostMessageWaitsForThePump) {
   HWND w = Top(L"frame");
   rec.handler = [](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {

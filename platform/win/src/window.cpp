@@ -55,6 +55,7 @@ struct State {
   std::deque<MSG> queue;
   HWND focus = nullptr;
   HWND active = nullptr;
+  HWND capture = nullptr;
   HWND desktop = nullptr;
   std::uintptr_t nextHandle = 0x10000;
   std::map<std::wstring, WindowClass> classes;  // key: upper-case name
@@ -397,6 +398,7 @@ void DestroyAllWindows() {
   s.queue.clear();
   s.focus = nullptr;
   s.active = nullptr;
+  s.capture = nullptr;
 }
 
 }  // namespace win
@@ -511,6 +513,7 @@ BOOL DestroyWindow(HWND hwnd) {
   for (HWND h : tree) s.windows.erase(HandleValue(h));
   if (s.focus && !Get(s.focus)) s.focus = nullptr;
   if (s.active && !Get(s.active)) s.active = nullptr;
+  if (s.capture && !Get(s.capture)) s.capture = nullptr;
   return TRUE;
 }
 
@@ -896,6 +899,25 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() { return S().focus; }
+
+HWND SetCapture(HWND hwnd) {
+  auto& s = S();
+  HWND old = s.capture;
+  if (!Get(hwnd)) return nullptr;
+  s.capture = hwnd;
+  if (old && old != hwnd && Get(old)) CallProc(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  auto& s = S();
+  HWND old = s.capture;
+  s.capture = nullptr;
+  if (old && Get(old)) CallProc(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() { return S().capture; }
 
 HWND SetActiveWindow(HWND hwnd) {
   auto& s = S();

@@ -357,6 +357,14 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
 LONG GetWindowLongW(HWND hwnd, int index);
 LONG SetWindowLongW(HWND hwnd, int index, LONG value);
 
+// Mouse capture: which window the mouse is held by while a button is down
+// (a drag). SetCapture answers the window that had it and sends that one
+// WM_CAPTURECHANGED; ReleaseCapture sends it to the window that had it. A
+// destroyed window loses the capture.
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
 // Focus and activation. SetFocus sends WM_KILLFOCUS and WM_SETFOCUS and
 // activates the window's top-level window; SetActiveWindow sends
 // WM_ACTIVATE to the window losing and the window gaining activation.
