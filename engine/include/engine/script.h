@@ -15,7 +15,7 @@ struct lua_State;
 // with an error; a draw that stops places nothing and ends the command.
 struct ScriptBudget {
   double seconds = 5.0;                      // one run: a chunk or a call
-  std::size_t memoryBytes = 256u << 20;      // what one script state holds
+  std::size_t memoryBytes = 64u << 20;       // one script state; also all script arrays
   int entitiesPerDraw = 20000;               // entities one draw may make
 };
 // The budgets in force; tests may lower them. New script states take the
