@@ -190,7 +190,7 @@ bool ReadTerminal() {
   if (!cad::ParseScriptLine(win::Utf8ToWide(line), events, &error)) {
     // A line that cannot be read is no answer: the open prompt waits for
     // the next line, and nothing under way is lost.
-    std::cout << "\ncadhost: " << win::WideToUtf8(error) << "; the line was ignored.\n" << std::flush;
+    std::cout << "\ncadhost: " << TerminalText(error) << "; the line was ignored.\n" << std::flush;
     return true;
   }
   cad::QueueInput(events);
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
     std::wstring text, error;
     if (!ReadText(opt.script, &text)) return Usage("cannot read the script " + opt.script);
     if (!cad::ParseScript(text, script, &error))
-      return Usage("script " + opt.script + ": " + win::WideToUtf8(error));
+      return Usage("script " + opt.script + ": " + TerminalText(error));
   }
   if (!opt.machine.empty()) win::SetMachineRoot(opt.machine);
   if (win::MachineRoot().empty())
