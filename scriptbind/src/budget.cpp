@@ -30,6 +30,7 @@ thread_local script_run::record* g_runs = nullptr;
 // The budget of code that runs outside every run, from the hook's first
 // look at it until a run begins or ends.
 thread_local script_run::record g_unscoped;
+thread_local Clock::time_point g_lastUnscopedLook;
 
 const void* StateIdentity(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
 
@@ -51,12 +52,17 @@ void BudgetHook(lua_State* L, lua_Debug*) {
   const void* registry = StateIdentity(L);
   script_run::record* r = FindRun(registry);
   if (!r) {
-    if (g_unscoped.registry != registry) {
+    // Code outside every run: a new stretch of it (another state, or the
+    // first look after a pause, when the code before has long returned)
+    // starts its own budget.
+    const Clock::time_point now = Clock::now();
+    if (g_unscoped.registry != registry || now - g_lastUnscopedLook > std::chrono::milliseconds(500)) {
       g_unscoped.registry = registry;
-      g_unscoped.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                               std::chrono::duration<double>(g_seconds));
+      g_unscoped.deadline =
+          now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(g_seconds));
       g_unscoped.stopped = false;
     }
+    g_lastUnscopedLook = now;
     r = &g_unscoped;
   }
   if (!r->stopped && Clock::now() > r->deadline) {

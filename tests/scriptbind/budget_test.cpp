@@ -93,6 +93,25 @@ TEST_F(Budget, EachRunHasItsOwnTimeAndNestedRunsShareIt) {
   EXPECT_TRUE(outer.Stopped());
 }
 
+TEST_F(Budget, CodeOutsideEveryRunHasABudgetToo) {
+  // A metamethod that the host sets off by storing a field, outside any run.
+  Define("T = setmetatable({}, {__newindex = function() while true do end end})");
+  {
+    lua_ex::table_handle t = lua_ex::GetGlobalTable(L, "T");
+    t.SetField("x", 1);
+  }
+  EXPECT_TRUE(Alerted("ran longer than 0.2 seconds"));
+  // A later stretch of such code starts afresh.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  Define("U = setmetatable({}, {__newindex = function(t, k, v) local n = 0 for i = 1, 5000 do n = n + i end "
+         "rawset(t, k, n) end})");
+  {
+    lua_ex::table_handle u = lua_ex::GetGlobalTable(L, "U");
+    u.SetField("y", 1);
+    EXPECT_STREQ(u.GetField("y"), "12502500");
+  }
+}
+
 TEST_F(Budget, StopRunEndsTheScriptAtItsNextInstructions) {
   g_ticks = 0;
   lua_ex::RegisterFunction(L, "tick", &Tick);

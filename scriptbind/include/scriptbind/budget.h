@@ -9,8 +9,9 @@
 // every state (coroutines inherit it). The hook raises the stop error in
 // whatever thread runs, and keeps raising it on every instruction until
 // the run ends, so a script that catches the error with pcall cannot go on.
-// Code that runs outside every run (a finalizer run by a collection step)
-// gets a budget of its own from the moment the hook first sees it.
+// Code that runs outside every run (a finalizer run by a collection step, a
+// metamethod set off by the host) gets a budget of its own from the moment
+// the hook first sees it, afresh after a pause.
 
 #include <chrono>
 #include <cstddef>
