@@ -124,7 +124,8 @@ const Case kCases[] = {
      "--save machine/fifo.dxf", 1, {"is not a regular file"}, {}, -1},
     {"SaveToAFolder", nullptr, "", "--save machine", 1, {"is not a regular file"}, {}, -1},
     {"SaveThroughALink",
-     [](const fs::path& m) { fs::create_symlink(m / "drive_c/target.dxf", m.parent_path() / "link.dxf"); },
+     // A relative link, read from the link's own folder.
+     [](const fs::path& m) { fs::create_symlink("machine/drive_c/target.dxf", m.parent_path() / "link.dxf"); },
      "(QIXWYN_QIXWYNR)\n0,0\n\n", "--save link.dxf", 0, {}, {}, 1},
     {"MachineRootEmpty", nullptr, "", "--machine ''", 2, {"--machine is given more than once"}, {}, -1},
     {"MachineRootMissing", nullptr, "(QIXWYN_QIXWYNR)\n", SaveArg(), 1, {"the machine root is missing"}, {}, 0,
