@@ -37,23 +37,12 @@ const wchar_t* TypeName(EType t) {
 namespace {
 
 bool TypeOf(const std::wstring& name, EType& t) {
-  static const std::pair<const wchar_t*, EType> types[] = {
-      {L"LINE", EType::Line},     {L"CIRCLE", EType::Circle}, {L"ARC", EType::Arc},
-      {L"LWPOLYLINE", EType::LwPolyline}, {L"ELLIPSE", EType::Ellipse}, {L"TEXT", EType::Text},
-      {L"ATTRIB", EType::Attrib}, {L"ATTDEF", EType::Attdef}, {L"SPLINE", EType::Spline},
-      {L"LEADER", EType::Leader}, {L"HATCH", EType::Hatch},   {L"INSERT", EType::Insert},
-      {L"SEQEND", EType::Seqend}};
-  std::wstring u = UpperKey(name);
-  for (auto& [n, tt] : types)
-    if (u == n) {
-      t = tt;
+  const std::wstring u = UpperKey(name);
+  for (int k = static_cast<int>(EType::Line); k <= static_cast<int>(EType::Seqend); ++k)
+    if (u == TypeName(static_cast<EType>(k))) {
+      t = static_cast<EType>(k);
       return true;
     }
-  return false;
-}
-
-bool Fail(std::wstring* why, const std::wstring& text) {
-  if (why) *why = text;
   return false;
 }
 
@@ -67,15 +56,15 @@ bool CheckXdata(const DbImpl& db, const std::vector<Item>& x, std::wstring* why)
   for (const Item& it : x) {
     switch (it.code) {
       case 1001:
-        if (db.appids.Find(it.s) < 0) return Fail(why, L"unregistered application " + it.s);
-        if (depth != 0) return Fail(why, L"unbalanced braces in extended data");
+        if (db.appids.Find(it.s) < 0) return Reject(why, L"unregistered application " + it.s);
+        if (depth != 0) return Reject(why, L"unbalanced braces in extended data");
         haveApp = true;
         bytes += 2 + Cp949Length(it.s);
         continue;
       case 1000:
       case 1003:
       case 1005:
-        if (Cp949Length(it.s) > 255) return Fail(why, L"extended data string over 255 bytes");
+        if (Cp949Length(it.s) > 255) return Reject(why, L"extended data string over 255 bytes");
         bytes += 3 + Cp949Length(it.s);
         break;
       case 1002:
@@ -84,7 +73,7 @@ bool CheckXdata(const DbImpl& db, const std::vector<Item>& x, std::wstring* why)
         else if (it.s == L"}" && depth > 0)
           --depth;
         else
-          return Fail(why, L"bad control string in extended data");
+          return Reject(why, L"bad control string in extended data");
         bytes += 2;
         break;
       case 1010: case 1011: case 1012: case 1013:
@@ -100,12 +89,12 @@ bool CheckXdata(const DbImpl& db, const std::vector<Item>& x, std::wstring* why)
         bytes += 5;
         break;
       default:
-        return Fail(why, L"bad group code in extended data");
+        return Reject(why, L"bad group code in extended data");
     }
-    if (!haveApp) return Fail(why, L"extended data without application name");
+    if (!haveApp) return Reject(why, L"extended data without application name");
   }
-  if (depth != 0) return Fail(why, L"unbalanced braces in extended data");
-  if (bytes > 16383) return Fail(why, L"too much extended data");
+  if (depth != 0) return Reject(why, L"unbalanced braces in extended data");
+  if (bytes > 16383) return Reject(why, L"too much extended data");
   return true;
 }
 
@@ -408,20 +397,20 @@ bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::w
   bool haveType = false;
   for (std::size_t i = 0; i < end; ++i) {
     const Item& it = items[i];
-    if (static_cast<int>(it.kind) < 0) return Fail(why, L"unknown group code");
-    if (it.kind == Item::Kind::Real && !std::isfinite(it.r)) return Fail(why, L"number not finite");
-    if (it.kind == Item::Kind::Point && !Finite(it.p)) return Fail(why, L"point not finite");
+    if (static_cast<int>(it.kind) < 0) return Reject(why, L"unknown group code");
+    if (it.kind == Item::Kind::Real && !std::isfinite(it.r)) return Reject(why, L"number not finite");
+    if (it.kind == Item::Kind::Point && !Finite(it.p)) return Reject(why, L"point not finite");
     if (it.code == 0 && !haveType) typeName = it.s, haveType = true;
   }
-  if (!haveType) return Fail(why, L"no entity type");
+  if (!haveType) return Reject(why, L"no entity type");
   Entity e;
-  if (!TypeOf(typeName, e.type)) return Fail(why, L"unknown entity type " + typeName);
+  if (!TypeOf(typeName, e.type)) return Reject(why, L"unknown entity type " + typeName);
   std::vector<Item> xdata;
   if (end < items.size()) {
     xdata.assign(items.begin() + static_cast<long>(end) + 1, items.end());
     for (const Item& it : xdata) {
-      if (it.kind == Item::Kind::Real && !std::isfinite(it.r)) return Fail(why, L"number not finite");
-      if (it.kind == Item::Kind::Point && !Finite(it.p)) return Fail(why, L"point not finite");
+      if (it.kind == Item::Kind::Real && !std::isfinite(it.r)) return Reject(why, L"number not finite");
+      if (it.kind == Item::Kind::Point && !Finite(it.p)) return Reject(why, L"point not finite");
     }
     if (!CheckXdata(db, xdata, why)) return false;
   }
@@ -437,16 +426,16 @@ bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::w
         break;
       case 6: {
         int lt = db.ltypes.Find(it.s);
-        if (lt < 0) return Fail(why, L"unknown linetype " + it.s);
+        if (lt < 0) return Reject(why, L"unknown linetype " + it.s);
         e.ltype = lt;
         break;
       }
       case 62:
-        if (it.i < 0 || it.i > 256) return Fail(why, L"colour outside 0..256");
+        if (it.i < 0 || it.i > 256) return Reject(why, L"colour outside 0..256");
         e.color = static_cast<int>(it.i);
         break;
       case 48:
-        if (!(it.r > 0.0)) return Fail(why, L"linetype scale");
+        if (!(it.r > 0.0)) return Reject(why, L"linetype scale");
         e.ltscale = it.r;
         break;
       case 370:
@@ -456,7 +445,7 @@ bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::w
         e.thickness = it.r;
         break;
       case 210:
-        if (Len(it.p) < 1e-12) return Fail(why, L"zero extrusion direction");
+        if (Len(it.p) < 1e-12) return Reject(why, L"zero extrusion direction");
         e.normal = Unit(it.p);
         break;
       default:
@@ -467,7 +456,7 @@ bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::w
   StartData(e);
   ListIn in(items, end);
   Describe(in, e);
-  if (in.Failed()) return Fail(why, in.Failed());
+  if (in.Failed()) return Reject(why, in.Failed());
   ReadNotes notes;
   notes.ref = in.RefName();
   notes.items = &items;
@@ -477,7 +466,7 @@ bool ParseEntity(DbImpl& db, const std::vector<Item>& items, Entity& out, std::w
   int li = 0;
   if (haveLayer) {
     li = db.LayerFor(layerName, true);
-    if (li < 0) return Fail(why, L"invalid layer name " + layerName);
+    if (li < 0) return Reject(why, L"invalid layer name " + layerName);
   } else {
     li = db.CurrentLayer();
   }
