@@ -16,22 +16,13 @@ namespace cad {
 Handle AddComplex(DbImpl& db, Entity ins, std::vector<Entity> attribs, int block);
 
 const wchar_t* TypeName(EType t) {
-  switch (t) {
-    case EType::Line: return L"LINE";
-    case EType::Circle: return L"CIRCLE";
-    case EType::Arc: return L"ARC";
-    case EType::LwPolyline: return L"LWPOLYLINE";
-    case EType::Ellipse: return L"ELLIPSE";
-    case EType::Text: return L"TEXT";
-    case EType::Attrib: return L"ATTRIB";
-    case EType::Attdef: return L"ATTDEF";
-    case EType::Spline: return L"SPLINE";
-    case EType::Leader: return L"LEADER";
-    case EType::Hatch: return L"HATCH";
-    case EType::Insert: return L"INSERT";
-    case EType::Seqend: return L"SEQEND";
-  }
-  return L"";
+  // In the order of EType.
+  static const wchar_t* const names[] = {L"LINE",   L"CIRCLE", L"ARC",    L"LWPOLYLINE", L"ELLIPSE",
+                                         L"TEXT",   L"ATTRIB", L"ATTDEF", L"SPLINE",     L"LEADER",
+                                         L"HATCH",  L"INSERT", L"SEQEND"};
+  static_assert(std::size(names) == static_cast<std::size_t>(EType::Seqend) + 1);
+  const auto k = static_cast<std::size_t>(t);
+  return k < std::size(names) ? names[k] : L"";
 }
 
 namespace {

@@ -191,6 +191,9 @@ void FreeNode(resbuf* rb) {
 
 std::vector<Item> ItemsOf(const resbuf* rb) {
   std::vector<Item> out;
+  std::size_t n = 0;
+  for (const resbuf* r = rb; r; r = r->rbnext) ++n;
+  out.reserve(n);
   for (; rb; rb = rb->rbnext) {
     Item it;
     it.code = rb->restype == RTDXF0 ? 0 : rb->restype;
