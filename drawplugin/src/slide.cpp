@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cwctype>
 #include <string>
 #include <string_view>
 
 #include "drawplugin/slideformat.h"
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/textcase.h"
 
 namespace {
 
@@ -30,13 +30,6 @@ LONG ToDevice(double v) {
 }
 
 bool ReadBytes(std::FILE* f, void* to, std::size_t n) { return std::fread(to, 1, n, f) == n; }
-
-bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::towupper(a[i]) != std::towupper(b[i])) return false;
-  return true;
-}
 
 struct SlideFile {
   std::FILE* f;
@@ -192,7 +185,7 @@ long FindLibrarySlide(std::FILE* f, const wchar_t* name) {
     if (length == 0 || offset == 0) return -1;
     std::wstring entryName = win::Cp949ToWide(std::string_view(bytes, length));
     if (entryName.size() > 40) entryName.resize(40);
-    if (EqualNoCase(entryName, wanted)) return static_cast<long>(offset);
+    if (win::EqualNoCase(entryName, wanted)) return static_cast<long>(offset);
   }
 }
 
