@@ -37,12 +37,24 @@ const GroupCase kGroupCases[] = {
      "(0 LEADER) (100 AcDbEntity) (410 Model) (8 0) (100 AcDbLeader) (3 Standard) (71 1) (72 0) (73 3) (74 0) (75 0) (40 0) (41 0) (76 3) (10 0 0 0) (10 10 5 0) (10 10 0 0) (210 0 0 1) (211 1 0 0)"},
     {"hatch with polyline path", [] { return acutBuildList(RTDXF0, L"HATCH", 100, L"AcDbEntity", 100, L"AcDbHatch", 10, P0, 210, Z, 2, L"SOLID", 70, 1, 71, 0, 91, 1, 92, 2, 72, 0, 73, 1, 93, 3, 10, P0, 10, P1, 10, P2, 97, 0, 75, 0, 76, 1, 98, 0, 0); },
      "(0 HATCH) (100 AcDbEntity) (410 Model) (8 0) (100 AcDbHatch) (10 0 0 0) (210 0 0 1) (2 SOLID) (70 1) (71 0) (91 1) (92 2) (72 0) (73 1) (93 3) (10 0 0 0) (10 10 0 0) (10 10 5 0) (97 0) (75 0) (76 1) (98 0)"},
+    {"hatch with edge path", [] { return acutBuildList(RTDXF0, L"HATCH", 10, P0, 210, Z, 2, L"SOLID", 70, 1, 91, 1, 92, 1, 93, 2, 72, 1, 10, P1, 11, P0, 72, 2, 10, P0, 40, 10.0, 50, 180.0, 51, 0.0, 73, 0, 97, 0, 75, 0, 76, 1, 98, 1, 10, P2, 0); },
+     "(0 HATCH) (100 AcDbEntity) (410 Model) (8 0) (100 AcDbHatch) (10 0 0 0) (210 0 0 1) (2 SOLID) (70 1) (71 0) (91 1) (92 1) (93 2) (72 1) (10 10 0 0) (11 0 0 0) (72 2) (10 0 0 0) (40 10) (50 180) (51 0) (73 0) (97 0) (75 0) (76 1) (98 1) (10 10 5 0)"},
 };
 
 class GroupListTest : public CadTest, public ::testing::WithParamInterface<GroupCase> {};
 
 TEST_P(GroupListTest, EntGetGivesTheHostGroupList) {
   ASSERT_EQ(Make(GetParam().build()), RTNORM);
+  EXPECT_EQ(LastGroups(), GetParam().expected);
+}
+
+// What acdbEntGet gives is read by acdbEntMake into the same entity.
+TEST_P(GroupListTest, EntGetListMakesTheSameEntity) {
+  ASSERT_EQ(Make(GetParam().build()), RTNORM);
+  ads_name e;
+  ASSERT_EQ(acdbEntLast(e), RTNORM);
+  ASSERT_EQ(Make(acdbEntGet(e)), RTNORM);
+  EXPECT_EQ(EntityCount(), 2);
   EXPECT_EQ(LastGroups(), GetParam().expected);
 }
 
