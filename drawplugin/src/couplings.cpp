@@ -39,19 +39,6 @@ void StandardBoreIndexes(double low, double high, int& first, int& last) {
 
 namespace {
 
-struct BoreRange {
-  double low;
-  double high;
-};
-
-// The bore ranges of the selected row: the left hub's in values 3 and 4,
-// the right hub's in 41 and 42 when the hubs differ, else the left one's.
-// A row too short for them throws the index error.
-void SelectedRanges(const CPdvDax::_DAX_FILE::_dax_row& row, bool ownRight, BoreRange& left, BoreRange& right) {
-  left = {row.values[3], row.values[4]};
-  right = ownRight ? BoreRange{row.values[41], row.values[42]} : left;
-}
-
 void InitCouplingSelection(CPdvDrawEx& d) {
   SpecSelection s;
   s.view = 0;
@@ -98,10 +85,7 @@ bool PullIntoRange(std::wstring& text, const BoreRange& r) {
   return false;
 }
 
-int CheckBores(SpecDialogState* dialog, const CPdvDax::_DAX_FILE::_dax_row& row, bool ownRight,
-               int showMessage) {
-  BoreRange left, right;
-  SelectedRanges(row, ownRight, left, right);
+int CheckBores(SpecDialogState* dialog, const BoreRange& left, const BoreRange& right, int showMessage) {
   const bool changedL = PullIntoRange(dialog->insideL, left);
   const bool changedR = PullIntoRange(dialog->insideR, right);
   const int changed = changedL || changedR ? 1 : 0;
@@ -112,10 +96,7 @@ int CheckBores(SpecDialogState* dialog, const CPdvDax::_DAX_FILE::_dax_row& row,
   return changed;
 }
 
-void FillBoreCombos(SpecDialogState* dialog, int& comboRow, const CPdvDax::_DAX_FILE::_dax_row& row,
-                    bool ownRight) {
-  BoreRange left, right;
-  SelectedRanges(row, ownRight, left, right);
+void FillBoreCombos(SpecDialogState* dialog, int& comboRow, const BoreRange& left, const BoreRange& right) {
   comboRow = dialog->listIndex;
   int firstL, lastL, firstR, lastR;
   StandardBoreIndexes(left.low, left.high, firstL, lastL);
@@ -147,10 +128,9 @@ bool PartTitleOf(const wchar_t* name2, std::wstring& korean, std::wstring& engli
 
 // One whole part command. The drawer is owned here, so its destructor
 // (which remembers the choice and takes the hooks down) always runs.
-template <class Drawer>
-int RunCouplingCommand(const wchar_t* specPath, const char* name) {
+int RunCouplingCommand(PartCommandHandler handler, const wchar_t* specPath, const char* name) {
   try {
-    auto drawer = std::make_unique<Drawer>(specPath ? specPath : L"", name ? name : "");
+    auto drawer = NewCouplingDrawer(handler, specPath ? specPath : L"", name ? name : "");
     drawer->Prepare();
     drawer->Place();
   } catch (const std::exception& e) {
@@ -163,54 +143,49 @@ int RunCouplingCommand(const wchar_t* specPath, const char* name) {
 
 }  // namespace
 
-// --- CPdvQIXWYN -------------------------------------------------------------------
+// --- CPdvQIXWYN and CPdvQIXWYND ---------------------------------------------------
 
 // The engine finds a command's title through the plug-in's command table;
 // every coupling drawer makes sure the lookup is in place before Prepare.
-CPdvQIXWYN::CPdvQIXWYN(const wchar_t* specPath, const char* name) : CPdvDrawEx(specPath, name) {
+CPdvQIXWYN::CPdvQIXWYN(const wchar_t* specPath, const char* name) : CPdvQIXWYN(specPath, name, false) {}
+
+CPdvQIXWYN::CPdvQIXWYN(const wchar_t* specPath, const char* name, bool ownRightRange)
+    : CPdvDrawEx(specPath, name), ownRightRange_(ownRightRange) {
   SetPartTitleLookup(&PartTitleOf);
+}
+
+void CPdvQIXWYN::BoreRanges(const CPdvDax::_DAX_FILE::_dax_row& row, BoreRange& left, BoreRange& right) const {
+  left = {row.values[3], row.values[4]};
+  right = ownRightRange_ ? BoreRange{row.values[kRightBoreLow], row.values[kRightBoreHigh]} : left;
 }
 
 void CPdvQIXWYN::InitSpecSelection() { InitCouplingSelection(*this); }
-std::wstring CPdvQIXWYN::QueryModelText(SpecDialogState* d) { return CPdvDrawEx::QueryModelText(d); }
-std::wstring CPdvQIXWYN::QuerySlideName(SpecDialogState* d) { return CPdvDrawEx::QuerySlideName(d); }
-void CPdvQIXWYN::RunDrawScript() { CPdvDrawEx::RunDrawScript(); }
 void CPdvQIXWYN::SetPartCaptions(SpecDialogState* d) { SetCouplingCaptions(d); }
 int CPdvQIXWYN::GetSelectedRowValue(SpecDialogState* d) { return FirstValueOf(SelectedRow(d)); }
 int CPdvQIXWYN::CheckSpecValues(SpecDialogState* d, int showMessage) {
-  return CheckBores(d, SelectedRow(d), false, showMessage);
+  BoreRange left, right;
+  BoreRanges(SelectedRow(d), left, right);
+  return CheckBores(d, left, right, showMessage);
 }
 void CPdvQIXWYN::UpdateSpecControls(SpecDialogState* d, int force) {
   if (force == 0 && comboRow == d->listIndex) return;
-  FillBoreCombos(d, comboRow, SelectedRow(d), false);
-}
-
-// --- CPdvQIXWYND ------------------------------------------------------------------
-
-CPdvQIXWYND::CPdvQIXWYND(const wchar_t* specPath, const char* name) : CPdvDrawEx(specPath, name) {
-  SetPartTitleLookup(&PartTitleOf);
-}
-
-void CPdvQIXWYND::InitSpecSelection() { InitCouplingSelection(*this); }
-std::wstring CPdvQIXWYND::QueryModelText(SpecDialogState* d) { return CPdvDrawEx::QueryModelText(d); }
-std::wstring CPdvQIXWYND::QuerySlideName(SpecDialogState* d) { return CPdvDrawEx::QuerySlideName(d); }
-void CPdvQIXWYND::RunDrawScript() { CPdvDrawEx::RunDrawScript(); }
-void CPdvQIXWYND::SetPartCaptions(SpecDialogState* d) { SetCouplingCaptions(d); }
-int CPdvQIXWYND::GetSelectedRowValue(SpecDialogState* d) { return FirstValueOf(SelectedRow(d)); }
-int CPdvQIXWYND::CheckSpecValues(SpecDialogState* d, int showMessage) {
-  return CheckBores(d, SelectedRow(d), true, showMessage);
-}
-void CPdvQIXWYND::UpdateSpecControls(SpecDialogState* d, int force) {
-  if (force == 0 && comboRow == d->listIndex) return;
-  FillBoreCombos(d, comboRow, SelectedRow(d), true);
+  BoreRange left, right;
+  BoreRanges(SelectedRow(d), left, right);
+  FillBoreCombos(d, comboRow, left, right);
 }
 
 // --- command handlers ---------------------------------------------------------------
 
+std::unique_ptr<CPdvQIXWYN> NewCouplingDrawer(PartCommandHandler handler, const wchar_t* specPath,
+                                              const char* name) {
+  if (handler == &RunQixwynDiskCommand) return std::make_unique<CPdvQIXWYND>(specPath, name);
+  return std::make_unique<CPdvQIXWYN>(specPath, name);
+}
+
 int RunQixwynCommand(const wchar_t* specPath, const char* name) {
-  return RunCouplingCommand<CPdvQIXWYN>(specPath, name);
+  return RunCouplingCommand(&RunQixwynCommand, specPath, name);
 }
 
 int RunQixwynDiskCommand(const wchar_t* specPath, const char* name) {
-  return RunCouplingCommand<CPdvQIXWYND>(specPath, name);
+  return RunCouplingCommand(&RunQixwynDiskCommand, specPath, name);
 }

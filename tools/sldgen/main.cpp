@@ -52,16 +52,6 @@ struct Stroke {
   Pattern pattern;
 };
 
-// The dialog state the slide-name question needs: the view and the first
-// size's choice.
-class SlideQuestion : public SpecDialogState {
- public:
-  void ResetCombo(int) override {}
-  void AddComboString(int, const std::wstring&) override {}
-  void SetItemText(int, const std::wstring&) override {}
-  std::wstring LoadBilingualString(int) override { return std::wstring(); }
-};
-
 const resbuf* Find(const resbuf* rb, int code) {
   for (; rb; rb = rb->rbnext)
     if (rb->restype == code) return rb;
@@ -297,11 +287,7 @@ int main(int argc, char** argv) {
   for (const PartCommandEntry& row : PartCommands) {
     if (!row.handler) continue;
     const std::string name = win::WideToCp949(row.name2);
-    std::unique_ptr<CPdvDrawEx> drawer;
-    if (row.handler == &RunQixwynDiskCommand)
-      drawer = std::make_unique<CPdvQIXWYND>(row.specPath, name.c_str());
-    else
-      drawer = std::make_unique<CPdvQIXWYN>(row.specPath, name.c_str());
+    const std::unique_ptr<CPdvQIXWYN> drawer = NewCouplingDrawer(row.handler, row.specPath, name.c_str());
     drawer->Prepare();
     if (!drawer->loaded) {
       std::cerr << "sldgen: " << name << ": the part does not load\n";
@@ -313,7 +299,7 @@ int main(int argc, char** argv) {
       drawer->viewIndex = v;
       drawer->Draw();
       const std::vector<Stroke> strokes = TakeStrokes();
-      SlideQuestion question;
+      SpecStateWithoutControls question;
       question.viewIndex = v;
       question.bolt = drawer->selection.bolt;
       question.insideL = cad::Format(L"%g", drawer->selection.insideL);

@@ -48,6 +48,16 @@ class SpecDialogState {
   virtual std::wstring LoadBilingualString(int id) = 0;
 };
 
+// The state alone, without controls: for asking the drawer the model text
+// or a slide name with no dialog on screen.
+class SpecStateWithoutControls : public SpecDialogState {
+ public:
+  void ResetCombo(int) override {}
+  void AddComboString(int, const std::wstring&) override {}
+  void SetItemText(int, const std::wstring&) override {}
+  std::wstring LoadBilingualString(int) override { return std::wstring(); }
+};
+
 // The data view of the specification dialog: the row confirmed with OK
 // (-1: none), the dialog that owns it, and the line its list selects now.
 class DataViewState {
