@@ -5,7 +5,7 @@
 
 PACKAGES := g++ cmake ninja-build pkg-config liblua5.1-0-dev libjsoncpp-dev \
             libgtest-dev libgmock-dev libbenchmark-dev python3-ezdxf python3-matplotlib \
-            clang libclang-rt-dev lua5.1 libcairo2-dev libpango1.0-dev libfontconfig-dev \
+            clang libclang-rt-dev libcairo2-dev libpango1.0-dev libfontconfig-dev \
             fonts-nanum fonts-liberation2
 BUILD ?= build
 ASAN_BUILD ?= build-asan
