@@ -70,19 +70,22 @@ int FirstValueOf(const CPdvDax::_DAX_FILE::_dax_row& row) {
   return static_cast<int>(v);
 }
 
+// A bore pulled into its range; one that is not a number reads as 0.
+double PulledIntoRange(double v, const BoreRange& r) {
+  if (std::isnan(v)) v = 0.0;
+  if (v > r.high) return r.high;
+  if (v < r.low) return r.low;
+  return v;
+}
+
 // Pulls a bore text into its range: true when the text was rewritten.
 bool PullIntoRange(std::wstring& text, const BoreRange& r) {
   double v = std::wcstod(text.c_str(), nullptr);
   if (std::isnan(v)) v = 0.0;  // a typed "nan" is no number either
-  if (v > r.high) {
-    text = FormatBore(r.high);
-    return true;
-  }
-  if (v < r.low) {
-    text = FormatBore(r.low);
-    return true;
-  }
-  return false;
+  const double pulled = PulledIntoRange(v, r);
+  if (pulled == v) return false;
+  text = FormatBore(pulled);
+  return true;
 }
 
 int CheckBores(SpecDialogState* dialog, const BoreRange& left, const BoreRange& right, int showMessage) {
@@ -157,6 +160,24 @@ CPdvQIXWYN::CPdvQIXWYN(const wchar_t* specPath, const char* name, bool ownRightR
 void CPdvQIXWYN::BoreRanges(const CPdvDax::_DAX_FILE::_dax_row& row, BoreRange& left, BoreRange& right) const {
   left = {row.values[3], row.values[4]};
   right = ownRightRange_ ? BoreRange{row.values[kRightBoreLow], row.values[kRightBoreHigh]} : left;
+}
+
+// The part script draws the bores it is given, so they reach it pulled
+// into the chosen row's ranges; the choice itself stays as it was.
+void CPdvQIXWYN::RunDrawScript() {
+  BoreRange left, right;
+  BoreRanges(file.rowData[currentItem.daxidx], left, right);
+  struct KeepChoice {
+    SpecSelection& s;
+    const double l = s.insideL, r = s.insideR;
+    ~KeepChoice() {
+      s.insideL = l;
+      s.insideR = r;
+    }
+  } keep{selection};
+  selection.insideL = PulledIntoRange(selection.insideL, left);
+  selection.insideR = PulledIntoRange(selection.insideR, right);
+  CPdvDrawEx::RunDrawScript();
 }
 
 void CPdvQIXWYN::InitSpecSelection() { InitCouplingSelection(*this); }

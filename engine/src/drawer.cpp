@@ -45,20 +45,20 @@ std::string ConvertPdvText(const std::wstring& text) {
   }
 }
 
-// Every redraw writes the same model and code texts: the last two
-// conversions are kept.
+// Every redraw writes the same model, English model and code texts: the
+// last three conversions are kept.
 std::string PdvText(const std::wstring& text) {
   struct Slot {
     std::wstring wide;
     std::string bytes;
     bool used = false;
   };
-  static Slot slots[2];
+  static Slot slots[3];
   static int next = 0;
   for (const Slot& s : slots)
     if (s.used && s.wide == text) return s.bytes;
   Slot& s = slots[next];
-  next = 1 - next;
+  next = (next + 1) % 3;
   s.wide = text;
   s.bytes = ConvertPdvText(text);
   s.used = true;
@@ -80,6 +80,7 @@ struct PdvValues {
   double insideR = 0.0;
   int optBmfg = 0;
   std::wstring model;
+  std::wstring emodel;  // the English title, for the balloon's ENAME
   std::wstring code;
 };
 
@@ -93,6 +94,7 @@ void WritePdvVal(lua_State* L, const PdvValues& v) {
   t.SetField("opt_bmfg", v.optBmfg);
   t.SetField("opt_ang", FixedDrawAngle());
   t.SetField("model", PdvText(v.model).c_str());
+  t.SetField("emodel", PdvText(v.emodel).c_str());
   t.SetField("code", PdvText(v.code).c_str());
 }
 
@@ -197,6 +199,7 @@ void CPdvDrawEx::SetTitle() {
   std::wstring korean, english;
   if (ThePartTitleLookup && ThePartTitleLookup(wide, korean, english)) {
     title = DrawOptions.english ? english : korean;
+    englishTitle = english;
   } else {
     acutPrintf(L"\nDtTable Error [%s]", wide);
   }
@@ -268,6 +271,7 @@ std::wstring CPdvDrawEx::QueryDialogText(const std::string& function, SpecDialog
   v.insideR = WideNumber(dialog->insideR);
   v.optBmfg = DrawOptions.modelDisp;
   v.model = title;
+  v.emodel = englishTitle;
   v.code = currentItem.title;
   WritePdvVal(L, v);
   return CallTextFunction(function, dialog->viewIndex);
@@ -293,6 +297,7 @@ std::wstring CPdvDrawEx::QueryRowSlideName(DataViewState* view) {
   v.insideR = values[3];
   v.optBmfg = DrawOptions.modelDisp;
   v.model = title;
+  v.emodel = englishTitle;
   v.code = currentItem.title;
   WritePdvVal(L, v);
   return CallTextFunction(slideFunc, 0);
@@ -327,6 +332,7 @@ void CPdvDrawEx::RunDrawScript() {
   v.insideR = selection.insideR;
   v.optBmfg = DrawOptions.modelDisp;
   v.model = title;
+  v.emodel = englishTitle;
   v.code = selection.code;
   WritePdvVal(L, v);
 

@@ -36,39 +36,21 @@ local function val(name, fallback)
   return v
 end
 
--- A bore pulled into the hub's range; a missing or zero bore is the smallest.
-function QWC.bore(v, lo, hi)
-  v = tonumber(v) or 0
-  if v ~= v or v <= 0 or v < lo then
-    v = lo
-  end
-  if v > hi then
-    v = hi
-  end
-  return v
-end
-
--- Reads the common values of a table row and the choice in PdvVal.
--- rightRange: optional value indexes {min, max} of the right hub's bores.
-function QWC.begin(draw, dax, englishName, rightRange)
+-- Reads the common values of a table row and the choice in PdvVal: the
+-- bores come pulled into the hubs' ranges, the English name of the part in
+-- emodel.
+function QWC.begin(draw, dax)
   local function v(i) return dax:item(i) end
   local c = { draw = draw, dax = dax, v = v }
   c.D, c.L, c.LH = v(0), v(1), v(2)
   c.R = c.D / 2
   c.M, c.F, c.G = v(5), v(6), v(7)
-  c.dL = QWC.bore(val("insideL", 0), v(3), v(4))
-  if rightRange then
-    c.dR = QWC.bore(val("insideR", 0), v(rightRange[1]), v(rightRange[2]))
-  else
-    c.dR = QWC.bore(val("insideR", 0), v(3), v(4))
-  end
+  c.dL = val("insideL", v(3))
+  c.dR = val("insideR", c.dL)
   c.bolt = val("bolt", 1) ~= 0
-  c.english = englishName
+  c.english = (PdvVal and PdvVal.emodel) or ""
   -- clamp slit: about 3 % of the diameter, never narrower than 0.5 mm
   c.slit = math.max(0.5, math.floor(c.D * 0.3 + 0.5) / 10)
-  if PdvVal then
-    PdvVal.emodel = englishName
-  end
   return c
 end
 
@@ -306,15 +288,8 @@ function QWC.slide_name(command, view)
   return command .. "_" .. (VIEW_SUFFIX[view] or "F")
 end
 
--- The coupling commands: command, English name and, for the disk coupling,
--- the value indexes of the right hub's bore range.
-local COMMANDS = {
-  { "QIXWYNH", "Helical Coupling" },
-  { "QIXWYNJ", "Jaw Coupling" },
-  { "QIXWYND", "Disk Coupling", { 41, 42 } },
-  { "QIXWYNO", "Oldham Coupling" },
-  { "QIXWYNR", "Rigid Coupling" },
-}
+-- The coupling commands; the drawer passes each its title and bores.
+local COMMANDS = { "QIXWYNH", "QIXWYNJ", "QIXWYND", "QIXWYNO", "QIXWYNR" }
 
 QWC.parts = {}
 
@@ -326,8 +301,7 @@ function QWC.part(command, front, ends, prepare)
 end
 
 local globals = getfenv(1)
-for _, entry in ipairs(COMMANDS) do
-  local command, english, right = entry[1], entry[2], entry[3]
+for _, command in ipairs(COMMANDS) do
   globals[command .. "_Draw"] = function(view, draw, dax)
     if QWC.parts[command] == nil then
       draw:ScriptLoad(command)
@@ -336,7 +310,7 @@ for _, entry in ipairs(COMMANDS) do
     if part == nil then
       error("the part script " .. command .. ".LUA is missing or broken", 0)
     end
-    local c = QWC.begin(draw, dax, english, right)
+    local c = QWC.begin(draw, dax)
     if part.prepare then
       part.prepare(c)
     end

@@ -1,8 +1,7 @@
 -- QIXWYND.LUA: disk coupling. Two clamp hubs joined through two disk packs
 -- and a spacer (one disk pack and no spacer when the spacer length is 0).
 -- Each disk pack is bolted alternately to its hub and to the spacer. The
--- hubs take bores of their own ranges: the left hub values 3 and 4, the
--- right hub 41 and 42.
+-- hubs take bores of their own ranges, which the drawer applies.
 -- Row values: 0 D, 1 L, 2 LH, 5 M, 6 F, 7 G, 11 disk pack thickness Tk,
 -- 12 spacer length C, 13 bolts per pack n, 14 bolt circle P, 15 bolt thread.
 -- Loaded by QIXWYN.LUA the first time the command draws; registers its

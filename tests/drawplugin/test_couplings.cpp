@@ -288,7 +288,7 @@ TEST_F(ProductRun, AnUnreadableSpecificationNamesItsFileAndTheCommandStopsThere)
 // PdvVal as the script sees it, one column of the contract at a time.
 struct PdvSeen {
   double bolt, shaft, insideL, insideR, bmfg, ang;
-  std::string model, code;
+  std::string model, emodel, code;
 };
 PdvSeen ReadPdv(lua_State* L) {
   PdvSeen p{};
@@ -306,7 +306,7 @@ PdvSeen ReadPdv(lua_State* L) {
     return v;
   };
   p = {num("bolt"), num("shaft"), num("insideL"), num("insideR"), num("opt_bmfg"), num("opt_ang"),
-       str("model"), str("code")};
+       str("model"), str("emodel"), str("code")};
   lua_pop(L, 1);
   return p;
 }
@@ -346,9 +346,41 @@ TEST_F(ProductRun, PdvValForTheDrawScript) {
     EXPECT_EQ(p.bmfg, c.bmfg);
     EXPECT_EQ(p.ang, c.ang);
     EXPECT_EQ(p.model, "\xB8\xAE\xC1\xF6\xB5\xE5 \xC4\xAB\xC7\xC3\xB8\xB5");  // 리지드 카플링
+    EXPECT_EQ(p.emodel, "Rigid Coupling");  // the balloon's ENAME in every language
     EXPECT_EQ(p.code, "RC-\xC4\xDA\xB5\xE5");
     EXPECT_EQ(DrawOptions.modelDisp, 3);  // restored after the draw
     EXPECT_GT(EntityCount(), 0);
+  }
+}
+
+// The draw gets the bores pulled into the row's ranges (the disk
+// coupling's right hub into its own); the choice keeps what was chosen.
+TEST_F(ProductRun, TheDrawGetsBoresInTheirRangesAndTheChoiceStays) {
+  CPdvQIXWYND d(L"qixwyn//qixwyn.json", "QIXWYND");
+  d.Prepare();
+  ASSERT_EQ(d.loaded, 1);
+  // a size whose hubs take different bores
+  BoreRange left{}, right{};
+  for (d.currentItem.daxidx = 0; d.currentItem.daxidx < static_cast<int>(d.file.rowData.size());
+       ++d.currentItem.daxidx) {
+    d.BoreRanges(d.file.rowData[d.currentItem.daxidx], left, right);
+    if (left.low != right.low && left.high != right.high) break;
+  }
+  ASSERT_NE(left.high, right.high);
+  struct Case {
+    double chosenL, chosenR, seenL, seenR;
+  };
+  for (const Case& c : {Case{left.high + 50, -1, left.high, right.low},
+                        Case{0, right.high + 1, left.low, right.high},
+                        Case{std::nan(""), right.low, left.low, right.low}}) {
+    d.selection.insideL = c.chosenL;
+    d.selection.insideR = c.chosenR;
+    d.Draw();
+    const PdvSeen p = ReadPdv(d.L);
+    EXPECT_EQ(p.insideL, c.seenL);
+    EXPECT_EQ(p.insideR, c.seenR);
+    EXPECT_TRUE(d.selection.insideL == c.chosenL || std::isnan(c.chosenL));
+    EXPECT_EQ(d.selection.insideR, c.chosenR);
   }
 }
 

@@ -38,6 +38,8 @@ class CPdvQIXWYN : public CPdvDrawEx {
   int GetSelectedRowValue(SpecDialogState* dialog) override;
   int CheckSpecValues(SpecDialogState* dialog, int showMessage) override;
   void UpdateSpecControls(SpecDialogState* dialog, int force) override;
+  // Draws with the chosen bores pulled into the row's ranges.
+  void RunDrawScript() override;
 
   // The bore ranges of a table row: the left hub's in values 3 and 4, the
   // right hub's in 41 and 42 when it has a range of its own, else the left

@@ -102,7 +102,8 @@ class CPdvDrawEx : public CSymDraw, public CPdvScript, public SpecConfig {
   void Prepare();
   // Runs the placement loop when loaded: 1; else 0.
   int Place();
-  // `title` from the part command table; the view index from the choice.
+  // `title` (and `englishTitle`) from the part command table; the view
+  // index from the choice.
   void SetTitle();
 
   // Slots 0 to 3.
@@ -137,6 +138,7 @@ class CPdvDrawEx : public CSymDraw, public CPdvScript, public SpecConfig {
   std::string GetDiaSpec() const { return diaSpec; }
 
   std::wstring title;
+  std::wstring englishTitle;  // the English title whatever the language; PdvVal "emodel"
   SpecSelection selection;
   int loaded = 0;
   std::wstring currentCode;
