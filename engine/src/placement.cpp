@@ -244,7 +244,6 @@ void CSymDraw::RunPlacementLoop() {
 }
 
 bool CSymDraw::PlaceOnePart(bool& undoOpen) {
-  PlacementState& s = DragState;
   BeginUndoGroup();
   undoOpen = true;
   const auto endCommandNow = [&] {
@@ -254,182 +253,187 @@ bool CSymDraw::PlaceOnePart(bool& undoOpen) {
   };
   if (DrawPreview() == 0) return endCommandNow();
 
-  bool pointTaken = false;
-  bool endCommand = false;  // Exit, Esc or the dialog's third answer at the point prompt
-  s.keyCode = kKeyNone;
-  s.ctrlDown = 0;
+  DragState.keyCode = kKeyNone;
+  DragState.ctrlDown = 0;
   const wchar_t* tabHint = drawTypeCount != 0 ? L"*Tab" : L"Tab";
-
-  // Shift, Ctrl+Shift, Tab and Ctrl+Tab: false when the redraw gave nothing.
-  const auto applyKey = [&]() -> bool {
-    if (s.keyCode == kKeyShift) {
-      ErasePreview();
-      if (s.ctrlDown)
-        PrevViewState();
-      else
-        NextViewState();
-      return DrawPreview() != 0;
-    }
-    if (s.keyCode == kKeyTab) {
-      if (s.ctrlDown && drawTypeCount > 0) {
-        drawTypeIndex = drawTypeIndex + 1 >= drawTypeCount ? 0 : drawTypeIndex + 1;
-        ErasePreview();
-      } else {
-        ErasePreview();
-        DrawOptions.mirror = !DrawOptions.mirror;
-      }
-      return DrawPreview() != 0;
-    }
-    return true;
-  };
-  // The specification dialog, with the editor hooks down while it is open:
-  // false when the redraw after OK gave nothing.
-  const auto runSpec = [&]() -> bool {
-    s.keyCode = kKeyNone;
-    RemoveEditorHooks();
-    int r;
-    try {
-      r = EditSpec();
-    } catch (...) {
-      InstallEditorHooks();
-      throw;
-    }
-    InstallEditorHooks();
-    if (r == 1) {
-      ErasePreview();
-      return DrawPreview() != 0;
-    }
-    if (r == 3) endCommand = true;
-    return true;
-  };
-
-  bool decided = false;
-  while (!decided) {
-    // Point drag.
-    pointTaken = false;
-    while (!pointTaken && !endCommand) {
-      s.phase = 1;
-      UpdateStateText(viewIndex);
-      acedInitGet(0, L"Spec Option Exit eXit");
-      const std::wstring prompt = PointPrompt(MirrorEnabled != 0, DrawOptions.english != 0, tabHint);
-      const int rc = acedDragGen(preview, s.keyCode != kKeyNone ? L"" : prompt.c_str(), 0, PlacementDragCallback,
-                                 insertPoint);
-      if (rc == RTKWORD) {
-        wchar_t kw[64] = {};
-        acedGetInput(kw);
-        if (SameKeyword(kw, L"Spec")) {
-          if (!runSpec()) return endCommandNow();
-        } else if (SameKeyword(kw, L"Option")) {
-          s.keyCode = kKeyNone;
-          if (EditOptions(optionRequest) == 1) {
-            ErasePreview();
-            if (DrawPreview() == 0) return endCommandNow();
-          }
-        } else if (SameKeyword(kw, L"Exit")) {
-          endCommand = true;
-        }
-      } else if (rc == RTNONE) {
-        if (!runSpec()) return endCommandNow();
-      } else if (rc == RTNORM) {
-        if (s.keyCode == kKeyPoint) {
-          s.ProjectToXyPlane(insertPoint, s.pickPoint);
-          UcsToWcs(insertPoint, s.pickPointWcs);
-          pointTaken = true;
-        } else if (!applyKey()) {
-          return endCommandNow();
-        }
-      } else if (rc == RTCAN) {
-        endCommand = true;
-      }
-    }
-    if (!pointTaken) break;
-
+  bool endCommand = false;  // Exit, Esc or the dialog's third answer at the point prompt
+  DragEnd end = DragEnd::kBackToPoint;
+  while (end == DragEnd::kBackToPoint) {
+    end = DragInsertionPoint(tabHint, endCommand);
+    if (end != DragEnd::kTaken) break;
     if (DrawOptions.drawAngleOn) {
       angle = FixedDrawAngle();
       break;
     }
-
-    // Angle drag.
-    s.phase = 2;
-    s.keyCode = kKeyNone;
-    bool backToPoint = false;
-    while (!decided && !backToPoint) {
-      UpdateStateText(viewIndex);
-      acedInitGet(RSG_OTHER, L"Undo Option Exit eXit");
-      const std::wstring prompt = AnglePrompt(MirrorEnabled != 0, DrawOptions.english != 0, tabHint);
-      const int rc = acedDragGen(preview, s.keyCode != kKeyNone ? L"" : prompt.c_str(), 0, PlacementDragCallback,
-                                 insertPoint);
-      ClearRubberBand();
-      if (rc == RTKWORD) {
-        wchar_t kw[64] = {};
-        acedGetInput(kw);
-        if (SameKeyword(kw, L"Undo")) {
-          s.keyCode = kKeyNone;
-          backToPoint = true;
-        } else if (SameKeyword(kw, L"Option")) {
-          EditOptions(0);
-          s.keyCode = kKeyNone;
-        } else if (SameKeyword(kw, L"Exit")) {
-          pointTaken = false;
-          decided = true;
-        }
-      } else if (rc == RTNORM) {
-        if (s.keyCode == kKeyPoint) {
-          angle = s.relAngle;
-          decided = true;
-        } else if (!applyKey()) {
-          return endCommandNow();
-        }
-      } else if (rc == RTNONE) {
-        angle = 0.0;
-        decided = true;
-      } else if (rc == RTSTR) {
-        wchar_t text[512] = {};
-        acedGetInput(text);
-        double value = 0.0;
-        if (text[0] == L'\0') {
-          angle = 0.0;
-          decided = true;
-        } else if (acdbDisToF(text, 2, &value) == RTNORM && std::isfinite(value)) {
-          angle = DegreesToRadians(value);
-          decided = true;
-        } else {
-          acutPrintf(L"\nRequires valid numeric angle or second point.");
-          // The prompt repeats with its text, and Shift and Tab work again.
-          s.keyCode = kKeyNone;
-        }
-      } else {
-        pointTaken = false;
-        decided = true;
-      }
-    }
-    if (backToPoint) continue;
-    decided = true;
+    end = DragPartAngle(tabHint);
   }
+  if (end == DragEnd::kNothingDrawn) return endCommandNow();
 
-  if (pointTaken) {
-    PlacementState::SetIdentity(transform);
-    AxisRotation(zAxis, angle, transform);
-    transform[0][3] = s.pickPointWcs[0];
-    transform[1][3] = s.pickPointWcs[1];
-    transform[2][3] = s.pickPointWcs[2];
-    acedXformSS(preview, transform);
-    if (DrawOptions.group) {
-      const std::wstring description =
-          std::wstring(DrawOptions.english ? TitleEnglish() : TitleKorean()) + L"  " + PartName();
-      MakeAnonymousGroup(preview, description.c_str());
-    }
-    DropPreview();
-    if (DrawOptions.multDraw && DrawOptions.nextState) NextViewState();
-    EndUndoGroup();
-  } else {
-    ErasePreview();
-    EndUndoGroup();
-    // The discarded preview was made and erased inside this undo group; take
-    // the group off the undo list, so that the user's next U undoes the last
-    // placed part and not this empty step.
-    QuietCommand({L"_.UNDO", L"1"});
-  }
+  if (end == DragEnd::kTaken)
+    KeepPlacedPart();
+  else
+    DiscardPreviewStep();
   undoOpen = false;
   return DrawOptions.multDraw && !endCommand;
+}
+
+bool CSymDraw::ApplyDragKey() {
+  PlacementState& s = DragState;
+  if (s.keyCode == kKeyShift) {
+    ErasePreview();
+    if (s.ctrlDown)
+      PrevViewState();
+    else
+      NextViewState();
+    return DrawPreview() != 0;
+  }
+  if (s.keyCode == kKeyTab) {
+    if (s.ctrlDown && drawTypeCount > 0) {
+      drawTypeIndex = drawTypeIndex + 1 >= drawTypeCount ? 0 : drawTypeIndex + 1;
+      ErasePreview();
+    } else {
+      ErasePreview();
+      DrawOptions.mirror = !DrawOptions.mirror;
+    }
+    return DrawPreview() != 0;
+  }
+  return true;
+}
+
+bool CSymDraw::RunSpecDialogStep(bool& endCommand) {
+  DragState.keyCode = kKeyNone;
+  RemoveEditorHooks();
+  int r;
+  try {
+    r = EditSpec();
+  } catch (...) {
+    InstallEditorHooks();
+    throw;
+  }
+  InstallEditorHooks();
+  if (r == 1) {
+    ErasePreview();
+    return DrawPreview() != 0;
+  }
+  if (r == 3) endCommand = true;
+  return true;
+}
+
+CSymDraw::DragEnd CSymDraw::DragInsertionPoint(const wchar_t* tabHint, bool& endCommand) {
+  PlacementState& s = DragState;
+  while (!endCommand) {
+    s.phase = 1;
+    UpdateStateText(viewIndex);
+    acedInitGet(0, L"Spec Option Exit eXit");
+    const std::wstring prompt = PointPrompt(MirrorEnabled != 0, DrawOptions.english != 0, tabHint);
+    const int rc =
+        acedDragGen(preview, s.keyCode != kKeyNone ? L"" : prompt.c_str(), 0, PlacementDragCallback, insertPoint);
+    if (rc == RTKWORD) {
+      wchar_t kw[64] = {};
+      acedGetInput(kw);
+      if (SameKeyword(kw, L"Spec")) {
+        if (!RunSpecDialogStep(endCommand)) return DragEnd::kNothingDrawn;
+      } else if (SameKeyword(kw, L"Option")) {
+        s.keyCode = kKeyNone;
+        if (EditOptions(optionRequest) == 1) {
+          ErasePreview();
+          if (DrawPreview() == 0) return DragEnd::kNothingDrawn;
+        }
+      } else if (SameKeyword(kw, L"Exit")) {
+        endCommand = true;
+      }
+    } else if (rc == RTNONE) {
+      if (!RunSpecDialogStep(endCommand)) return DragEnd::kNothingDrawn;
+    } else if (rc == RTNORM) {
+      if (s.keyCode == kKeyPoint) {
+        s.ProjectToXyPlane(insertPoint, s.pickPoint);
+        UcsToWcs(insertPoint, s.pickPointWcs);
+        return DragEnd::kTaken;
+      }
+      if (!ApplyDragKey()) return DragEnd::kNothingDrawn;
+    } else if (rc == RTCAN) {
+      endCommand = true;
+    }
+  }
+  return DragEnd::kLeft;
+}
+
+CSymDraw::DragEnd CSymDraw::DragPartAngle(const wchar_t* tabHint) {
+  PlacementState& s = DragState;
+  s.phase = 2;
+  s.keyCode = kKeyNone;
+  for (;;) {
+    UpdateStateText(viewIndex);
+    acedInitGet(RSG_OTHER, L"Undo Option Exit eXit");
+    const std::wstring prompt = AnglePrompt(MirrorEnabled != 0, DrawOptions.english != 0, tabHint);
+    const int rc =
+        acedDragGen(preview, s.keyCode != kKeyNone ? L"" : prompt.c_str(), 0, PlacementDragCallback, insertPoint);
+    ClearRubberBand();
+    if (rc == RTKWORD) {
+      wchar_t kw[64] = {};
+      acedGetInput(kw);
+      if (SameKeyword(kw, L"Undo")) {
+        s.keyCode = kKeyNone;
+        return DragEnd::kBackToPoint;
+      }
+      if (SameKeyword(kw, L"Option")) {
+        EditOptions(0);
+        s.keyCode = kKeyNone;
+      } else if (SameKeyword(kw, L"Exit")) {
+        return DragEnd::kLeft;
+      }
+    } else if (rc == RTNORM) {
+      if (s.keyCode == kKeyPoint) {
+        angle = s.relAngle;
+        return DragEnd::kTaken;
+      }
+      if (!ApplyDragKey()) return DragEnd::kNothingDrawn;
+    } else if (rc == RTNONE) {
+      angle = 0.0;
+      return DragEnd::kTaken;
+    } else if (rc == RTSTR) {
+      wchar_t text[512] = {};
+      acedGetInput(text);
+      double value = 0.0;
+      if (text[0] == L'\0') {
+        angle = 0.0;
+        return DragEnd::kTaken;
+      }
+      if (acdbDisToF(text, 2, &value) == RTNORM && std::isfinite(value)) {
+        angle = DegreesToRadians(value);
+        return DragEnd::kTaken;
+      }
+      acutPrintf(L"\nRequires valid numeric angle or second point.");
+      // The prompt repeats with its text, and Shift and Tab work again.
+      s.keyCode = kKeyNone;
+    } else {
+      return DragEnd::kLeft;
+    }
+  }
+}
+
+void CSymDraw::KeepPlacedPart() {
+  PlacementState::SetIdentity(transform);
+  AxisRotation(zAxis, angle, transform);
+  transform[0][3] = DragState.pickPointWcs[0];
+  transform[1][3] = DragState.pickPointWcs[1];
+  transform[2][3] = DragState.pickPointWcs[2];
+  acedXformSS(preview, transform);
+  if (DrawOptions.group) {
+    const std::wstring description =
+        std::wstring(DrawOptions.english ? TitleEnglish() : TitleKorean()) + L"  " + PartName();
+    MakeAnonymousGroup(preview, description.c_str());
+  }
+  DropPreview();
+  if (DrawOptions.multDraw && DrawOptions.nextState) NextViewState();
+  EndUndoGroup();
+}
+
+void CSymDraw::DiscardPreviewStep() {
+  ErasePreview();
+  EndUndoGroup();
+  // The discarded preview was made and erased inside this undo group; take
+  // the group off the undo list, so that the user's next U undoes the last
+  // placed part and not this empty step.
+  QuietCommand({L"_.UNDO", L"1"});
 }

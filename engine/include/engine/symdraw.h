@@ -191,9 +191,23 @@ class CSymDraw : public CPdvDax {
   wchar_t names[14][80];
 
  private:
+  // How a drag of the loop ended: a point or an angle taken, the part
+  // left (Exit, Esc), back to the point drag (Undo), or a redraw that made
+  // nothing, which ends the command.
+  enum class DragEnd { kTaken, kLeft, kBackToPoint, kNothingDrawn };
+
   // One pass of the loop: one part placed or discarded. Answers whether
   // the command goes on.
   bool PlaceOnePart(bool& undoOpen);
+  // The steps of a pass: the point drag (which sets endCommand on Exit,
+  // Esc or the dialog's third answer), the angle drag, Shift and Tab during
+  // a drag, the specification dialog, and keeping or discarding the part.
+  DragEnd DragInsertionPoint(const wchar_t* tabHint, bool& endCommand);
+  DragEnd DragPartAngle(const wchar_t* tabHint);
+  bool ApplyDragKey();
+  bool RunSpecDialogStep(bool& endCommand);
+  void KeepPlacedPart();
+  void DiscardPreviewStep();
   void DropPreview();
 };
 
