@@ -63,6 +63,20 @@ TEST_F(Frame, DefiningResetsTheSettingsAndUndefiningStopsAtTheFirstFunctionNotDe
   cad::CloseAllDocuments();
 }
 
+// Without a drawing no function can be defined: the first refusal ends the
+// definitions and the settings are not reset.
+TEST_F(Frame, DefiningWithoutADrawingFailsAndKeepsTheSettings) {
+  cad::CloseAllDocuments();
+  DrawOptions.mirror = 1;
+  EXPECT_EQ(DefinePartFunctions(), 0);
+  EXPECT_EQ(DrawOptions.mirror, 1);
+  ASSERT_NE(cad::NewDocument(), nullptr);
+  win::CommandLineClear();
+  UndefinePartFunctions();  // nothing was defined
+  EXPECT_EQ(win::CommandLineText(), L"\n>>Command Unload Error : QIXWYN_QIXWYNH<<");
+  cad::CloseAllDocuments();
+}
+
 TEST_F(Frame, DrawingOpenGivesTheGlobalDefaultsUntilTheFirstCommand) {
   // No option file: the global defaults switch the angle increment on, the
   // record defaults that a part command reads do not.

@@ -1,6 +1,7 @@
 // The placement loop driven by scripted input through the host's input
 // queue and the real message filter.
 #include <cmath>
+#include <deque>
 #include <memory>
 
 #include "win/codepage.h"
@@ -317,6 +318,7 @@ TEST_F(PlacementTest, ExitAndEscAtEachPrompt) {
     std::vector<std::wstring> answers;  // "!esc" is Esc
     int draws;
     int entities;
+    std::deque<int> dialog = {};  // the specification dialog's answers
   };
   const Case cases[] = {
       {"ExitAtPoint", false, {L"x"}, 1, 0},
@@ -325,6 +327,10 @@ TEST_F(PlacementTest, ExitAndEscAtEachPrompt) {
       {"EscAtAngle", false, {L"0,0", L"!esc"}, 1, 0},
       {"ExitAtAngleMultDrawGoesOn", true, {L"0,0", L"x", L"5,5", L"", L"x"}, 3, 2},
       {"ExitAtPointMultDrawEnds", true, {L"0,0", L"", L"Exit"}, 2, 2},
+      {"EscAtPointMultDrawEnds", true, {L"0,0", L"", L"!esc"}, 2, 2},
+      // the specification dialog (an empty answer, then Spec) answers Exit
+      {"DialogExitMultDrawEnds", true, {L"0,0", L"", L""}, 2, 2, {3}},
+      {"DialogExitFromSpecMultDrawEnds", true, {L"0,0", L"", L"S"}, 2, 2, {3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,6 +338,7 @@ TEST_F(PlacementTest, ExitAndEscAtEachPrompt) {
     SetUp();
     DrawOptions.multDraw = c.multDraw ? 1 : 0;
     auto part = std::make_unique<TestPart>();
+    part->specAnswers = c.dialog;
     for (const auto& a : c.answers) {
       if (a == L"!esc")
         Esc();
@@ -357,6 +364,73 @@ TEST_F(PlacementTest, OptionAtBothPrompts) {
   EXPECT_EQ(part->optionRequests, (std::vector<int>{255, 0}));
   EXPECT_EQ(part->drawn.size(), 2u);
   EXPECT_EQ(EntityCount(), 2);
+}
+
+// Option at the point prompt whose redraw makes nothing ends the command
+// as any empty redraw does: nothing placed, no selection set left.
+TEST_F(PlacementTest, OptionWhoseRedrawMakesNothingEndsTheCommand) {
+  auto part = std::make_unique<TestPart>();
+  part->optionAnswer = 1;
+  part->drawNothingFrom = 1;
+  Type(L"O");
+  part->RunPlacementLoop();
+  EXPECT_EQ(part->optionRequests, (std::vector<int>{255}));
+  EXPECT_EQ(part->drawn.size(), 2u);
+  EXPECT_NE(Transcript().find(L"작도 데이터가 없어 작도가 자동으로 취소되었습니다."), std::wstring::npos);
+  EXPECT_EQ(EntityCount(), 0);
+  EXPECT_EQ(cad::LiveSelectionSetCount(), 0);
+  EXPECT_EQ(cad::ExhaustedPrompts(), 0);
+}
+
+// Ctrl held during the angle drag snaps the angle to the nearest step of
+// the angle increment; the same cursor without Ctrl turns the part freely.
+TEST_F(PlacementTest, CtrlDuringTheAngleDragSnapsToTheStep) {
+  const double step = kPi / 12, cursor = 20 * kPi / 180;
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl ? "Ctrl" : "no Ctrl");
+    TearDown();
+    SetUp();
+    DrawOptions.incrementOn = 1;
+    DrawOptions.increment = step;
+    auto part = std::make_unique<TestPart>();
+    Type(L"0,0");
+    const double x = 100 * std::cos(cursor), y = 100 * std::sin(cursor);
+    MoveTo(x, y);
+    if (ctrl) Hold(VK_CONTROL);
+    ClickAt(x, y);
+    part->RunPlacementLoop();
+    if (ctrl)
+      EXPECT_NEAR(part->angle, step, 1e-9);
+    else
+      EXPECT_NEAR(part->angle, cursor, 0.01);
+    ASSERT_EQ(Lines().size(), 2u);
+    ExpectPlaced(Lines()[0], 0, 0, part->angle);
+  }
+}
+
+// The undo groups around each part run their commands without echo, and
+// CMDECHO is as it was afterwards.
+TEST_F(PlacementTest, UndoCommandsRunQuietlyAndCmdechoIsRestored) {
+  for (const int echo : {1, 0}) {
+    SCOPED_TRACE(echo);
+    TearDown();
+    SetUp();
+    resbuf v{};
+    v.restype = RTSHORT;
+    v.resval.rint = static_cast<short>(echo);
+    ASSERT_EQ(acedSetVar(L"CMDECHO", &v), RTNORM);
+    DrawOptions.multDraw = 1;
+    auto part = std::make_unique<TestPart>();
+    Type(L"0,0");
+    Enter();
+    Type(L"x");  // the second preview is discarded
+    part->RunPlacementLoop();
+    EXPECT_EQ(EntityCount(), 2);
+    EXPECT_EQ(Transcript().find(L"UNDO"), std::wstring::npos) << win::WideToUtf8(Transcript());
+    resbuf after{};
+    ASSERT_EQ(acedGetVar(L"CMDECHO", &after), RTNORM);
+    EXPECT_EQ(after.resval.rint, echo);
+  }
 }
 
 TEST_F(PlacementTest, GroupsAndUndo) {

@@ -1,11 +1,13 @@
 // The window-message filter, the drag callback, the geometry helpers and
 // the hooks of the placement base.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
 #include "cad/aced.h"
 #include "test_placement_support.h"
+#include "win/codepage.h"
 #include "win/tooltip.h"
 
 namespace placetest {
@@ -153,12 +155,22 @@ TEST_F(SymDrawTest, HooksLiveWithThePlacementObject) {
     resbuf r{};
     acedGetVar(L"DRAGMODE", &r);
     EXPECT_EQ(r.resval.rint, 2);
-    // A new document puts new editor hooks in place.
-    HWND tipBefore = PlacementTooltip->GetSafeHwnd();
-    cad::NewDocument();
-    ASSERT_NE(PlacementTooltip, nullptr);
-    EXPECT_NE(PlacementTooltip->GetSafeHwnd(), tipBefore);
-    EXPECT_TRUE(PlacementFilterInstalled());
+    // A new document, the activation of another and the end of one each
+    // put new editor hooks in place.
+    AcApDocument* second = nullptr;
+    const std::function<void()> events[] = {
+        [&] { second = cad::NewDocument(); },
+        [&] { cad::ActivateDocument(doc_); },
+        [&] { cad::CloseDocument(second); },
+    };
+    for (const auto& event : events) {
+      HWND tipBefore = PlacementTooltip->GetSafeHwnd();
+      event();
+      ASSERT_NE(PlacementTooltip, nullptr);
+      EXPECT_NE(PlacementTooltip->GetSafeHwnd(), tipBefore);
+      EXPECT_NE(PlacementEditorReactor, nullptr);
+      EXPECT_TRUE(PlacementFilterInstalled());
+    }
   }
   EXPECT_FALSE(PlacementFilterInstalled());
   EXPECT_EQ(PlacementDocReactor, nullptr);
@@ -342,6 +354,89 @@ TEST_F(SymDrawTest, PointDragMatrixAndTooltipText) {
   DrawOptions.drawAngle = kPi / 2;
   PlacementDragCallback(pt, m);
   EXPECT_NEAR(m[0][1], -1.0, 1e-12);
+}
+
+// The tooltip on the drawing view: made with its delay and width, fed the
+// resting cursor's move with the drag's text, popped by the middle button
+// and made again when the view is activated.
+TEST_F(SymDrawTest, TooltipShowsTheTextWhereTheCursorRests) {
+  auto part = std::make_unique<TestPart>();
+  win::TooltipState st;
+  ASSERT_TRUE(win::GetTooltipState(PlacementTooltip->GetSafeHwnd(), &st));
+  EXPECT_EQ(st.owner, View());
+  EXPECT_TRUE(st.style & TTS_ALWAYSTIP);
+  EXPECT_EQ(st.initialDelay, 10);
+  EXPECT_EQ(st.maxTipWidth, 500);
+  ASSERT_EQ(st.tools.size(), 1u);
+  EXPECT_EQ(st.tools[0].id, reinterpret_cast<UINT_PTR>(View()));
+
+  DrawOptions.coordinates = 1;
+  DragState.tipText = L" Front (1,2)";
+  MSG move = Msg(WM_MOUSEMOVE, 0, MAKELPARAM(40, 50));
+  PlacementMessageFilter(&move);  // a move: the tip waits a moment
+  ASSERT_TRUE(win::GetTooltipState(PlacementTooltip->GetSafeHwnd(), &st));
+  EXPECT_EQ(st.initialDelay, 1);
+  EXPECT_EQ(st.relayCount, 0);
+  MSG rest = Msg(WM_MOUSEMOVE, 0, MAKELPARAM(40, 50));
+  PlacementMessageFilter(&rest);  // the cursor rests: at once, with the text
+  ASSERT_TRUE(win::GetTooltipState(PlacementTooltip->GetSafeHwnd(), &st));
+  EXPECT_EQ(st.initialDelay, 0);
+  EXPECT_EQ(st.relayCount, 1);
+  EXPECT_EQ(st.lastRelayed.message, static_cast<UINT>(WM_MOUSEMOVE));
+  EXPECT_EQ(st.lastRelayed.lParam, MAKELPARAM(40, 50));
+  EXPECT_TRUE(st.active);
+  ASSERT_EQ(st.tools.size(), 1u);
+  EXPECT_EQ(st.tools[0].text, L" Front (1,2)");
+  EXPECT_TRUE(st.shown);
+  EXPECT_EQ(st.shownText, L" Front (1,2)");
+
+  MSG middle = Msg(WM_MBUTTONDOWN, 0);
+  PlacementMessageFilter(&middle);
+  ASSERT_TRUE(win::GetTooltipState(PlacementTooltip->GetSafeHwnd(), &st));
+  EXPECT_EQ(st.popCount, 1);
+  EXPECT_FALSE(st.shown);
+
+  const HWND before = PlacementTooltip->GetSafeHwnd();
+  MSG activate = Msg(WM_ACTIVATE, WA_ACTIVE);
+  PlacementMessageFilter(&activate);
+  ASSERT_NE(PlacementTooltip->GetSafeHwnd(), before);
+  EXPECT_FALSE(IsWindow(before));
+  ASSERT_TRUE(win::GetTooltipState(PlacementTooltip->GetSafeHwnd(), &st));
+  EXPECT_EQ(st.owner, View());
+  EXPECT_EQ(st.initialDelay, 1);
+  EXPECT_EQ(st.tools.size(), 1u);
+}
+
+// The angle drag's tip: the state, the angle relative to the view state's
+// own, and the specification line.
+TEST_F(SymDrawTest, AngleDragTooltipText) {
+  auto part = std::make_unique<TestPart>();
+  part->SetPartName(L"Disk Coupling");
+  DragState.phase = 2;
+  DragState.baseAngle = 0.0;
+  DrawOptions.incrementOn = 0;
+  DrawOptions.coordinates = 1;
+  DrawOptions.specification = 1;
+  ads_point pt = {0, 5, 0};  // straight up from the picked origin
+  ads_matrix m;
+  PlacementState::SetIdentity(m);
+  const std::wstring angle = L"90.0000";  // degrees, four places
+  struct Case {
+    int english, mirror;
+    std::wstring tip;
+  };
+  const Case cases[] = {
+      {1, 0, L" Front (Angle : " + angle + L")\n  Disk Coupling"},
+      {0, 1, L"*정면도 (각도 : " + angle + L")\n  Disk Coupling"},
+  };
+  for (const Case& c : cases) {
+    DrawOptions.english = c.english;
+    DrawOptions.mirror = c.mirror;
+    UpdateStateText(0);
+    PlacementDragCallback(pt, m);
+    EXPECT_NEAR(DragState.relAngle, kPi / 2, 1e-12);
+    EXPECT_EQ(DragState.tipText, c.tip) << win::WideToUtf8(DragState.tipText);
+  }
 }
 
 TEST_F(SymDrawTest, BothTooltipOptionsOffLeaveTheTipAlone) {

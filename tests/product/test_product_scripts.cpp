@@ -27,6 +27,7 @@
 
 #include "cad/acdb.h"
 #include "cad/aced.h"
+#include "cad/database.h"
 #include "cad/docman.h"
 #include "drawplugin/couplings.h"
 #include "drawplugin/frame.h"
@@ -578,6 +579,17 @@ TEST_P(ProductScripts, ModelTextSlideNamesAndGlobals) {
         EXPECT_TRUE(known.count(name) || std::regex_match(name, function)) << "a stray global " << name;
     }
   }
+}
+
+// The AutoLISP function of each row runs the command of the row's own name
+// (Esc at the first prompt): its choice is remembered under that name.
+TEST_P(ProductScripts, EachFunctionRunsTheCommandOfItsRow) {
+  cad::QueueInput(cad::InputEvent::Escape());
+  EXPECT_EQ(RunPartCommand(GetParam()), RTNORM);
+  ASSERT_EQ(SpecSelectionMap.size(), 1u);
+  EXPECT_EQ(SpecSelectionMap.begin()->first, Command());
+  EXPECT_EQ(acdbHostApplicationServices()->workingDatabase()->entityCount(), 0);
+  cad::ClearInput();
 }
 
 INSTANTIATE_TEST_SUITE_P(Couplings, ProductScripts, ::testing::Range(0, kPartCommandCount),
