@@ -24,8 +24,10 @@
 #include "cad/database.h"
 #include "cad/docman.h"
 #include "cad/rxapp.h"
+#include "dialogs.h"
 #include "startup.h"
 #include "win/codepage.h"
+#include "win/dialog.h"
 #include "win/module.h"
 #include "win/path.h"
 #include "win/registry.h"
@@ -37,6 +39,7 @@ namespace {
 
 const char kUsage[] =
     "usage: cadhost [--machine DIR] [--load MODULE]... [--script FILE] [--save FILE.dxf]\n"
+    "               [--snapshots DIR]\n"
     "\n"
     "Starts the CAD host stand-in: loads the start-up plug-ins registered in the\n"
     "registry of the machine root (LOADCTRLS 2), then each --load MODULE, opens a\n"
@@ -51,13 +54,16 @@ const char kUsage[] =
     "                   README, \"The host program's script syntax\")\n"
     "  --save FILE.dxf  save the drawing there at the end (DXF R2000); a regular\n"
     "                   file or a new name (a symbolic link is written through)\n"
+    "  --snapshots DIR  write every dialog as a PNG file into DIR when it opens\n"
+    "                   and when it closes\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 when the script ran to its end without a prompt cancelled for\n"
-    "want of input (and the drawing was saved when asked); 1 when a prompt was\n"
-    "cancelled so, a start-up step failed (a plug-in, or a registry file that\n"
-    "cannot be read), or the save target is not a regular file or the save\n"
-    "failed; 2 for a wrong command line or a script that cannot be read.\n";
+    "Exit status: 0 when the script ran to its end without a prompt or dialog\n"
+    "cancelled for want of input (and the drawing was saved when asked); 1 when a\n"
+    "prompt or dialog was cancelled so, a start-up step failed (a plug-in, or a\n"
+    "registry file that cannot be read), or the save target is not a regular file\n"
+    "or the save failed; 2 for a wrong command line or a script that cannot be\n"
+    "read.\n";
 
 struct Options {
   std::string machine;
@@ -65,6 +71,7 @@ struct Options {
   std::string script;
   std::string save;
   bool machineGiven = false, scriptGiven = false, saveGiven = false;
+  std::string snapshots;
 };
 
 int Usage(const std::string& problem) {
@@ -227,6 +234,9 @@ int main(int argc, char** argv) {
       if (opt.saveGiven) return Usage("--save is given more than once");
       if (!value(&opt.save)) return Usage("--save needs a file");
       opt.saveGiven = true;
+    } else if (a == "--snapshots") {
+      if (!opt.snapshots.empty()) return Usage("--snapshots is given more than once");
+      if (!value(&opt.snapshots) || opt.snapshots.empty()) return Usage("--snapshots needs a folder");
     } else {
       return Usage("unknown argument " + a);
     }
@@ -260,6 +270,11 @@ int main(int argc, char** argv) {
               << " -> " << box.answer << "\n"
               << std::flush;
   });
+
+  if (!opt.snapshots.empty()) {
+    std::string error;
+    if (!cadhost::WriteDialogSnapshots(opt.snapshots, &error)) return Usage(error);
+  }
 
   cad::EnsureHostWindows();
   // The host's own support folder: the folder of the program.
@@ -308,5 +323,7 @@ int main(int argc, char** argv) {
 
   int cancelled = cad::ExhaustedPrompts();
   if (cancelled) std::cerr << "cadhost: " << cancelled << " prompt(s) cancelled for want of input\n";
-  return cancelled || saveFailed || startFailed ? 1 : 0;
+  int dialogs = win::DialogsCancelledForWantOfInput();
+  if (dialogs) std::cerr << "cadhost: " << dialogs << " dialog(s) cancelled for want of input\n";
+  return cancelled || dialogs || saveFailed || startFailed ? 1 : 0;
 }

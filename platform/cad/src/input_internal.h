@@ -7,6 +7,12 @@
 
 #include "cad/aced.h"
 
+namespace cad {
+// Runs a dialog action of the script on the innermost open dialog; what
+// cannot be carried out is reported on the command line.
+void RunDialogActionFromScript(const std::wstring& action);
+}  // namespace cad
+
 namespace cad::app {
 
 bool PeekEvent(InputEvent& e);

@@ -9,6 +9,7 @@
 #include "app_internal.h"
 #include "cad/acdb.h"
 #include "input_internal.h"
+#include "win/dialog.h"
 #include "win/timer.h"
 #include "win/window.h"
 
@@ -175,7 +176,11 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
         CarryOut(e);
         break;
       case InputKind::Dialog:
-        Print(L"\n; No dialog is open for the action \"" + e.text + L"\"; it was ignored.\n");
+        // A modeless dialog takes the action while a prompt waits.
+        if (win::InnermostDialog())
+          cad::RunDialogActionFromScript(e.text);
+        else
+          Print(L"\n; No dialog is open for the action \"" + e.text + L"\"; it was ignored.\n");
         break;
       case InputKind::Text: {
         // The typed line ends with Enter; a filter may turn that key into

@@ -10,6 +10,7 @@
 #include "win/gdi.h"
 #include "win/codepage.h"
 #include "win/timer.h"
+#include "controls_internal.h"
 #include "window_text.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct Window {
   HWND owner = nullptr;   // top-level only
   LONG_PTR id = 0;
   LONG_PTR userData = 0;
+  std::map<int, LONG_PTR> extra;  // window longs at offsets >= 0 (DWLP_*, cbWndExtra)
   std::shared_ptr<win::WindowProc> proc;
   std::vector<HWND> children;  // Z order, topmost first
   bool needsPaint = false;
@@ -74,13 +76,25 @@ std::wstring UpperAscii(std::wstring_view s) {
 State& S() {
   static State* s = [] {
     auto* st = new State;
-    const wchar_t* builtins[] = {L"STATIC",   L"BUTTON",   L"EDIT",          L"LISTBOX",
-                                 L"COMBOBOX", L"SCROLLBAR", L"MDICLIENT",     L"#32770",
-                                 L"SysListView32"};
-    for (const wchar_t* name : builtins) {
+    struct Builtin {
+      const wchar_t* name;
+      WNDPROC proc;
+    };
+    const Builtin builtins[] = {{L"STATIC", win::detail::StaticProc},
+                                {L"BUTTON", win::detail::ButtonProc},
+                                {L"EDIT", win::detail::EditProc},
+                                {L"LISTBOX", win::detail::ListBoxProc},
+                                {L"COMBOBOX", win::detail::ComboBoxProc},
+                                {L"SCROLLBAR", DefWindowProcW},
+                                {L"MDICLIENT", DefWindowProcW},
+                                {L"#32770", DefDlgProcW},
+                                {L"SysListView32", win::detail::ListViewProc},
+                                {L"SysTabControl32", win::detail::TabControlProc}};
+    for (const Builtin& b : builtins) {
+      const wchar_t* name = b.name;
       WindowClass wc;
       wc.name = name;
-      wc.proc = DefWindowProcW;
+      wc.proc = b.proc;
       wc.atom = st->nextAtom++;
       // Dialogs erase in the 3D face colour; controls paint their own.
       if (std::wstring_view(name) == L"#32770")
@@ -356,6 +370,12 @@ WindowProc SetWindowProc(HWND hwnd, WindowProc proc) {
   WindowProc old = w->proc ? *w->proc : WindowProc{};
   w->proc = proc ? std::make_shared<WindowProc>(std::move(proc)) : nullptr;
   return old;
+}
+
+WNDPROC ClassProc(std::wstring_view className) {
+  auto& classes = S().classes;
+  auto it = classes.find(UpperAscii(className));
+  return it == classes.end() ? nullptr : it->second.proc;
 }
 
 int PumpMessages() {
@@ -837,6 +857,10 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
     case GWLP_HWNDPARENT:
       return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
     default:
+      if (index >= 0) {
+        auto it = w->extra.find(index);
+        return it == w->extra.end() ? 0 : it->second;
+      }
       return 0;
   }
 }
@@ -865,7 +889,9 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
       }
       break;
     default:
-      return 0;
+      if (index < 0) return 0;
+      w->extra[index] = value;
+      break;
   }
   return old;
 }
@@ -1350,13 +1376,7 @@ BOOL SystemParametersInfoW(UINT action, UINT, void* pvParam, UINT) {
 
 // --- cursors ------------------------------------------------------------------------
 
-HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
-  auto id = reinterpret_cast<std::uintptr_t>(name);
-  if (instance) return nullptr;  // no cursor resources in modules here
-  for (LPCWSTR known : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_SIZEALL, IDC_HAND})
-    if (name == known) return reinterpret_cast<HCURSOR>(0x20000 + id);
-  return nullptr;
-}
+// LoadCursorW is with the module resources (resources.cpp).
 
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old = S().cursor;

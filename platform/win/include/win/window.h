@@ -26,6 +26,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/messages.h"
@@ -260,6 +261,9 @@ HWND CreateWindowObject(const WindowSpec& spec);
 // subclasses a window this way). An empty function restores DefWindowProcW.
 WindowProc SetWindowProc(HWND hwnd, WindowProc proc);
 
+// The procedure of a registered class (null for an unknown class).
+WNDPROC ClassProc(std::wstring_view className);
+
 // Delivers every message that was posted to a window before the call
 // (messages posted while they run wait for the next call; messages posted
 // to no window stay for PeekMessageW). Answers how many were delivered.
@@ -292,11 +296,11 @@ constexpr int GCLP_HBRBACKGROUND = -10;
 using ULONG_PTR = std::uintptr_t;
 ULONG_PTR GetClassLongPtrW(HWND hwnd, int index);
 ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
-// Classes "STATIC", "BUTTON", "EDIT", "LISTBOX", "COMBOBOX", "SCROLLBAR",
-// "MDICLIENT", "#32770" (dialog) and "SysListView32" are known from the
-// start, with DefWindowProcW as procedure (the controls' own behaviour comes
-// from whoever subclasses them); "tooltips_class32" is the tooltip of
-// win/tooltip.h.
+// Classes "STATIC", "BUTTON", "EDIT", "LISTBOX", "COMBOBOX" (win/controls.h),
+// "SysListView32", "SysTabControl32" (win/commctrl.h), "#32770" (dialogs,
+// win/dialog.h), "SCROLLBAR" and "MDICLIENT" are known from the start;
+// "tooltips_class32" is the tooltip of win/tooltip.h. Window longs at
+// offsets of 0 and more (DWLP_MSGRESULT, DWLP_USER, ...) are kept per window.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param);
