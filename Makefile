@@ -73,9 +73,10 @@ bench-interpreters: deps
 	tools/bench_interpreters.sh
 
 # The demo and the interactive host build only what they need: the host
-# program, the staged installation and the option tool.
+# program, the staged installation and the option tool (the demo also the
+# host-installation tool).
 demo: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target cadhost stage qwoptions
+	cmake --build $(BUILD) -j $(JOBS) --target cadhost stage qwoptions hostinstall
 	tools/demo.sh $(BUILD)
 
 run: deps $(BUILD)/build.ninja

@@ -1,7 +1,8 @@
 #!/bin/sh
-# make demo: stages the installation under a fresh machine root, runs the
-# host program with tools/demo.scr (the five coupling commands), saves the
-# drawing as DXF, audits it and renders it to PNG.
+# make demo: stages the installation under a fresh machine root, sets it up
+# for two host installations, runs the host program with tools/demo.scr
+# (the five coupling commands), saves the drawing as DXF, audits it and
+# renders it to PNG, then uninstalls.
 #
 #   tools/demo.sh [BUILD]      BUILD: the build folder (default: build)
 set -eu
@@ -31,6 +32,10 @@ cp -R "$stage/." "$machine/"
 "$build/tools/qwoptions/qwoptions" "$machine" centerLine=1 multDraw=1 nextState=1 modelDisp=0 \
   polylineDraw=1 group=1 drawAngleOn=0 incrementOn=1 increment=15 coordinates=1 specification=1 \
   english=1 > /dev/null
+
+# Setup stage (tools/demo_setup.sh): two host installations, then the setup
+# program registers the command window for start-up with both of them.
+"$here/tools/demo_setup.sh" install "$machine" "$out" "$build"
 
 dxf=$out/couplings.dxf
 png=$out/couplings.png
@@ -81,6 +86,10 @@ for insert in msp.query("INSERT"):
         text.set_placement(m.transform(at), align=TextEntityAlignment.MIDDLE_CENTER)
 draw.qsave(msp, sys.argv[2], bg="#FFFFFF", dpi=150)
 PY
+
+# Uninstall stage: the launcher runs the setup program with /U, and the
+# registry is as it was before the setup.
+"$here/tools/demo_setup.sh" remove "$machine" "$out" "$build"
 
 echo "demo: transcript $out/transcript.txt"
 echo "demo: DXF        $dxf"

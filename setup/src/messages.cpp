@@ -6,6 +6,7 @@
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/sinks.h"
+#include "win/window.h"
 
 namespace setup {
 namespace {
@@ -59,7 +60,8 @@ std::string LoadExpandedString(UINT id) { return ExpandPlaceholders(LoadSetupStr
 int ShowMessageText(std::string_view text, UINT type, UINT helpId) {
   (void)helpId;
   std::string expanded = ExpandPlaceholders(text);
-  return MessageBoxA(nullptr, expanded.c_str(), Caption().c_str(), type);
+  // Owned by the dialog that is active, as the framework's message boxes are.
+  return MessageBoxA(GetActiveWindow(), expanded.c_str(), Caption().c_str(), type);
 }
 
 int ShowMessage(UINT id, UINT type, UINT helpId) { return ShowMessageText(LoadSetupString(id), type, helpId); }

@@ -28,8 +28,8 @@ std::string LoadSetupString(UINT id);
 // The entry, expanded.
 std::string LoadExpandedString(UINT id);
 
-// A message box with the expanded text, answered as the box is; the caption
-// is the program's name. Help ids are taken and not used (there is no help
+// A message box with the expanded text, owned by the active window and
+// answered as the box is; the caption is the program's name. Help ids are taken and not used (there is no help
 // file).
 int ShowMessage(UINT id, UINT type, UINT helpId);
 int ShowMessageText(std::string_view text, UINT type, UINT helpId);

@@ -47,7 +47,17 @@ std::string ProductColumn(int row, int column) {
   return win::WideToCp949(kProductTable[row].columns[column]);
 }
 
-std::string OwnProgramPath() { return win::ModuleFileNameA(GetModuleHandleA(nullptr)); }
+namespace {
+std::string& OwnPathOverride() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+std::string OwnProgramPath() {
+  if (!OwnPathOverride().empty()) return OwnPathOverride();
+  return win::ModuleFileNameA(GetModuleHandleA(nullptr));
+}
 
 std::string LookupProductColumn(int column) {
   return ProductColumn(FindProductRow(NameOf(OwnProgramPath())), column);
@@ -94,6 +104,10 @@ namespace testing {
 void ChooseProductFor(std::string_view fileName) {
   int row = FindProductRow(NameOf(fileName));
   for (auto& p : gPlaceholders) p.value = ProductColumn(row, p.column);
+}
+void SetOwnProgramPath(std::string_view path) {
+  OwnPathOverride() = std::string(path);
+  ChooseProductFor(OwnProgramPath());
 }
 }  // namespace testing
 

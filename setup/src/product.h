@@ -63,6 +63,9 @@ namespace testing {
 // Fills the placeholders as for a program of that file name (without
 // folder; the extension is ignored).
 void ChooseProductFor(std::string_view fileName);
+// Makes the program behave as if its own file were `path` (a Windows path;
+// empty: its real file again), the product row included.
+void SetOwnProgramPath(std::string_view path);
 }  // namespace testing
 
 }  // namespace setup

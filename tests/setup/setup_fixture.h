@@ -116,6 +116,20 @@ class SetupMachine : public ::testing::Test {
     return out;
   }
   static std::wstring W(const char* s) { return win::Cp949ToWide(s); }
+  static void SetString(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& text) {
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+  }
+  static void RegKeyDelete(HKEY root, const std::wstring& key, const wchar_t* name) {
+    HKEY h = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(root, key.c_str(), 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValueW(h, name), ERROR_SUCCESS);
+    RegCloseKey(h);
+  }
 
   std::string root_, folder_;
 };
