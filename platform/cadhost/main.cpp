@@ -24,10 +24,10 @@
 #include "cad/database.h"
 #include "cad/docman.h"
 #include "cad/rxapp.h"
-#include "dialogs.h"
 #include "startup.h"
 #include "win/codepage.h"
 #include "win/dialog.h"
+#include "win/dialog_script.h"
 #include "win/module.h"
 #include "win/path.h"
 #include "win/registry.h"
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
 
   if (!opt.snapshots.empty()) {
     std::string error;
-    if (!cadhost::WriteDialogSnapshots(opt.snapshots, &error)) return Usage(error);
+    if (!win::WriteDialogSnapshots(opt.snapshots, &error)) return Usage(error);
   }
 
   cad::EnsureHostWindows();

@@ -83,9 +83,15 @@ bool IsClass(HWND h, const wchar_t* cls) {
   return true;
 }
 
+// The dialog's controls. A visible child dialog (a page on a tab) is part
+// of the dialog: its controls follow it.
 std::vector<HWND> Controls(HWND dialog) {
   std::vector<HWND> out;
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    out.push_back(c);
+    if (IsDialog(c) && IsWindowVisible(c))
+      for (HWND inner : Controls(c)) out.push_back(inner);
+  }
   return out;
 }
 
@@ -98,6 +104,8 @@ HWND FindControl(HWND dialog, const std::wstring& word, bool quoted, std::wstrin
       return nullptr;
     }
     if (HWND c = GetDlgItem(dialog, id)) return c;
+    for (HWND c : Controls(dialog))
+      if (GetDlgCtrlID(c) == id) return c;
     *error = L"the dialog has no control " + word;
     return nullptr;
   }

@@ -5,6 +5,9 @@
 // template) or the control's visible text in double quotes ("&&" marks
 // left out; "" inside quotes is one quote), matched exactly; "dialog" names
 // the dialog itself where a point is given. ROW is a 0-based row index.
+// The controls of a visible child dialog (a page on a tab) count as the
+// dialog's own, after its direct controls; the dump lists them after the
+// page.
 //
 //   click CONTROL              left click in the middle of the control
 //   dblclick CONTROL [ROW]     double click (on the row of a list)
