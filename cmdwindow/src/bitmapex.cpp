@@ -134,3 +134,10 @@ std::uint32_t CBitmapEx::PixelAt(int x, int y) const {
   const BYTE* p = pixels.data() + (static_cast<std::size_t>(infoHeader.height - 1 - y) * infoHeader.width + x) * 4;
   return (p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16)) & 0x00FFFFFF;
 }
+
+void CBitmapEx::MakeBitmap(HBITMAP& bitmap) {
+  if (pixels.empty() || bitmap) return;
+  FlipRows();
+  bitmap = CreateBitmap(infoHeader.width, infoHeader.height, 1, 32, pixels.data());
+  FlipRows();
+}

@@ -170,7 +170,7 @@ int CreateMainWindow() {
   HWND parent = acedGetAcadFrame()->m_hWndMDIClient;
   ModuleResourceScope resources;
   auto* window = new CPardvnMainDlg();
-  if (!window->Create(parent)) {
+  if (!window->CreateWindowed(parent)) {
     delete window;
     acutPrintf(L"\nThe command window could not be created.\n");
     return 0;

@@ -6,6 +6,7 @@
 #include "cad/aced.h"
 #include "cad/docman.h"
 #include "cad/rxapp.h"
+#include "cmdwindow/bitmapex.h"
 #include "cmdwindow/frame.h"
 #include "cmdwindow/mainwnd.h"
 #include "cmdwindow/optiondlg.h"
@@ -14,11 +15,10 @@
 #include "settings/options.h"
 #include "win/shell.h"
 #include "win/sinks.h"
+#include "win/gdi.h"
 #include "win/window.h"
 
 namespace {
-
-constexpr UINT kButtonGetCheck = 0x00F0;  // BM_GETCHECK
 
 std::wstring Upper(const std::wstring& s) {
   std::wstring u = s;
@@ -160,7 +160,10 @@ void CPardvnMainDlg::RunBuiltinItem(const std::wstring& cmd) {
   acedRetVoid();
 }
 
-int CPardvnMainDlg::GetSelectedItem() const { return selected_; }
+int CPardvnMainDlg::GetSelectedItem() const {
+  if (!list.m_hWnd || list.GetSelectedCount() == 0) return -1;
+  return list.GetNextItem(-1, LVNI_SELECTED);
+}
 
 std::wstring CPardvnMainDlg::StatusText(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return L"";
@@ -178,9 +181,9 @@ void CPardvnMainDlg::SetStatusText(const std::wstring& text) {
   std::wstring shown = text;
   if (shown.empty())
     shown = std::wstring(L" ") + (english ? L"This version does not yet support." : L"이 버전에서 아직 지원하지 않습니다.");
-  HWND status = GetDlgItem(m_hWnd, IDC_CMDWINDOW_STATUS);
+  HWND status = ::GetDlgItem(m_hWnd, IDC_CMDWINDOW_STATUS);
   SetWindowTextW(status, shown.c_str());
-  RedrawWindow(status, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ::RedrawWindow(status, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 LRESULT CPardvnMainDlg::OnItemDblClk() {
@@ -204,12 +207,12 @@ void CPardvnMainDlg::ApplyEnglish() {
   stored.options.english = english;
   if (!WriteOptions(stored.options))
     acutPrintf(L"\nThe option file %s could not be written.\n", OptionFilePath().c_str());
-  SetWindowTextW(m_hWnd, header.title[english ? 1 : 0].c_str());
+  SetWindowText(header.title[english ? 1 : 0].c_str());
   FillItemList();
 }
 
 void CPardvnMainDlg::OnEnglishClicked() {
-  english = SendDlgItemMessageW(m_hWnd, IDC_CMDWINDOW_ENGLISH, kButtonGetCheck, 0, 0) == 1 ? 1 : 0;
+  english = IsDlgButtonChecked(IDC_CMDWINDOW_ENGLISH) == BST_CHECKED ? 1 : 0;
   ApplyEnglish();
 }
 
@@ -226,7 +229,7 @@ LRESULT CPardvnMainDlg::OnShowOptions(WPARAM, LPARAM lParam) {
       const int flag = LanguageIndex(stored.options);
       if (flag != english) {
         english = flag;
-        SendDlgItemMessageW(m_hWnd, IDC_CMDWINDOW_ENGLISH, 0x00F1 /* BM_SETCHECK */, english, 0);
+        CheckDlgButton(IDC_CMDWINDOW_ENGLISH, english ? BST_CHECKED : BST_UNCHECKED);
         ApplyEnglish();
       }
       return 1;
@@ -238,4 +241,39 @@ LRESULT CPardvnMainDlg::OnShowOptions(WPARAM, LPARAM lParam) {
   }
 }
 
-void CPardvnMainDlg::FillItemList() {}
+void CPardvnMainDlg::FillItemList() {
+  ModuleResourceScope resources;
+  if (!list.m_hWnd) return;
+  images.DeleteImageList();
+  // The icon strip: "%s/%s.amb" (the install folder ends with a backslash,
+  // which Windows takes together with the slash).
+  const std::wstring strip = std::wstring(InstallFolder) + L"/" + header.image + L".amb";
+  HBITMAP bitmap = nullptr;
+  if (strip.size() > kMaxIconStripPath) {
+    acutPrintf(L"\nThe icon strip path %s is longer than %d characters; the list has no icons.\n", strip.c_str(),
+               static_cast<int>(kMaxIconStripPath));
+  } else {
+    CBitmapEx loader;
+    if (loader.LoadFile(strip)) loader.MakeBitmap(bitmap);
+  }
+  images.Create(32, 32, ILC_COLOR24 | ILC_MASK, 5, 0);
+  if (bitmap) {
+    images.Add(bitmap, RGB(255, 255, 255));
+    DeleteObject(bitmap);
+  }
+  list.SetImageList(images, LVSIL_NORMAL);
+  if (list.GetItemCount() > 0) list.DeleteAllItems();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::wstring& title = ItemTitle(items[i]);
+    std::wstring text = title;
+    if (title.size() > kMaxListText) {
+      acutPrintf(L"\nThe title of item %s is longer than %d characters; it is not shown.\n", items[i].cmd.c_str(),
+                 static_cast<int>(kMaxListText));
+      text.clear();
+    }
+    const int at = static_cast<int>(i);
+    list.InsertItem(at, text.c_str(), at);
+    list.SetItemData(at, static_cast<DWORD_PTR>(i));
+  }
+  list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}

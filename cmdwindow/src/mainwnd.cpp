@@ -4,6 +4,7 @@
 
 #include "cad/aced.h"
 #include "cmdwindow/frame.h"
+#include "cmdwindow/resources.h"
 #include "settings/cmdwindow_msgs.h"
 #include "settings/folders.h"
 #include "settings/options.h"
@@ -24,9 +25,35 @@ RECT WorkArea() {
   return r;
 }
 
+// One snap step on the window's rectangle; moves the window (size kept, top
+// of the Z order) when it snapped.
+bool SnapWindow(HWND hwnd, DockState& dock, const RECT& edges,
+                bool (*snap)(DockState&, const RECT&, const RECT&, POINT*)) {
+  RECT r;
+  POINT at;
+  if (!GetWindowRect(hwnd, &r) || !snap(dock, r, edges, &at)) return false;
+  SetWindowPos(hwnd, HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE);
+  return true;
+}
+
 }  // namespace
 
-CPardvnMainDlg::CPardvnMainDlg() {
+BEGIN_MESSAGE_MAP(CPardvnMainDlg, CDialog)
+  ON_WM_CLOSE()
+  ON_MESSAGE(WM_MOVE, &CPardvnMainDlg::OnMoveMessage)
+  ON_WM_SIZE()
+  ON_MESSAGE(WM_WINDOWPOSCHANGING, &CPardvnMainDlg::OnPosChanging)
+  ON_BN_CLICKED(IDC_CMDWINDOW_ENGLISH, &CPardvnMainDlg::OnEnglishClicked)
+  ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CPardvnMainDlg::OnKeepFocus)
+  ON_WM_SETFOCUS()
+  ON_NOTIFY(NM_DBLCLK, IDC_CMDWINDOW_LIST, &CPardvnMainDlg::OnItemDblClkNotify)
+  ON_WM_TIMER()
+  ON_MESSAGE(WM_CMDWINDOW_QUERYCODE, &CPardvnMainDlg::OnQueryCode)
+  ON_MESSAGE(WM_CMDWINDOW_SHOWOPTIONS, &CPardvnMainDlg::OnShowOptions)
+  ON_NOTIFY(LVN_ITEMCHANGED, IDC_CMDWINDOW_LIST, &CPardvnMainDlg::OnItemChangedNotify)
+END_MESSAGE_MAP()
+
+CPardvnMainDlg::CPardvnMainDlg() : CDialog(IDD_CMDWINDOW) {
   listPath = std::wstring(InstallFolder) + L"YIVCMDS.JSON";
   LoadCommandList(listPath, header, items);
   OptionSet stored;
@@ -35,76 +62,75 @@ CPardvnMainDlg::CPardvnMainDlg() {
 }
 
 CPardvnMainDlg::~CPardvnMainDlg() {
-  if (m_hWnd && IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+  if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow();
 }
 
-bool CPardvnMainDlg::Create(HWND parent) {
-  win::WindowSpec spec;
-  spec.className = L"#32770";
-  spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
-  spec.exStyle = WS_EX_TOOLWINDOW;
-  spec.rect = RECT{0, 0, 200, 360};
-  spec.parent = parent;
-  spec.proc = [this](HWND h, UINT m, WPARAM w, LPARAM l) { return WindowProc(h, m, w, l); };
-  m_hWnd = win::CreateWindowObject(spec);
-  if (!m_hWnd) return false;
-  RECT client{0, 0, 0, 0};
-  GetClientRect(m_hWnd, &client);
-  auto child = [&](const wchar_t* cls, const wchar_t* text, DWORD style, RECT r, int id) {
-    win::WindowSpec c;
-    c.className = cls;
-    c.text = text;
-    c.style = WS_CHILD | WS_VISIBLE | style;
-    c.rect = r;
-    c.parent = m_hWnd;
-    c.id = id;
-    return win::CreateWindowObject(c) != nullptr;
-  };
-  const LONG w = client.right, h = client.bottom;
-  return child(L"SysListView32", L"", WS_BORDER | WS_TABSTOP, RECT{4, 4, w - 4, h - 44}, IDC_CMDWINDOW_LIST) &&
-         child(L"BUTTON", L"English", WS_TABSTOP, RECT{6, h - 40, 90, h - 24}, IDC_CMDWINDOW_ENGLISH) &&
-         child(L"STATIC", L"", 0, RECT{4, h - 20, w - 4, h - 4}, IDC_CMDWINDOW_STATUS);
+bool CPardvnMainDlg::CreateWindowed(HWND parent) { return Create(IDD_CMDWINDOW, CWnd::FromHandle(parent)) != FALSE; }
+
+void CPardvnMainDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Check(dx, IDC_CMDWINDOW_ENGLISH, english);
+  DDX_Control(dx, IDC_CMDWINDOW_LIST, list);
 }
 
-BOOL CPardvnMainDlg::DestroyWindow() {
-  if (!m_hWnd) return FALSE;
-  BOOL done = ::DestroyWindow(m_hWnd);
-  if (done) m_hWnd = nullptr;
-  return done;
-}
-
-void CPardvnMainDlg::StartSetupTimer() { SetTimer(m_hWnd, kSetupTimer, kSetupTimerPeriod, nullptr); }
+void CPardvnMainDlg::StartSetupTimer() { SetTimer(kSetupTimer, kSetupTimerPeriod); }
 
 void CPardvnMainDlg::OnTimer(UINT_PTR id) {
   if (id != kSetupTimer) return;
-  KillTimer(m_hWnd, kSetupTimer);
+  KillTimer(kSetupTimer);
   const RECT client = ClientScreenRect();
   SetUpWindow();
   // The header's size at the drawing area's top-left; the stored window
   // rectangle never decides where the window starts.
-  SetWindowPos(m_hWnd, HWND_TOP, client.left, client.top, header.width, header.height, SWP_NOREDRAW);
+  ::SetWindowPos(m_hWnd, HWND_TOP, client.left, client.top, header.width, header.height, SWP_NOREDRAW);
   FillItemList();
 }
 
 void CPardvnMainDlg::SetUpWindow() {
   ModuleResourceScope resources;
-  SetWindowTextW(m_hWnd, header.title[english ? 1 : 0].c_str());
+  SetWindowText(header.title[english ? 1 : 0].c_str());
   // The controls are anchored where the stored layout put them: anchored
   // before, the next layout would move them back to where they were.
   layoutStore.Load(m_hWnd, kLayoutKey, 0);
   anchors.owner = m_hWnd;
-  GetClientRect(m_hWnd, &anchors.lastClient);
-  anchors.AddControl(GetDlgItem(m_hWnd, IDC_CMDWINDOW_LIST), kAnchorAll);
-  anchors.AddControl(GetDlgItem(m_hWnd, IDC_CMDWINDOW_ENGLISH), kAnchorLeft | kAnchorBottom);
-  anchors.AddControl(GetDlgItem(m_hWnd, IDC_CMDWINDOW_STATUS), kAnchorLeft | kAnchorRight | kAnchorBottom);
+  ::GetClientRect(m_hWnd, &anchors.lastClient);
+  anchors.AddControl(::GetDlgItem(m_hWnd, IDC_CMDWINDOW_LIST), kAnchorAll);
+  anchors.AddControl(::GetDlgItem(m_hWnd, IDC_CMDWINDOW_ENGLISH), kAnchorLeft | kAnchorBottom);
+  anchors.AddControl(::GetDlgItem(m_hWnd, IDC_CMDWINDOW_STATUS), kAnchorLeft | kAnchorRight | kAnchorBottom);
   anchors.Layout(TRUE);
 }
 
 void CPardvnMainDlg::SaveLayout() { layoutStore.Save(m_hWnd); }
 
 void CPardvnMainDlg::HideWindow() {
-  ShowWindow(m_hWnd, SW_HIDE);
+  ShowWindow(SW_HIDE);
   ReturnFocusToHost();
+}
+
+void CPardvnMainDlg::OnClose() { HideWindow(); }
+
+void CPardvnMainDlg::OnCancel() {
+  HideWindow();
+  ReturnFocusToHost();
+}
+
+void CPardvnMainDlg::OnOK() {}
+
+void CPardvnMainDlg::OnSetFocus(CWnd*) { ReturnFocusToHost(); }
+
+void CPardvnMainDlg::OnSize(UINT, int, int) {
+  if (anchors.owner) anchors.Layout(TRUE);
+  Invalidate(FALSE);
+}
+
+LRESULT CPardvnMainDlg::OnMoveMessage(WPARAM, LPARAM) {
+  OnMove();
+  return 0;
+}
+
+LRESULT CPardvnMainDlg::OnPosChanging(WPARAM, LPARAM lParam) {
+  OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+  return 0;
 }
 
 void CPardvnMainDlg::OnMove() {
@@ -117,19 +143,6 @@ void CPardvnMainDlg::OnMove() {
   snapping_ = false;
 }
 
-namespace {
-// One snap step on the window's rectangle; moves the window (size kept, top
-// of the Z order) when it snapped.
-bool SnapWindow(HWND hwnd, DockState& dock, const RECT& edges,
-                bool (*snap)(DockState&, const RECT&, const RECT&, POINT*)) {
-  RECT r;
-  POINT at;
-  if (!GetWindowRect(hwnd, &r) || !snap(dock, r, edges, &at)) return false;
-  SetWindowPos(hwnd, HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE);
-  return true;
-}
-}  // namespace
-
 bool CPardvnMainDlg::SnapToClient() { return SnapWindow(m_hWnd, dock, ClientScreenRect(), ::SnapToClient); }
 
 bool CPardvnMainDlg::SnapToWorkArea() { return SnapWindow(m_hWnd, dock, WorkArea(), ::SnapToWorkArea); }
@@ -137,55 +150,6 @@ bool CPardvnMainDlg::SnapToWorkArea() { return SnapWindow(m_hWnd, dock, WorkArea
 void CPardvnMainDlg::OnWindowPosChanging(WINDOWPOS* pos) {
   if (!pos || (pos->flags & SWP_NOMOVE)) return;
   RECT r;
-  if (!GetWindowRect(m_hWnd, &r)) return;
+  if (!::GetWindowRect(m_hWnd, &r)) return;
   HoldAtEdges(dock, WorkArea(), ClientScreenRect(), r.right - r.left, r.bottom - r.top, &pos->x, &pos->y);
-}
-
-bool CPardvnMainDlg::PreTranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN) return false;
-  if (msg->wParam == VK_ESCAPE) {
-    HideWindow();
-    ReturnFocusToHost();
-    return true;
-  }
-  return msg->wParam == VK_RETURN;
-}
-
-LRESULT CPardvnMainDlg::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_CLOSE:
-      HideWindow();
-      return 0;
-    case WM_MOVE:
-      OnMove();
-      return 0;
-    case WM_SIZE:
-      if (anchors.owner) anchors.Layout(TRUE);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_WINDOWPOSCHANGING:
-      OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
-      return 0;
-    case WM_ACAD_KEEPFOCUS:
-      return TRUE;
-    case WM_SETFOCUS:
-      ReturnFocusToHost();
-      return 0;
-    case WM_TIMER:
-      OnTimer(wParam);
-      return 0;
-    case WM_KEYDOWN: {
-      MSG m{hwnd, msg, wParam, lParam, 0, {0, 0}};
-      if (PreTranslateMessage(&m)) return 0;
-      break;
-    }
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_CMDWINDOW_ENGLISH && HIWORD(wParam) == 0) OnEnglishClicked();
-      return 0;
-    default:
-      break;
-  }
-  if (msg == WM_CMDWINDOW_QUERYCODE) return OnQueryCode(wParam, lParam);
-  if (msg == WM_CMDWINDOW_SHOWOPTIONS) return OnShowOptions(wParam, lParam);
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "win/gdi.h"
 #include "win/types.h"
 
 class CBitmapEx {
@@ -53,6 +54,9 @@ class CBitmapEx {
   bool HasPicture() const { return !pixels.empty(); }
   // The 32-bit pixel (0x00RRGGBB) at column x of row y counted from the top.
   std::uint32_t PixelAt(int x, int y) const;
+  // A 32-bit bitmap of the picture (top row first) into `bitmap` when there
+  // is a picture and `bitmap` is still empty.
+  void MakeBitmap(HBITMAP& bitmap);
   // Makes the pixels 32-bit 0x00RRGGBB, bottom row first.
   void ConvertTo32();
   // Swaps row r with row height - 1 - r.

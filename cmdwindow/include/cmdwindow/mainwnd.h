@@ -9,6 +9,9 @@
 
 #include "cmdwindow/reglayout.h"
 #include "drawplugin/anchorlayout.h"
+#include "frame/controls.h"
+#include "frame/ddx.h"
+#include "frame/dialog.h"
 #include "cmdwindow/snap.h"
 #include "settings/cmdlist.h"
 #include "win/messages.h"
@@ -32,7 +35,7 @@ constexpr std::size_t kMaxFunctionName = 255;
 constexpr std::size_t kMaxListText = 103;
 constexpr std::size_t kMaxIconStripPath = 267;
 
-class CPardvnMainDlg {
+class CPardvnMainDlg : public CDialog {
  public:
   // Reads the command list (pointer file, header, items and the three
   // built-in items) and the English flag of the stored options.
@@ -42,10 +45,10 @@ class CPardvnMainDlg {
   CPardvnMainDlg& operator=(const CPardvnMainDlg&) = delete;
 
   // --- the window (placement and stored layout) ---
-  // Creates the hidden window owned by `parent`. False when it cannot be made.
-  bool Create(HWND parent);
-  HWND GetSafeHwnd() const { return m_hWnd; }
-  BOOL DestroyWindow();
+  // Creates the hidden window from dialog 253, owned by `parent`. False when
+  // it cannot be made.
+  bool CreateWindowed(HWND parent);
+  void DoDataExchange(CDataExchange* dx) override;
   void StartSetupTimer();
   void OnTimer(UINT_PTR id);
   void SetUpWindow();
@@ -55,8 +58,10 @@ class CPardvnMainDlg {
   bool SnapToClient();
   bool SnapToWorkArea();
   void OnWindowPosChanging(WINDOWPOS* pos);
-  // Escape hides the window, Enter is swallowed; true when consumed.
-  bool PreTranslateMessage(const MSG* msg);
+  // The dialog keyboard: Escape hides the window and hands the focus back,
+  // Enter does nothing.
+  void OnCancel() override;
+  void OnOK() override;
 
   // --- the items ---
   void FillItemList();
@@ -71,6 +76,7 @@ class CPardvnMainDlg {
   void SetStatusText(const std::wstring& text);
   LRESULT OnItemDblClk();
   LRESULT OnItemChanged();
+  LRESULT OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
   void OnEnglishClicked();
   LRESULT OnQueryCode(WPARAM wParam, LPARAM lParam);
   LRESULT OnShowOptions(WPARAM wParam, LPARAM lParam);
@@ -84,19 +90,28 @@ class CPardvnMainDlg {
   CAnchorLayout anchors;
   CRegLayout layoutStore;
   int english = 0;
+  CListCtrl list;
+  CImageList images;
   std::vector<tagLIST_ITEM_DATA> items;
   std::wstring listPath;
   tagLIST_MAIN_DATA header;
 
  private:
-  LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Message handlers.
+  void OnClose();
+  void OnSize(UINT type, int cx, int cy);
+  void OnSetFocus(CWnd* previous);
+  LRESULT OnMoveMessage(WPARAM, LPARAM);
+  LRESULT OnPosChanging(WPARAM, LPARAM lParam);
+  void OnItemDblClkNotify(NMHDR*, LRESULT* result) { *result = OnItemDblClk(); }
+  void OnItemChangedNotify(NMHDR*, LRESULT* result) { *result = OnItemChanged(); }
   // Applies a changed English flag: stores it in the option file, re-titles
   // the window and fills the list again.
   void ApplyEnglish();
 
-  HWND m_hWnd = nullptr;
   bool snapping_ = false;  // a snap is moving the window
-  int selected_ = -1;
+
+  DECLARE_MESSAGE_MAP()
 };
 
 // Makes sure an item's module is loaded: compares its file name with the

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app_internal.h"
+#include "win/dialog.h"
 #include "cad/acdb.h"
 #include "cad/commands.h"
 #include "input_internal.h"
@@ -263,6 +264,14 @@ int RunCommandLoop() {
       if (echo) Print(lines[0]);
       RunCommandLine(lines[0]);
       ++count;
+      continue;
+    }
+    // A dialog action at the command prompt (a modeless dialog) may send
+    // text to execute: it runs before the next typed input.
+    InputEvent next;
+    if (PeekEvent(next) && next.kind == InputKind::Dialog && win::InnermostDialog()) {
+      PopEvent(next);
+      RunDialogActionFromScript(next.text);
       continue;
     }
     Print(L"\nCommand: ");
