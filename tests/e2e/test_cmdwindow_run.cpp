@@ -92,15 +92,16 @@ class CommandWindowRun : public ::testing::Test {
 TEST_F(CommandWindowRun, StartsWithTheHostAndItsItemsPlaceCouplings) {
   std::string out;
   // The window's set-up tick, the toggle command, then two items: the
-  // helical coupling placed at a typed point and angle, then the jaw
-  // coupling through its item command as well.
+  // helical coupling through its item command, placed at a typed point and
+  // angle, then the jaw coupling by a double click on its icon.
   const int rc = Host(
       "!clock 1000\n"
       "QIXWYN\n"
+      "!dialog dump\n"
       "QIXWYNH\n"
       "100,50\n"
       "30\n"
-      "QIXWYNJ\n"
+      "!dialog dblclick 1109 1\n"
       "300,50\n"
       "0\n",
       &out);
@@ -108,12 +109,49 @@ TEST_F(CommandWindowRun, StartsWithTheHostAndItsItemsPlaceCouplings) {
   EXPECT_NE(out.find("Menu group QIXWYN loaded."), std::string::npos) << out;
   EXPECT_NE(out.find("Menu QIXWYN is in the menu bar."), std::string::npos) << out;
   EXPECT_NE(out.find("QIXWYN coupling drafter 2010 version 1.0"), std::string::npos) << out;
+  EXPECT_NE(out.find("1109 SysListView32 rows=8 sel=[0] focus=0 [\"헬리컬 카플링\", \"죠 카플링\", \"디스크 카플링\", "
+                     "\"올덤 카플링\", \"리지드 카플링\", \"작도옵션\", \"도면옵션\", \"웹 사이트\"]"),
+            std::string::npos)
+      << out;
   EXPECT_EQ(out.find("Function Loading error"), std::string::npos) << out;
   EXPECT_EQ(out.find("Function Error"), std::string::npos) << out;
   const std::string drawing = Read();
   EXPECT_NE(drawing.find("AUDIT 0"), std::string::npos) << drawing;
   EXPECT_NE(drawing.find("GROUPS 2"), std::string::npos) << drawing;
   EXPECT_EQ(drawing.find("ENTITIES 0\n"), std::string::npos) << drawing;
+}
+
+// The drawing plug-in's Option keyword opens the command window's
+// draw-option dialog, and the next prompt follows the change; the layer
+// dialog changes the thin layer the disk coupling made.
+TEST_F(CommandWindowRun, OptionDialogsFromThePointPromptAndTheLayerItem) {
+  std::string out;
+  const int rc = Host(
+      "!clock 1000\n"
+      "QIXWYND\n"
+      "200,50\n"
+      "0\n"
+      "QIXWYNH\n"
+      "o\n"
+      "!dialog check 1014 on\n"
+      "!dialog click 1\n"
+      "100,50\n"
+      "0\n"
+      "QIXWYNOPTL\n"
+      "!dialog select 1044 8\n"
+      "!color 42\n"
+      "!dialog pick 1045 \"HIDDEN\"\n"
+      "!dialog click 1\n",
+      &out);
+  EXPECT_EQ(rc, 0) << out;
+  const std::size_t option = out.find("<삽입점> : o");
+  ASSERT_NE(option, std::string::npos) << out;
+  EXPECT_NE(out.find("Spec/Option/eXit/(SHIFT:State *Tab:Mirror)/<Insert Point> : 100,50", option), std::string::npos)
+      << out;
+  const std::string drawing = Read();
+  EXPECT_NE(drawing.find("AUDIT 0"), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("GROUPS 2"), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("LAYER THIN 42 HIDDEN"), std::string::npos) << drawing;
 }
 
 TEST_F(CommandWindowRun, LayoutIsStoredAndRestoredByTheNextRun) {
