@@ -84,6 +84,24 @@ TEST_F(Dialogs, ListHoldsTheItemsAndADoubleClickRunsOne) {
   cad::RunCommandLoop();
   EXPECT_NE(Transcript().find(L"\" 이 버전에서 아직 지원하지 않습니다.\""), std::wstring::npos);
 
+  // The English check box keeps every other stored option and re-titles
+  // the window and every entry.
+  OptionRecord stored;
+  stored.SetDefaults();
+  stored.coordinates = 1;
+  stored.drawAngle = 0.5;
+  ASSERT_EQ(WriteOptions(stored), 1);
+  Actions({L"check 1104 on", L"dump"});
+  cad::RunCommandLoop();
+  EXPECT_NE(Transcript().find(L"[\"Count\", \"No function\", \"Lost\", \"Basic Setting\", \"Layer Setting\", \"Web Site\"]"),
+            std::wstring::npos)
+      << win::WideToUtf8(Transcript());
+  EXPECT_NE(Transcript().find(L"dialog \"Couplings\""), std::wstring::npos);
+  OptionRecord after = StoredOptions();
+  EXPECT_EQ(after.english, 1);
+  EXPECT_EQ(after.coordinates, 1);
+  EXPECT_EQ(after.drawAngle, 0.5);
+
   // A double click runs the item through its command and hides the window.
   Actions({L"dblclick 1109 0"});
   cad::RunCommandLoop();
@@ -192,8 +210,7 @@ TEST_F(Dialogs, LayerDialogRefusalsAndCancels) {
 }
 
 TEST_F(Dialogs, LinetypeChooser) {
-  // The chooser preselects the row's linetype; OK with another row takes it,
-  // OK with no row keeps the given one.
+  // The chooser preselects the row's linetype; OK with another row takes it.
   Actions({L"click 1057", L"dump", L"select 1012 1", L"click 1", L"click 1"});
   EXPECT_EQ(ShowOptions(kShowLayerOptions), IDOK);
   EXPECT_NE(Transcript().find(L"sel=[2]"), std::wstring::npos) << win::WideToUtf8(Transcript());
