@@ -253,19 +253,7 @@ void CPdvOptionLayer::OnOK() {
     const std::wstring linetype = options.layers[r].linetype;
     ApplyLayerSettings(options.layers[r].name, options.layers[r].colour, linetype.empty() ? nullptr : &linetype);
   }
-  if (!WriteLayers(options.layers)) {
-    MessageBox((L"The layer file could not be written:\n\n" + LayerFilePath()).c_str(), L"Pardovane Draw SYSTEM",
-               MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  EndDialog(IDOK);
-}
-
-INT_PTR ShowLayerOptionDialog(const std::wstring& captionPrefix) {
-  ModuleResourceScope resources;
-  CPdvOptionLayer dialog;
-  dialog.captionPrefix = captionPrefix;
-  return dialog.DoModal();
+  EndWhenWritten(*this, WriteLayers(options.layers) != 0, LayerFilePath());
 }
 
 // --- the linetype chooser ---------------------------------------------------------------------

@@ -102,17 +102,27 @@ void CPdvOptionBasic::OnEnglishClicked() {
 
 void CPdvOptionBasic::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (!WriteOptions(options.options)) {
-    MessageBox((L"The option file could not be written:\n\n" + OptionFilePath()).c_str(), L"Pardovane Draw SYSTEM",
-               MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  EndDialog(IDOK);
+  EndWhenWritten(*this, WriteOptions(options.options) != 0, OptionFilePath());
 }
 
-INT_PTR ShowDrawOptionDialog(const std::wstring& captionPrefix) {
+void EndWhenWritten(CDialog& dialog, bool written, const std::wstring& path) {
+  if (written) {
+    dialog.EndDialog(IDOK);
+    return;
+  }
+  dialog.MessageBox((L"The file could not be written:\n\n" + path).c_str(), L"Pardovane Draw SYSTEM",
+                    MB_OK | MB_ICONEXCLAMATION);
+}
+
+namespace {
+template <class Dialog>
+INT_PTR ShowModal(const std::wstring& captionPrefix) {
   ModuleResourceScope resources;
-  CPdvOptionBasic dialog;
+  Dialog dialog;
   dialog.captionPrefix = captionPrefix;
   return dialog.DoModal();
 }
+}  // namespace
+
+INT_PTR ShowDrawOptionDialog(const std::wstring& captionPrefix) { return ShowModal<CPdvOptionBasic>(captionPrefix); }
+INT_PTR ShowLayerOptionDialog(const std::wstring& captionPrefix) { return ShowModal<CPdvOptionLayer>(captionPrefix); }

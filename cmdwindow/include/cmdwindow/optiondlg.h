@@ -17,6 +17,10 @@
 INT_PTR ShowDrawOptionDialog(const std::wstring& captionPrefix);
 INT_PTR ShowLayerOptionDialog(const std::wstring& captionPrefix);
 
+// Closes an option dialog with IDOK when its file was written; otherwise
+// reports the file with a message box and leaves the dialog open.
+void EndWhenWritten(CDialog& dialog, bool written, const std::wstring& path);
+
 class CPdvOptionBasic : public CDialog {
  public:
   // Reads the option file (defaults without one).
