@@ -14,8 +14,9 @@
 #include "settings/folders.h"
 #include "settings/options.h"
 #include "win/shell.h"
-#include "win/sinks.h"
 #include "win/gdi.h"
+#include "win/sinks.h"
+#include "win/textcase.h"
 #include "win/window.h"
 
 namespace {
@@ -31,19 +32,21 @@ std::wstring FileNamePart(const std::wstring& path) {
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-bool IsModuleLoaded(const std::wstring& upperName) {
-  const std::wstring file = FileNamePart(upperName);
+// A module is loaded when a loaded module has its file name (a name given
+// with a folder is matched by its file name).
+bool IsModuleLoaded(const std::wstring& name) {
+  const std::wstring file = FileNamePart(name);
   bool loaded = false;
   resbuf* list = acedArxLoaded();
   for (resbuf* rb = list; rb && !loaded; rb = rb->rbnext)
-    if (rb->restype == RTSTR && rb->resval.rstring && Upper(FileNamePart(rb->resval.rstring)) == file) loaded = true;
+    if (rb->restype == RTSTR && rb->resval.rstring && win::EqualNoCase(FileNamePart(rb->resval.rstring), file))
+      loaded = true;
   acutRelRb(list);
   return loaded;
 }
 
-bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
-  std::wstring p = prefix;
-  return text.size() >= p.size() && Upper(text.substr(0, p.size())) == Upper(p);
+bool StartsWithNoCase(const std::wstring& text, std::wstring_view prefix) {
+  return text.size() >= prefix.size() && win::EqualNoCase(std::wstring_view(text).substr(0, prefix.size()), prefix);
 }
 
 }  // namespace

@@ -104,6 +104,14 @@ TEST_F(Frame, ItemsRunInTheirModuleLoadedOnce) {
   EXPECT_NE(Transcript().find(L"[QIXWYN.ARX]->[QIXWYN_NOFN]") , std::wstring::npos)
       << "the module has no function QIXWYN_NOFN";
 
+  // A module name with a folder is matched by its file name: no second load.
+  std::wstring upper;
+  EXPECT_TRUE(EnsureItemModule(L"sub\\qixwyn.arx", &upper));
+  EXPECT_EQ(ModuleCount(L"QIXWYN.ARX"), 1);
+  // A module name too long for its field is refused, not cut.
+  EXPECT_FALSE(EnsureItemModule(std::wstring(64, L'A'), &upper));
+  EXPECT_NE(Transcript().find(L"is longer than 63 characters"), std::wstring::npos);
+
   // Typed at the command line, the same.
   EXPECT_EQ(cad::RunCommandLine(L"COUNT"), RTNORM);
   EXPECT_EQ(Call(L"QIXWYN_COUNT"), L"4");
