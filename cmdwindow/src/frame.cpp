@@ -13,6 +13,7 @@
 #include "settings/folders.h"
 #include "win/module.h"
 #include "win/path.h"
+#include "win/resources.h"
 #include "win/sinks.h"
 #include "win/window.h"
 
@@ -124,8 +125,6 @@ std::wstring Hex(HRESULT hr) {
 
 }  // namespace
 
-HINSTANCE CommandWindowModule() { return win::ModuleFromAddress(reinterpret_cast<const void*>(&LoadApplication)); }
-
 ModuleResourceScope::ModuleResourceScope() { acDocManager->pushResourceHandle(CommandWindowModule()); }
 ModuleResourceScope::~ModuleResourceScope() { acDocManager->popResourceHandle(); }
 
@@ -155,7 +154,8 @@ void LoadApplication() {
   ModuleResourceScope resources;
   // The version is printed as it is (a percent sign stays one).
   acutPrintf(L"%s", header.version.c_str());
-  acutPrintf(L"\n%s\n", NoticeText().c_str());
+  const std::wstring* notice = win::FindStringResource(CommandWindowModule(), IDS_CMDWINDOW_NOTICE);
+  acutPrintf(L"\n%s\n", notice ? notice->c_str() : L"");
   CreateMainWindow();
 }
 

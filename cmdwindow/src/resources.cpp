@@ -2,6 +2,7 @@
 // string table and the colour swatch strip.
 #include "cmdwindow/resources.h"
 
+#include "cmdwindow/frame.h"
 #include "cmdwindow/mainwnd.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
@@ -143,6 +144,10 @@ const win::ResourceRegistration kResources(&kResources, [] {
 }());
 
 }  // namespace
+
+// Defined beside the resources, so that every user of the module's handle
+// links the registration in.
+HINSTANCE CommandWindowModule() { return kResources.Module(); }
 
 std::wstring NoticeText() {
   return L"Pardovane Draw SYSTEM - coupling parts. (c) Ostrelind. Licensed to the registered user of this "
