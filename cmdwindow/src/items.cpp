@@ -265,6 +265,8 @@ void CPardvnMainDlg::FillItemList() {
     DeleteObject(bitmap);
   }
   list.SetImageList(images, LVSIL_NORMAL);
+  // The same pictures for the views that draw small icons.
+  list.SetImageList(images, LVSIL_SMALL);
   if (list.GetItemCount() > 0) list.DeleteAllItems();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::wstring& title = ItemTitle(items[i]);

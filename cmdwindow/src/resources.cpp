@@ -66,7 +66,7 @@ DialogTemplate DrawOptionTemplate() {
       Item(L"BUTTON", L"Draw Angle", 1028, kCheck, 131, 17, 92, 10),
       Item(L"EDIT", L"", 1037, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 143, 31, 79, 13),
       Item(L"BUTTON", L"Increment Angle", 1039, kCheck | WS_DISABLED, 131, 46, 92, 10),
-      Item(L"COMBOBOX", L"", 1040, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 143, 60, 79, 89),
+      Item(L"COMBOBOX", L"", 1040, WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 143, 60, 79, 89),
       Item(L"BUTTON", L"Coordinates", 1038, kCheck, 131, 76, 92, 10),
       Item(L"BUTTON", L"Specification", 1041, kCheck, 131, 89, 92, 10),
       Item(L"BUTTON", L"English", 1014, kCheck, 131, 102, 92, 10),
@@ -83,8 +83,8 @@ DialogTemplate LayerOptionTemplate() {
   t.cx = 243;
   t.cy = 139;
   t.caption = L"Layer Option";
-  const DWORD colour = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
-  const DWORD linetype = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS;
+  const DWORD colour = WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
+  const DWORD linetype = WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS;
   const DWORD edit = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
   const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
   t.items = {
@@ -116,7 +116,7 @@ DialogTemplate LinetypeTemplate() {
   t.cy = 151;
   t.caption = L"Select Linetype";
   t.items = {
-      Item(L"SysListView32", L"", 1012, WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, 7, 7, 275, 115),
+      Item(L"SysListView32", L"", 1012, WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 7, 7, 275, 115),
       Item(L"BUTTON", L"확인", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 130, 43, 14),
       Item(L"BUTTON", L"취소", IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 146, 130, 43, 14),
   };
