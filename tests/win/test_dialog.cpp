@@ -6,12 +6,14 @@
 #include <vector>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "win/codepage.h"
 #include "win/commctrl.h"
 #include "win/dialog.h"
 #include "win/dialog_driver.h"
+#include "win/render.h"
 #include "win/resources.h"
 #include "win/sinks.h"
 #include "win/timer.h"
@@ -264,6 +266,56 @@ TEST_F(DialogTest, DialogItemHelpers) {
   EXPECT_STREQ(text, L"나사 커플링");
   EXPECT_EQ(LoadStringW(nullptr, 8, text, 64), 0);
   EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(4711), frame, &CALLBACK_Proc, 0), -1);
+  DestroyWindow(d);
+}
+
+// The picture of a dialog holds its drawn texts: the caption bar and every
+// control box have text pixels, not only their background.
+TEST_F(DialogTest, PictureShowsCaptionAndControlTexts) {
+  win::DialogTemplate t;
+  t.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  t.cx = 200;
+  t.cy = 80;
+  t.caption = L"한글 캡션 Caption";
+  t.items = {
+      {L"STATIC", L"이름 Name", 10, WS_VISIBLE, 0, 7, 7, 80, 10},
+      {L"BUTTON", L"해치 Hatch", 11, WS_VISIBLE | BS_AUTOCHECKBOX, 0, 7, 22, 80, 10},
+      {L"EDIT", L"축 Shaft", 12, WS_VISIBLE, WS_EX_CLIENTEDGE, 100, 7, 90, 12},
+      {L"LISTBOX", L"", 13, WS_VISIBLE, WS_EX_CLIENTEDGE, 100, 24, 90, 30},
+      {L"BUTTON", L"확인 OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 140, 60, 50, 14},
+  };
+  HWND d = CreateDialogIndirectParamW(nullptr, &t, frame, nullptr, 0);
+  ASSERT_TRUE(d);
+  SendDlgItemMessageW(d, 13, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"헬리컬 Helical"));
+  ShowWindow(d, SW_SHOW);
+  win::Picture pic = win::RenderWindow(d);
+  ASSERT_FALSE(pic.empty());
+  RECT wr;
+  GetWindowRect(d, &wr);
+  // Pixels in a box that differ from the box's most common colour: text.
+  auto inked = [&](RECT box) {
+    std::map<DWORD, int> counts;
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x) ++counts[pic.At(x, y)];
+    DWORD background = 0;
+    int most = 0;
+    for (auto& [c, n] : counts)
+      if (n > most) most = n, background = c;
+    int other = 0;
+    for (auto& [c, n] : counts)
+      if (c != background) other += n;
+    return other;
+  };
+  int frameWidth = GetSystemMetrics(SM_CXFIXEDFRAME);
+  RECT caption{frameWidth + 2, frameWidth + 2, frameWidth + 150, frameWidth + GetSystemMetrics(SM_CYCAPTION) - 2};
+  EXPECT_GT(inked(caption), 40) << "the caption's text is drawn";
+  for (int id : {10, 11, 12, 13, static_cast<int>(IDOK)}) {
+    RECT r;
+    GetWindowRect(GetDlgItem(d, id), &r);
+    OffsetRect(&r, -wr.left, -wr.top);
+    InflateRect(&r, -3, -3);
+    EXPECT_GT(inked(r), 30) << "control " << id << " holds drawn text";
+  }
   DestroyWindow(d);
 }
 

@@ -71,6 +71,7 @@ int TextWidth(HWND h, const std::wstring& text);
 bool ButtonPushed(HWND h);
 LPARAM ButtonImage(HWND h, WPARAM* type);
 LPARAM StaticImage(HWND h, WPARAM type);
+std::size_t EditCaret(HWND h);
 bool EditState(HWND h, std::wstring* text, std::size_t* selStart, std::size_t* selEnd, bool* focused,
                wchar_t* password);
 }  // namespace win::detail

@@ -186,6 +186,8 @@ HWND CreateFromTemplate(HINSTANCE module, const win::DialogTemplate& t, HWND own
                              r.left, r.top, r.right - r.left, r.bottom - r.top, dlg,
                              reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)), module, nullptr);
     if (!c) {
+      win::detail::DeleteDialogFont(font);
+      if (Dialog* made = Find(dlg)) made->font = 0;
       Report(L"The dialog " + Describe(dlg) + L" cannot make its control " + std::to_wstring(item.id) +
              L" of class \"" + item.className + L"\"; the dialog is not shown.");
       DestroyWindow(dlg);
@@ -355,6 +357,8 @@ LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
       return DefWindowProcW(dialog, msg, wp, lp);
     case WM_NCDESTROY:
+      // The controls went before the dialog: its font is free.
+      if (Dialog* d = Find(dialog)) win::detail::DeleteDialogFont(d->font);
       D().dialogs.erase(dialog);
       return 0;
     case WM_DESTROY:

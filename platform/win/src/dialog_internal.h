@@ -6,6 +6,7 @@
 namespace win::detail {
 // The font of a template (an HFONT as LPARAM; 0 when it cannot be made).
 LPARAM MakeDialogFont(const DialogTemplate& t);
+void DeleteDialogFont(LPARAM font);
 // Base units of a font (0: the system font): the average width of the
 // Latin letters and the line height.
 SIZE DialogBaseUnitsOf(LPARAM font);

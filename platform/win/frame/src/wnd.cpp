@@ -423,3 +423,15 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   return DispatchToMap(frame::kReflect + message, wParam, lParam, result);
 }
+
+void CWnd::OnDrawItem(int id, DRAWITEMSTRUCT* dis) {
+  LRESULT r = 0;
+  CWnd* c = dis ? FromHandlePermanent(dis->hwndItem) : nullptr;
+  if (c && c != this) c->OnChildNotify(WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(dis), &r);
+}
+
+void CWnd::OnMeasureItem(int id, MEASUREITEMSTRUCT* mis) {
+  LRESULT r = 0;
+  CWnd* c = FromHandlePermanent(::GetDlgItem(m_hWnd, id));
+  if (c && c != this) c->OnChildNotify(WM_MEASUREITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(mis), &r);
+}

@@ -100,7 +100,7 @@ struct ModuleResources {
   std::map<ResourceKey, DialogTemplate> dialogs;
   std::map<UINT, std::wstring> strings;               // the string table
   std::map<ResourceKey, std::vector<BYTE>> bitmaps;   // BMP files, as on disk
-  std::map<ResourceKey, std::vector<BYTE>> icons;     // BMP files drawn as icons
+  std::map<ResourceKey, std::vector<BYTE>> icons;     // .ico files
   std::map<ResourceKey, CursorResource> cursors;
   std::map<std::wstring, std::map<ResourceKey, std::vector<BYTE>>> data;  // by type name ("#10": RT_RCDATA)
 };
@@ -157,8 +157,16 @@ int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int maxCount);
 // Code page 949 form: whole characters only.
 int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int maxCount);
 
-// Icons of the system (with a null module) for LoadIconW (win/gdi.h makes
-// the icons; a module's icons are its `icons` resources).
+// Bitmaps and icons of a module's resources (win/bmp.h reads them; a
+// resource that cannot be read is reported on the command line and gives
+// null). A module's icon is its `icons` entry at 32 x 32, the same handle
+// for every load; with a null module LoadIconW gives the system icons.
+struct WinBitmapTag;
+using HBITMAP = WinBitmapTag*;
+struct WinIconTag;
+using HICON = WinIconTag*;
+HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
+HICON LoadIconW(HINSTANCE module, LPCWSTR name);
 inline const LPCWSTR IDI_APPLICATION = MAKEINTRESOURCEW(32512);
 inline const LPCWSTR IDI_ERROR = MAKEINTRESOURCEW(32513);
 inline const LPCWSTR IDI_QUESTION = MAKEINTRESOURCEW(32514);

@@ -365,6 +365,11 @@ class CWnd {
   // After the window is gone (WM_NCDESTROY); an object made with new for a
   // modeless window may delete itself here.
   virtual void PostNcDestroy() {}
+  // The default WM_DRAWITEM / WM_MEASUREITEM handling: offered to the
+  // control's own object (its DrawItem / MeasureItem). A handler of the
+  // parent calls these for the controls it does not draw itself.
+  void OnDrawItem(int id, DRAWITEMSTRUCT* dis);
+  void OnMeasureItem(int id, MEASUREITEMSTRUCT* mis);
   // The message being handled (its window, message, parameters).
   static const MSG* GetCurrentMessage();
 
