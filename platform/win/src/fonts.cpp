@@ -11,7 +11,7 @@
 #include "win/codepage.h"
 
 namespace win::gdi {
-extern const char kFontsConf[];
+extern __attribute__((visibility("hidden"))) const char kFontsConf[];
 
 namespace {
 
