@@ -1,7 +1,9 @@
 #!/bin/sh
 # make demo: stages the installation under a fresh machine root, sets it up
 # for two host installations, runs the host program with tools/demo.scr
-# (the five coupling commands), saves the drawing as DXF, audits it and
+# (the five coupling commands, the first chosen in the specification
+# dialog, which is pictured with its data view), saves the drawing as DXF,
+# audits it and
 # renders it to PNG, then uninstalls.
 #
 #   tools/demo.sh [BUILD]      BUILD: the build folder (default: build)
@@ -94,3 +96,10 @@ PY
 echo "demo: transcript $out/transcript.txt"
 echo "demo: DXF        $dxf"
 echo "demo: PNG        $png"
+for pic in specification-dialog data-view; do
+  if [ -f "$out/$pic.png" ]; then
+    echo "demo: dialog     $out/$pic.png"
+  else
+    echo "demo: the dialog picture $pic.png was not written (see the transcript)" >&2
+  fi
+done

@@ -6,6 +6,7 @@
 #include "cad/ads.h"
 #include "engine/drawsettings.h"
 #include "settings/cmdlist.h"
+#include "drawplugin/specdlg.h"
 #include "settings/folders.h"
 
 const PartCommandEntry PartCommands[kPartCommandCount] = {
@@ -25,6 +26,7 @@ std::wstring FunctionName(const PartCommandEntry& row) { return std::wstring(L"Q
 }  // namespace
 
 void InitApplication() {
+  SetSpecDialogRunner(&RunSpecDialog);
   SetFixedInstallFolder(kDrawingFixedInstallFolder);
   ResolveFolders();
   tagLIST_MAIN_DATA header;

@@ -1,5 +1,8 @@
 #include "drawplugin/slide_gdi.h"
 
+#include "cad/aced.h"
+#include "drawplugin/specdlg_text.h"
+
 void DcSlideCanvas::FillBackground(int width, int height, int colourIndex) {
   HBRUSH brush = CreateSolidBrush(AciToRgb(colourIndex));
   HGDIOBJ old = SelectObject(dc_, brush);
@@ -33,4 +36,14 @@ void DcSlideCanvas::Polygon(const POINT* points, int count, int colourIndex) {
   SelectObject(dc_, oldPen);
   DeleteObject(brush);
   DeleteObject(pen);
+}
+
+void DrawSlideButton(int controlId, const DRAWITEMSTRUCT* item, const wchar_t* libraryPath,
+                     const wchar_t* slideName, double angle) {
+  if (controlId != 1015 || !item || item->itemAction != ODA_DRAWENTIRE) return;
+  if (!libraryPath || !FitsPathBuffer(libraryPath)) return;
+  wchar_t found[MAX_PATH] = {};
+  if (acedFindFile(libraryPath, found) != RTNORM) return;
+  DcSlideCanvas canvas(item->hDC);
+  DrawSlideFromLibrary(canvas, found, slideName ? slideName : L"", 0, item->rcItem, angle, false);
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,7 @@ std::string ReadFile(const fs::path& p) {
 struct Drawing {
   int auditErrors = -1;
   std::vector<std::vector<double>> lines;           // x1 y1 x2 y2
+  std::vector<std::string> lineLayers;              // the layer of each line
   std::vector<std::pair<std::string, int>> groups;  // description, entity count
   std::map<std::string, int> layers;                // entities per layer
   std::map<std::string, int> types;                 // entities per type
@@ -79,7 +81,7 @@ class Demo : public ::testing::Test {
                          "    if a.get('NAME') and a.get('ENAME') and a.get('SPEC'): print('FILLED')\n"
                          "for e in msp.query('LINE'):\n"
                          "    s, t = e.dxf.start, e.dxf.end\n"
-                         "    print('LINE %.9f %.9f %.9f %.9f' % (s.x, s.y, t.x, t.y))\n"
+                         "    print('LINE %s %.9f %.9f %.9f %.9f' % (e.dxf.layer, s.x, s.y, t.x, t.y))\n"
                          "for name, g in doc.groups:\n"
                          "    if not name.startswith('*'): print('NAMED', name)\n"
                          "    print('GROUP', len(g), g.dxf.description.replace(' ', '_'))\n";
@@ -105,8 +107,9 @@ class Demo : public ::testing::Test {
         ++d.layers[word];
       } else if (word == "LINE") {
         std::vector<double> l(4);
-        in >> l[0] >> l[1] >> l[2] >> l[3];
+        in >> word >> l[0] >> l[1] >> l[2] >> l[3];
         d.lines.push_back(l);
+        d.lineLayers.push_back(word);
       } else if (word == "GROUP") {
         int n;
         in >> n >> word;
@@ -420,6 +423,65 @@ TEST_F(Demo, EveryNewPrimitiveInATurnedUcsPlainAndMirrored) {
     EXPECT_EQ(seen["INSERT"], 1);
     EXPECT_EQ(seen["LEADER"], 2);
   }
+}
+
+// Half the outline's height across the axis: half the outer diameter of
+// the placed size (front view, angle 0).
+double OutlineHalfHeight(const Drawing& d) {
+  double top = 0;
+  for (std::size_t i = 0; i < d.lines.size(); ++i)
+    if (d.lineLayers[i] == "0") top = std::max({top, std::fabs(d.lines[i][1]), std::fabs(d.lines[i][3])});
+  return top;
+}
+
+// The specification dialog on the road of a part command: the size chosen
+// in the data view and a typed bore reach the placed part, and the next run
+// of the command starts from that choice.
+TEST_F(Demo, SpecificationDialogChoiceReachesThePlacedPartAndTheNextRun) {
+  const std::string script =
+      "(QIXWYN_QIXWYNH)\n"
+      "Spec\n"
+      "!dialog type 1126 \"12\"\n"
+      "!dialog focus 1017\n"
+      "!dialog click 1047\n"
+      "!dialog select 1094 5\n"
+      "!dialog click 1\n"
+      "!dialog click 1\n"
+      "0,0\n"
+      "0\n"
+      "(QIXWYN_QIXWYNH)\n"
+      "Spec\n"
+      "!dialog dump\n"
+      "!dialog click 2\n"
+      "x\n";
+  std::string out;
+  ASSERT_EQ(Host(script, "spec.dxf", &out), 0) << out;
+  const Drawing d = Read("spec.dxf");
+  EXPECT_EQ(d.auditErrors, 0);
+  ASSERT_EQ(d.groups.size(), 1u);
+  EXPECT_NEAR(OutlineHalfHeight(d), 22.0, 1e-6);  // HC-44
+  // The next run shows the same size and the model code of the choice: the
+  // size and the two bores, the right one pulled into the size's range.
+  EXPECT_NE(out.find("sel=5 [\"HC-16"), std::string::npos) << out;
+  EXPECT_NE(out.find("1083 EDIT \"HC-44-12-10\""), std::string::npos) << out;
+}
+
+TEST_F(Demo, SpecificationDialogCancelAndExit) {
+  std::string out;
+  // Cancel after choosing a size: the drag goes on with the preview it had,
+  // while the chosen size stays remembered for the next run.
+  ASSERT_EQ(Host("(QIXWYN_QIXWYNH)\nSpec\n!dialog select 1017 0\n!dialog click 2\n0,0\n0\n"
+                 "(QIXWYN_QIXWYNH)\nSpec\n!dialog dump\n!dialog click 2\nx\n",
+                 "cancel.dxf", &out),
+            0)
+      << out;
+  const Drawing c = Read("cancel.dxf");
+  ASSERT_EQ(c.groups.size(), 1u);
+  EXPECT_NEAR(OutlineHalfHeight(c), 12.5, 1e-6);  // HC-25, the first size
+  EXPECT_NE(out.find("sel=0 [\"HC-16"), std::string::npos) << out;
+  // Exit: the command ends at once and nothing is placed.
+  ASSERT_EQ(Host("(QIXWYN_QIXWYNH)\nSpec\n!dialog click 1025\n", "exit.dxf", &out), 0) << out;
+  EXPECT_EQ(Read("exit.dxf").entities, 0);
 }
 
 }  // namespace

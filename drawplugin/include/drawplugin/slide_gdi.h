@@ -1,6 +1,7 @@
-// Slides on a device context.
+// Slides on a device context, and the slide buttons of the part dialogs.
 #pragma once
 #include "drawplugin/slide.h"
+#include "win/controls.h"
 #include "win/gdi.h"
 
 // A SlideCanvas on a device context: a solid pen of width 1 per line, a pen
@@ -17,3 +18,11 @@ class DcSlideCanvas : public SlideCanvas {
  private:
   HDC dc_;
 };
+
+// The slide preview of an owner-drawn button: for control `controlId` 1015
+// and a whole-item drawing only, finds the library on the host's support
+// path and draws the named slide into the item rectangle on colour 0,
+// turned by `angle` radians. A library path of 260 or more characters, or
+// one the search does not find, draws nothing.
+void DrawSlideButton(int controlId, const DRAWITEMSTRUCT* item, const wchar_t* libraryPath,
+                     const wchar_t* slideName, double angle);

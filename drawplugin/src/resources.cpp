@@ -1,0 +1,166 @@
+// The drawing plug-in's resources: the specification dialog (177), the data
+// view (175), their two-language strings and the logo bitmap (111).
+#include "drawplugin/resources.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "drawplugin/specdlg.h"
+#include "win/commctrl.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/resources.h"
+
+using namespace specdlg;
+
+namespace {
+
+win::DialogItem Item(const wchar_t* cls, const wchar_t* text, int id, DWORD style, short x, short y, short cx,
+                     short cy) {
+  win::DialogItem item;
+  item.className = cls;
+  item.text = text;
+  item.id = id;
+  item.style = style | WS_VISIBLE;
+  item.x = x;
+  item.y = y;
+  item.cx = cx;
+  item.cy = cy;
+  return item;
+}
+
+win::DialogTemplate SpecDialogTemplate() {
+  win::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  t.cx = 355;
+  t.cy = 277;
+  t.caption = L" ";
+  t.fontFace = L"Arial";
+  t.fontPoints = 9;
+  const DWORD tab = WS_TABSTOP;
+  t.items = {
+      Item(L"BUTTON", L"작도상태", kSlideGroup, BS_GROUPBOX, 5, 5, 89, 103),
+      Item(L"BUTTON", L"", kSlideButton, BS_OWNERDRAW | tab, 11, 16, 76, 72),
+      Item(L"COMBOBOX", L"", kViewCombo, CBS_DROPDOWNLIST | tab, 11, 90, 76, 71),
+      Item(L"STATIC", L"", kPartCode, SS_CENTER, 2, 111, 97, 10),
+      Item(L"BUTTON", L"", kSizeGroup, BS_GROUPBOX, 98, 5, 103, 134),
+      Item(L"STATIC", L"", kSpecText, SS_LEFT, 102, 14, 95, 12),
+      Item(L"LISTBOX", L"", kSizeList,
+           LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | tab, 102, 26, 95, 56),
+      Item(L"STATIC", L"", kNote, SS_LEFT, 102, 84, 82, 8),
+      Item(L"STATIC", L"", kIdInsideLabelL, SS_RIGHT, 102, 95, 25, 8),
+      Item(L"COMBOBOX", L"", kIdBoreComboL, CBS_DROPDOWN | tab, 130, 93, 56, 30),
+      Item(L"STATIC", L"", kIdInsideLabelR, SS_RIGHT, 102, 108, 26, 8),
+      Item(L"COMBOBOX", L"", kIdBoreComboR, CBS_DROPDOWN | tab, 130, 106, 54, 30),
+      Item(L"BUTTON", L"", kIdBoltCheck, BS_AUTOCHECKBOX | tab, 102, 120, 84, 10),
+      Item(L"BUTTON", L"데이터보기 ", kDataViewButton, BS_PUSHBUTTON | tab, 102, 131, 79, 14),
+      Item(L"BUTTON", L"사양설정", kCodeGroup, BS_GROUPBOX, 5, 150, 202, 47),
+      Item(L"STATIC", L"Code No :", kCodeLabel, SS_RIGHT, 10, 163, 40, 8),
+      Item(L"EDIT", L"", kCodeEdit, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | tab, 54, 160, 127, 14),
+      Item(L"STATIC", L"", kTicker, SS_SUNKEN | SS_NOTIFY, 10, 179, 128, 12),
+      Item(L"BUTTON", L"공급사 ", kSupplierButton, BS_PUSHBUTTON | tab, 144, 178, 37, 14),
+      Item(L"BUTTON", L"작도옵션", kDrawGroup, BS_GROUPBOX, 5, 200, 223, 31),
+      Item(L"BUTTON", L"", kAngleCheck, BS_AUTOCHECKBOX | tab, 11, 214, 10, 8),
+      Item(L"BUTTON", L"각도 <", kAnglePick, BS_PUSHBUTTON | tab, 24, 211, 43, 14),
+      Item(L"EDIT", L"", kAngleEdit, ES_AUTOHSCROLL | WS_BORDER | tab, 70, 211, 55, 14),
+      Item(L"BUTTON", L"옵션설정", kOptionButton, BS_PUSHBUTTON | tab, 128, 211, 55, 14),
+      Item(L"BUTTON", L"확인", IDOK, BS_DEFPUSHBUTTON | tab, 305, 8, 45, 14),
+      Item(L"BUTTON", L"취소", IDCANCEL, BS_PUSHBUTTON | tab, 305, 25, 45, 14),
+      Item(L"BUTTON", L"작도취소", kExitButton, BS_PUSHBUTTON | tab, 305, 42, 45, 14),
+      Item(L"STATIC", L"", kLogo, SS_BITMAP | SS_CENTERIMAGE, 5, 257, 345, 15),
+  };
+  t.items.back().text = L"#111";
+  return t;
+}
+
+win::DialogTemplate DataViewTemplate() {
+  win::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+  t.exStyle = WS_EX_TOOLWINDOW;
+  t.cx = 342;
+  t.cy = 123;
+  t.caption = L" Data View";
+  t.fontFace = L"Arial";
+  t.fontPoints = 9;
+  t.items = {
+      Item(L"SysListView32", L"", kDataList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+           125, 7, 212, 89),
+      Item(L"BUTTON", L"확인", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 177, 102, 50, 14),
+      Item(L"BUTTON", L"취소", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 230, 102, 50, 14),
+      Item(L"BUTTON", L"Button1", kSlideButton, BS_OWNERDRAW, 7, 7, 116, 109),
+  };
+  return t;
+}
+
+void Put16(std::vector<BYTE>& b, unsigned v) {
+  b.push_back(static_cast<BYTE>(v));
+  b.push_back(static_cast<BYTE>(v >> 8));
+}
+void Put32(std::vector<BYTE>& b, std::uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
+// The logo: a band shading from deep blue to teal, with an orange rule
+// along its lower edge, as a 24-bit BMP file.
+std::vector<BYTE> LogoBitmap() {
+  const int w = 560, h = 24;
+  const int stride = (w * 3 + 3) & ~3;
+  std::vector<BYTE> b;
+  b.push_back('B');
+  b.push_back('M');
+  Put32(b, static_cast<std::uint32_t>(54 + stride * h));
+  Put32(b, 0);
+  Put32(b, 54);
+  Put32(b, 40);
+  Put32(b, w);
+  Put32(b, h);
+  Put16(b, 1);
+  Put16(b, 24);
+  Put32(b, 0);
+  Put32(b, static_cast<std::uint32_t>(stride * h));
+  Put32(b, 2835);
+  Put32(b, 2835);
+  Put32(b, 0);
+  Put32(b, 0);
+  for (int y = 0; y < h; ++y) {  // bottom row first
+    for (int x = 0; x < w; ++x) {
+      int r, g, bl;
+      if (y < 3) {
+        r = 240, g = 140, bl = 30;
+      } else {
+        const double t = static_cast<double>(x) / (w - 1);
+        r = static_cast<int>(10 + 10 * t);
+        g = static_cast<int>(40 + 100 * t);
+        bl = static_cast<int>(110 + 40 * t);
+      }
+      b.push_back(static_cast<BYTE>(bl));
+      b.push_back(static_cast<BYTE>(g));
+      b.push_back(static_cast<BYTE>(r));
+    }
+    for (int p = w * 3; p < stride; ++p) b.push_back(0);
+  }
+  return b;
+}
+
+win::ModuleResources Resources() {
+  win::ModuleResources r;
+  r.dialogs[kDialog] = SpecDialogTemplate();
+  r.dialogs[kDataViewDialog] = DataViewTemplate();
+  r.strings = {
+      {1, L"작도상태,State"},        {3, L"사양설정,Specification"}, {4, L"작도옵션,Draw Option"},
+      {5, L"옵션설정,Option"},       {6, L"각도 <,Angle <"},         {11, L"볼트작도,Draw Bolt"},
+      {12, L"내경(L):,Inside(L):"},  {13, L"내경(R):,Inside(R):"},   {21, L"데이터보기 ,Data View"},
+      {26, L"공급사 ,Supplier"},      {28, L"호칭번호 ,Nominal Size"}, {34, L"확 인,OK"},
+      {35, L"취 소,Cancel"},          {43, L"확인,OK"},                {44, L"취소,Cancel"},
+      {45, L"작도취소,Exit"},
+  };
+  r.bitmaps[kLogoBitmap] = LogoBitmap();
+  return r;
+}
+
+}  // namespace
+
+void RegisterDrawPluginResources() {
+  static const win::ResourceRegistration registration(&registration, Resources());
+}

@@ -1,0 +1,202 @@
+// The specification dialog and the data view on the shipped product,
+// driven by dialog actions as a user drives them: what each answer writes
+// into the drawer and the option file, and how the dialog meets bad input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "drawplugin/couplings.h"
+#include "drawplugin/specdlg.h"
+#include "engine/viewstate.h"
+#include "settings/options.h"
+#include "test_drawplugin_support.h"
+#include "win/dialog.h"
+#include "win/sinks.h"
+
+namespace {
+
+using plugintest::ProductRun;
+
+class SpecDialog : public ProductRun {
+ protected:
+  void SetUp() override {
+    ProductRun::SetUp();
+    SetSpecDialogRunner(&RunSpecDialog);
+    SpecDialogFirstPaint = false;
+  }
+  void TearDown() override {
+    win::SetDialogInputSource({});
+    ProductRun::TearDown();
+  }
+  // The helical coupling's drawer, prepared.
+  std::unique_ptr<CPdvQIXWYN> Drawer() {
+    auto d = std::make_unique<CPdvQIXWYN>(L"qixwyn//qixwyn.json", "QIXWYNH");
+    d->Prepare();
+    EXPECT_EQ(d->loaded, 1);
+    return d;
+  }
+  // Opens the dialog for the drawer and answers it with the actions.
+  int Run(CPdvDrawEx& d, std::vector<std::wstring> actions) {
+    win::SetDialogInputSource(win::ScriptedDialogInput(std::move(actions)));
+    return d.EditSpec();
+  }
+  static bool Said(const std::wstring& text) { return Transcript().find(text) != std::wstring::npos; }
+  static bool Boxed(const std::wstring& text) {
+    for (const auto& b : win::MessageBoxes())
+      if (b.text == text) return true;
+    return false;
+  }
+  std::filesystem::path OptionFile() const {
+    return root_ / "drive_c" / "Pardovane" / "2010" / "PDVOPTION.DAT";
+  }
+};
+
+TEST_F(SpecDialog, TheChoiceReachesTheDrawerOnOk) {
+  auto d = Drawer();
+  EXPECT_EQ(Run(*d, {L"select 1017 4", L"type 1126 \"12\"", L"focus 1017", L"type 1127 \"40\"", L"focus 1017",
+                     L"check 1129 off", L"select 1014 2", L"click 1"}),
+            1);
+  const SpecSelection& s = d->selection;
+  EXPECT_EQ(s.listIndex, 4);
+  EXPECT_EQ(d->currentItem.daxidx, 4);
+  EXPECT_EQ(d->currentItem.title, L"HC-38");
+  EXPECT_EQ(s.shaft, 38);
+  EXPECT_EQ(s.insideL, 12.0);
+  EXPECT_EQ(s.insideR, 19.0);  // pulled into HC-38's range
+  EXPECT_EQ(s.bolt, 0);
+  EXPECT_EQ(s.view, 2);
+  EXPECT_EQ(d->viewIndex, 2);
+  EXPECT_EQ(s.code, L"HC-38-12-19");
+  EXPECT_EQ(d->currentCode, L"HC-38-12-19");
+  // Nothing changed the angle: no option file was written.
+  EXPECT_FALSE(std::filesystem::exists(OptionFile()));
+}
+
+TEST_F(SpecDialog, CancelKeepsAChosenSizeExitEndsTheCommand) {
+  auto d = Drawer();
+  d->viewIndex = 1;
+  EXPECT_EQ(Run(*d, {L"select 1017 0", L"select 1014 2", L"click 2"}), 2);
+  EXPECT_EQ(d->selection.listIndex, 0);  // saved when the size was chosen
+  EXPECT_EQ(d->currentItem.title, L"HC-16");
+  EXPECT_EQ(d->viewIndex, 1);  // the view waits for OK
+  EXPECT_EQ(Run(*d, {L"click 1025"}), 3);
+}
+
+TEST_F(SpecDialog, AStoredSizePastTheTableIsClampedAndAnEmptyViewListLeavesView0) {
+  SpecSelection s;
+  s.listIndex = 99;
+  s.view = 5;
+  s.daxRow = 6;
+  SpecSelectionMap["QIXWYNH"] = s;
+  auto d = Drawer();
+  ViewStateCount = 0;
+  EXPECT_EQ(Run(*d, {L"dump", L"click 1"}), 1);
+  EXPECT_TRUE(Said(L"sel=6 ")) << Transcript();
+  EXPECT_EQ(d->selection.listIndex, 6);
+  EXPECT_EQ(d->selection.view, 0);
+}
+
+TEST_F(SpecDialog, OkWithoutASizeShowsAMessageAndWritesNothing) {
+  auto d = Drawer();
+  const SpecSelection before = d->selection;
+  // The data view confirmed with no line selected leaves the size list
+  // without a selection.
+  // A click below the last line leaves no line selected.
+  EXPECT_EQ(Run(*d, {L"click 1047", L"mousedown 1094 50 170", L"mouseup 1094 50 170", L"click 1", L"click 1", L"dump",
+                     L"click 2"}),
+            2);
+  EXPECT_TRUE(Boxed(L"호칭번호를 선택하십시오.")) << Transcript();
+  EXPECT_TRUE(Said(L"1017 LISTBOX rows=7 sel=-1")) << Transcript();
+  EXPECT_EQ(d->selection.listIndex, before.listIndex);
+  EXPECT_EQ(d->currentItem.daxidx, before.daxRow);
+}
+
+TEST_F(SpecDialog, TheFixedAngleIsCheckedAndStoredOnlyWhenItChanges) {
+  auto d = Drawer();
+  EXPECT_EQ(Run(*d, {L"click 2"}), 2);
+  EXPECT_FALSE(std::filesystem::exists(OptionFile()));
+  // Filling the angle box with the stored angle does not write the file.
+  {
+    OptionRecord o;
+    o.drawAngle = 0.5;
+    ASSERT_EQ(WriteOptions(o), 1);
+    const auto written = std::filesystem::last_write_time(OptionFile());
+    std::filesystem::last_write_time(OptionFile(), written - std::chrono::hours(1));
+    EXPECT_EQ(Run(*d, {L"click 2"}), 2);
+    EXPECT_EQ(std::filesystem::last_write_time(OptionFile()), written - std::chrono::hours(1));
+    std::filesystem::remove(OptionFile());
+  }
+
+  // A typed angle that is no finite number is refused on OK.
+  EXPECT_EQ(Run(*d, {L"check 1026 on", L"type 1023 \"nan\"", L"click 1", L"type 1023 \"30\"", L"click 1"}), 1);
+  EXPECT_TRUE(Boxed(L"Enter a number.")) << Transcript();
+  EXPECT_EQ(DrawOptions.drawAngleOn, 1);
+  EXPECT_NEAR(DrawOptions.drawAngle, 3.141592653589793 / 6, 1e-12);
+  OptionRecord stored;
+  ASSERT_EQ(ReadOptions(stored), 1);
+  EXPECT_EQ(stored.drawAngleOn, 1);
+  EXPECT_NEAR(stored.drawAngle, 3.141592653589793 / 6, 1e-12);
+
+  // Picked in the drawing, less the angle of the view state shown (here a
+  // quarter turn).
+  ResetViewStates(0, 0, 0.0);
+  AddViewState(3, 0, 3.141592653589793 / 2);
+  Type(L"135");
+  EXPECT_EQ(Run(*d, {L"select 1014 1", L"click 1022", L"dump", L"click 1"}), 1);
+  EXPECT_TRUE(Said(L"1023 EDIT \"45\"")) << Transcript();
+  EXPECT_NEAR(DrawOptions.drawAngle, 3.141592653589793 / 4, 1e-12);
+  ASSERT_EQ(ReadOptions(stored), 1);
+  EXPECT_NEAR(stored.drawAngle, 3.141592653589793 / 4, 1e-12);
+}
+
+TEST_F(SpecDialog, BoreTextsAreFiltered) {
+  auto d = Drawer();
+  // A bore that is no number keeps the focus until it is mended; 10.50 is
+  // written back as 10.5.
+  EXPECT_EQ(Run(*d, {L"type 1126 \"12a\"", L"focus 1017", L"focus 1127", L"type 1126 \"1.2.3\"", L"focus 1017",
+                     L"type 1126 \"10.50\"", L"focus 1017", L"dump", L"click 1"}),
+            1);
+  EXPECT_TRUE(Boxed(L"Can.t input alphabet. ")) << Transcript();
+  EXPECT_TRUE(Boxed(L"This is wrong number. ")) << Transcript();
+  EXPECT_TRUE(Said(L"1126 COMBOBOX drop-down \"10.5\"")) << Transcript();
+  EXPECT_EQ(d->selection.insideL, 10.5);
+}
+
+TEST_F(SpecDialog, EnglishCaptionsAndTheDataView) {
+  OptionRecord o;
+  o.english = 1;
+  ASSERT_EQ(WriteOptions(o), 1);
+  auto d = Drawer();
+  EXPECT_EQ(Run(*d, {L"dump", L"click 1047", L"dump", L"select 1094 5", L"click 1", L"click 1"}), 1);
+  EXPECT_TRUE(Said(L"dialog \" Helical Coupling QIXWYNH\" #177")) << Transcript();
+  EXPECT_TRUE(Said(L"1 BUTTON default-push \"OK\""));
+  EXPECT_TRUE(Said(L"1025 BUTTON push \"Exit\""));
+  EXPECT_TRUE(Said(L"1059 STATIC \"* Unit: mm\""));
+  // The data view: the owner's title, every size with its values, the
+  // owner's size selected.
+  EXPECT_TRUE(Said(L"dialog \" Helical Coupling QIXWYNH\" #175")) << Transcript();
+  EXPECT_TRUE(Said(L"\"6 | HC-44 | 44 | 56 | 16.5 | 10 | 22 | 5 | 11 | 5000 | 115\"")) << Transcript();
+  EXPECT_TRUE(Said(L"sel=[2]"));
+  EXPECT_EQ(d->selection.listIndex, 5);
+  EXPECT_EQ(d->currentItem.title, L"HC-44");
+}
+
+TEST_F(SpecDialog, MissingFilesLeaveAWorkingDialog) {
+  auto d = Drawer();
+  // No data view section: a message, and the dialog goes on.
+  d->dataView.slide.clear();
+  // A layout file that is not there, and one whose path does not fit the
+  // path buffer: the controls keep their template places.
+  d->dialogLayout = "qixwyn\\MISSING.LAY";
+  EXPECT_EQ(Run(*d, {L"click 1047", L"select 1017 1", L"click 1"}), 1);
+  EXPECT_TRUE(Said(L"\n데이터 보기 정보가 부족합니다."));
+  EXPECT_EQ(d->selection.listIndex, 1);
+  d->dialogLayout = std::string(300, 'a');
+  EXPECT_EQ(Run(*d, {L"click 2"}), 2);
+}
+
+}  // namespace
