@@ -98,6 +98,7 @@ TEST_F(CommandWindowRun, StartsWithTheHostAndItsItemsPlaceCouplings) {
       "!clock 1000\n"
       "QIXWYN\n"
       "!dialog dump\n"
+      "!dialog snapshot " + (root_ / "cmdwindow.png").string() + "\n"
       "QIXWYNH\n"
       "100,50\n"
       "30\n"
@@ -113,6 +114,18 @@ TEST_F(CommandWindowRun, StartsWithTheHostAndItsItemsPlaceCouplings) {
                      "\"올덤 카플링\", \"리지드 카플링\", \"작도옵션\", \"도면옵션\", \"웹 사이트\"]"),
             std::string::npos)
       << out;
+  // The window's picture: a PNG of the header's size.
+  const std::string png = ReadFile(root_ / "cmdwindow.png");
+  ASSERT_GT(png.size(), 24u) << out;
+  EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+  auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24) |
+           (static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16) |
+           (static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8) |
+           static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 200u);
+  EXPECT_EQ(be32(20), 360u);
   EXPECT_EQ(out.find("Function Loading error"), std::string::npos) << out;
   EXPECT_EQ(out.find("Function Error"), std::string::npos) << out;
   const std::string drawing = Read();
