@@ -31,7 +31,7 @@ HFONT SegmentFont(const TickerSegment& segment) {
 std::wstring Printable(const std::wstring& text) {
   std::wstring out = text;
   for (wchar_t& c : out) {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = L'?';
+    if (IsControlCharacter(c)) c = L'?';
   }
   return out;
 }

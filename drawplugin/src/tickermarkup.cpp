@@ -161,7 +161,7 @@ std::wstring StripTags(const std::wstring& markup) {
 
 bool IsOpenableLink(const std::wstring& link) {
   for (wchar_t c : link) {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+    if (IsControlCharacter(c)) return false;
   }
   std::size_t hostStart = 0;
   if (StartsIgnoringCase(link, L"http://")) {
