@@ -260,10 +260,6 @@ LRESULT CTicker::Default() {
   return msg ? DefWindowProc(msg->message, msg->wParam, msg->lParam) : 0;
 }
 
-BOOL CTicker::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return CStatic::Create(text, style | SS_NOTIFY, rect, parent, id);
-}
-
 void CTicker::PreSubclassWindow() { ModifyStyle(0, SS_NOTIFY); }
 
 void CTicker::OnTimer(UINT_PTR id) {

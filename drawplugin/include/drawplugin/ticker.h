@@ -34,8 +34,6 @@ class CTicker : public CStatic {
   void Stop();
   // Copies the strip into dc at the current position.
   void DrawTextStrip(HDC dc);
-  // A ticker made by the program: SS_NOTIFY is added to the style.
-  BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
   // Kills the timer, then destroys the window.
   BOOL DestroyWindow() override;
 
