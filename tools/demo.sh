@@ -30,8 +30,9 @@ mkdir -p "$machine"
 cp -R "$stage/." "$machine/"
 
 # The demo's drawing options: centre lines, Mult Draw with Next State, groups,
-# English texts, no texts or balloons on the parts.
-"$build/tools/qwoptions/qwoptions" "$machine" centerLine=1 multDraw=1 nextState=1 modelDisp=0 \
+# English texts, a bill-of-materials balloon on every part (model display 1)
+# and no specification texts.
+"$build/tools/qwoptions/qwoptions" "$machine" centerLine=1 multDraw=1 nextState=1 modelDisp=1 \
   polylineDraw=1 group=1 drawAngleOn=0 incrementOn=1 increment=15 coordinates=1 specification=1 \
   english=1 > /dev/null
 

@@ -47,7 +47,7 @@ remove)
     exit 1
   }
   grep -F '[message box]' "$out/uninstall.txt" | sed 's/^/demo:   /'
-  awk '/^\[/ { skip = index($0, "[HKEY_CURRENT_USER\\Software\\Ostrelind") == 1 } !skip' \
+  awk '/^\[/ { skip = index(toupper($0), "[HKEY_CURRENT_USER\\SOFTWARE\\OSTRELIND") == 1 } !skip' \
     "$machine/registry.txt" > "$out/registry-after.txt"
   if cmp -s "$out/registry-before.txt" "$out/registry-after.txt"; then
     echo "demo:   the registry holds what it held before the setup ran"
