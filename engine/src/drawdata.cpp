@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <string>
 
 #include "cad/ads.h"
@@ -317,11 +318,25 @@ int LuaDrawEx::LoadDrawData(const char* key, const char* file, Json::Value& out)
     drawdata::ShowBox(L"draw-data spec file open filed!!");
     return drawdata::kUnreadable;
   }
-  Json::Value root;
-  if (!ParseJson(text, root)) {
-    drawdata::ShowBox(L"Failed to parse configuration [draw-data]\n");
-    return drawdata::kUnreadable;
+  // A part draws on every redraw of its preview: the file is read each
+  // time, but parsed again only when its bytes differ from the last parse.
+  struct Parsed {
+    std::string text;
+    Json::Value root;
+  };
+  static std::map<std::string, Parsed> parsed;
+  Parsed& cached = parsed[name];
+  if (cached.text != text || cached.root.isNull()) {
+    cached.root = Json::Value();
+    cached.text.clear();
+    if (!ParseJson(text, cached.root)) {
+      cached.root = Json::Value();
+      drawdata::ShowBox(L"Failed to parse configuration [draw-data]\n");
+      return drawdata::kUnreadable;
+    }
+    cached.text = text;
   }
+  const Json::Value& root = cached.root;
   if (!root.isObject()) {
     acutPrintf(L"\nDrawData Error: the root of \"%S\" is not an object", name.c_str());
     return drawdata::kUnreadable;
