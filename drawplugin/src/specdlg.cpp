@@ -232,6 +232,7 @@ BOOL CPdvSpecDlg::OnInitDialog() {
     UpdateData(FALSE);
   }
   EnableAngle();
+  StartTicker();
   if (CWnd* supplier = GetDlgItem(kSupplierButton)) supplier->EnableWindow(corp.empty() ? FALSE : TRUE);
   if (drawer && HasSize()) drawer->UpdateSpecControls(this, 1);
   UpdateData(FALSE);
@@ -320,9 +321,43 @@ void CPdvSpecDlg::ReadDecoration() {
 
 void CPdvSpecDlg::ShowPartCode() { SetDlgItemText(kPartCode, Widen(partCode).c_str()); }
 
-// The text styles need the font controls, which this build does not have:
-// the texts keep the dialog's font.
-void CPdvSpecDlg::ApplyTextStyles() {}
+// The text-style file named by the specification gives the part code, the
+// note, the specification text and the model code their fonts.
+void CPdvSpecDlg::ApplyTextStyles() {
+  const std::string path = std::string(InstallFolderA) + configFile;
+  if (!FitsPathBuffer(win::Cp949ToWide(path))) {
+    ReportDecorationStatus(DecorationStatus::kUnreadable);
+    return;
+  }
+  TextStyles styles;
+  const DecorationStatus status = ReadTextStylesText(ReadAll(win::Cp949ToWide(path)), styles);
+  ReportDecorationStatus(status);
+  if (status != DecorationStatus::kRead) return;
+  const auto applyStatic = [](CFontStatic& control, const StaticStyle& style) {
+    if (control.GetSafeHwnd() == nullptr) return;
+    control.SetFontStyle(style.face, static_cast<int>(style.height), style.colour, style.flags);
+    control.Invalidate();
+  };
+  if (styles.hasPartCode) applyStatic(partCodeStatic, styles.partCode);
+  if (styles.hasNote) applyStatic(noteStatic, styles.note);
+  if (styles.hasSpec) applyStatic(specStatic, styles.spec);
+  if (styles.hasModel && codeEdit.GetSafeHwnd() != nullptr) {
+    const ModelStyle& m = styles.model;
+    codeEdit.SetStyle(m.italic, m.bold, m.underline, m.antialias);
+    codeEdit.SetHeight(static_cast<int>(m.height));
+    codeEdit.SetFace(m.face, TRUE);
+  }
+}
+
+// The supplier ticker shows the next supplier text (the built-in one when
+// the specification lists none) in the language of the options.
+void CPdvSpecDlg::StartTicker() {
+  if (ticker.GetSafeHwnd() == nullptr) return;
+  ticker.Stop();
+  ticker.SetTickerText(corp.Next().Text(english));
+  ticker.linkOnDoubleClick = true;
+  ticker.Start();
+}
 
 // --- layout ---------------------------------------------------------------------------
 

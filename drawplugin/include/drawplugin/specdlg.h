@@ -16,7 +16,9 @@
 
 #include "drawplugin/asciiio.h"
 #include "drawplugin/decoration.h"
+#include "drawplugin/fontcontrols.h"
 #include "drawplugin/layout.h"
+#include "drawplugin/ticker.h"
 #include "engine/drawer.h"
 #include "frame/controls.h"
 #include "frame/ddx.h"
@@ -81,13 +83,13 @@ class CPdvSpecDlg : public CDialog, public SpecDialogState, private CAsciiIO {
   CListBox sizeList;
   int angleOn = 0;
   double angleDegrees = 0.0;
-  CStatic partCodeStatic, noteStatic, specStatic;
+  CFontStatic partCodeStatic, noteStatic, specStatic;
   std::wstring specText;
   std::wstring codeText;
   LayoutGrid mainGrid, slideGrid, diaGrid, specGrid, drawGrid;
   LayoutSection layout;
-  CEdit codeEdit;
-  CStatic ticker;
+  CExEdit codeEdit;
+  CTicker ticker;
   CComboBox insideLCombo, insideRCombo;
 
  protected:
@@ -113,6 +115,7 @@ class CPdvSpecDlg : public CDialog, public SpecDialogState, private CAsciiIO {
   void FillSizeList();
   void ReadDecoration();
   void ApplyTextStyles();
+  void StartTicker();
   void ShowPartCode();
   void RegisterLayoutControls();
   void LayoutControls();
