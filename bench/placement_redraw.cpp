@@ -2,9 +2,10 @@
 // erased, the part script run, its entities made and collected into the
 // new preview.
 //
-// The floor makes the same entities directly from C++: the very group lists
-// the part's primitives handed to acdbEntMake (recorded on the way through),
-// built node by node, made, released, and the previous set erased.
+// The floor makes the same entities directly from C++: the group lists of
+// the entities a preview holds (whether a primitive or a host command such
+// as the hatch made them), built node by node, made, released, and the
+// previous set erased.
 //
 // A breakdown, BM_ScriptOnly, runs the part script alone: the primitives
 // build their group lists and hand them on, but nothing is made, so nothing
@@ -45,7 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// --- recording what the primitives hand to the host --------------------------------
+// --- what the primitives hand to the host --------------------------------
 
 using EntMakeFn = int (*)(const resbuf*);
 EntMakeFn RealEntMake() {
@@ -53,42 +54,46 @@ EntMakeFn RealEntMake() {
   return fn;
 }
 
-bool g_recording = false;
-std::vector<resbuf*> g_recorded;
 // While discarding, lists handed to acdbEntMake are counted and dropped.
 bool g_discarding = false;
 int g_discarded = 0;
 
 bool IsStringCode(short code) {
-  // The string-valued codes the primitives use.
-  return code == RTDXF0 || (code >= 1 && code <= 9) || (code >= 100 && code <= 105) ||
-         (code >= 1000 && code <= 1009 && code != 1004) || code == RTSTR;
+  // The string-valued group codes of entity lists.
+  return code == RTDXF0 || code == RTSTR || (code >= 0 && code <= 9) || (code >= 100 && code <= 105) ||
+         (code >= 300 && code <= 309) || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
+         (code >= 410 && code <= 419) || (code >= 430 && code <= 439) || (code >= 470 && code <= 481) ||
+         code == 999 || (code >= 1000 && code <= 1009 && code != 1004);
 }
 
-// A copy of a group list, node by node, as a caller building it would.
+// A copy of one group, as a caller building a list would make it.
+resbuf* CopyNode(const resbuf* from) {
+  resbuf* rb = acutNewRb(from->restype);
+  if (IsStringCode(from->restype)) {
+    acutDelString(rb->resval.rstring);
+    rb->resval.rstring = acutNewString(from->resval.rstring);
+  } else {
+    rb->resval = from->resval;
+  }
+  return rb;
+}
+
+// A copy of a group list, node by node.
 resbuf* CopyList(const resbuf* from) {
   resbuf* head = nullptr;
   resbuf** tail = &head;
   for (; from; from = from->rbnext) {
-    resbuf* rb = acutNewRb(from->restype);
-    if (IsStringCode(from->restype)) {
-      acutDelString(rb->resval.rstring);
-      rb->resval.rstring = acutNewString(from->resval.rstring);
-    } else {
-      rb->resval = from->resval;
-    }
-    *tail = rb;
-    tail = &rb->rbnext;
+    *tail = CopyNode(from);
+    tail = &(*tail)->rbnext;
   }
   return head;
 }
 
 }  // namespace
 
-// Every acdbEntMake of the program passes here; while recording, the list is
-// kept for the floor.
+// Every acdbEntMake of the program passes here; while discarding, lists are
+// counted and dropped (BM_ScriptOnly).
 int acdbEntMake(const resbuf* ent) {
-  if (g_recording) g_recorded.push_back(CopyList(ent));
   if (g_discarding) {
     ++g_discarded;
     return RTNORM;
@@ -162,27 +167,37 @@ void Host() {
 const char* const kCommands[] = {"QIXWYNH", "QIXWYNJ", "QIXWYND", "QIXWYNO", "QIXWYNR"};
 constexpr int kRedraws = 4000;
 
-// Records the group lists the part's primitives hand to acdbEntMake during
-// one preview; empty when the part does not draw or the preview does not
-// hold exactly what was made.
+// The group lists of the entities one preview of the part holds, as
+// acdbEntGet gives them without the entity name, handle and owner (what
+// the primitives made, and what host commands such as the hatch made for
+// them); empty when the part does not draw.
 std::vector<resbuf*> RecordPart(const char* command) {
-  g_recorded.clear();
   BenchDrawer d(L"qixwyn//qixwyn.json", command);
   d.Prepare();
-  g_recording = true;
-  const int drawn = d.loaded ? d.DrawPreview() : 0;
-  g_recording = false;
   std::vector<resbuf*> lists;
-  lists.swap(g_recorded);
-  if (drawn == 0 || static_cast<int>(lists.size()) != drawn) {
-    for (resbuf* rb : lists) acutRelRb(rb);
-    lists.clear();
+  if (!d.loaded || d.DrawPreview() == 0) return lists;
+  std::int32_t count = 0;
+  acedSSLength(d.preview, &count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    ads_name e;
+    if (acedSSName(d.preview, i, e) != RTNORM) continue;
+    resbuf* got = acdbEntGet(e);
+    resbuf* head = nullptr;
+    resbuf** tail = &head;
+    for (const resbuf* rb = got; rb; rb = rb->rbnext) {
+      if (rb->restype == -1 || rb->restype == 5 || rb->restype == 330) continue;
+      resbuf* one = CopyNode(rb);
+      *tail = one;
+      tail = &one->rbnext;
+    }
+    acutRelRb(got);
+    if (head) lists.push_back(head);
   }
   d.ErasePreview();
   return lists;
 }
 
-// The floor: the previous set erased, then the recorded lists built node by
+// The floor: the previous set erased, then the preview's lists built node by
 // node, made and released.
 class DirectFloor {
  public:
