@@ -505,7 +505,7 @@ BOOL DestroyWindow(HWND hwnd) {
   Window* w = Get(hwnd);
   if (!w || w->desktop || w->destroying) return FALSE;
 
-  // Owned windows go first, as on the original.
+  // Owned windows go first.
   std::vector<HWND> owned;
   for (HWND t : s.topLevel)
     if (Window* tw = Get(t); tw && tw->owner == hwnd) owned.push_back(t);

@@ -10,7 +10,7 @@
 // lists for item icons. Every change of an item's state goes to the parent
 // as LVN_ITEMCHANGING (answering TRUE refuses it) then LVN_ITEMCHANGED; a
 // click is NM_CLICK, a double click NM_DBLCLK (iItem -1 below the items).
-// An index out of range answers -1 or FALSE as the original does.
+// An index out of range answers -1 or FALSE.
 //
 // Tab control: tabs with texts and item data; a user's choice of tab goes
 // TCN_SELCHANGING (answering TRUE refuses it), then TCN_SELCHANGE;

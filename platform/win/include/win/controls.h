@@ -10,7 +10,7 @@
 // brush answered (0: the standard one). Every control keeps the font of
 // WM_SETFONT and answers it to WM_GETFONT.
 //
-// Answers for "nothing there" are those of the original controls: LB_ERR
+// Answers for "nothing there" are the controls' documented ones: LB_ERR
 // (-1) and CB_ERR (-1) for an index out of range, a list without selection
 // or a text not found; LB_ERRSPACE / CB_ERRSPACE never happen here.
 #pragma once

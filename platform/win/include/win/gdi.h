@@ -24,7 +24,7 @@
 //   the product's pictures and the tests expect); text is antialiased in grey.
 // - ReleaseDC/EndPaint/DeleteDC free the DC; handles of freed DCs (and of
 //   deleted objects) are invalid for the life of the process and every
-//   call with them fails as the original does (FALSE, 0, CLR_INVALID or null).
+//   call with them fails (FALSE, 0, CLR_INVALID or null).
 //
 // Objects
 // - Pens, brushes, fonts, bitmaps and regions are handles to objects of this
@@ -247,8 +247,8 @@ constexpr int PS_DASHDOTDOT = 4;
 constexpr int PS_NULL = 5;
 constexpr int PS_INSIDEFRAME = 6;
 constexpr int PS_STYLE_MASK = 0x0000000F;
-// Dashed styles are drawn dashed at width 0 or 1 only (wider ones are solid,
-// as on the original); width 0 means one pixel. Null for a negative width
+// Dashed styles are drawn dashed at width 0 or 1 only (wider ones are
+// solid); width 0 means one pixel. Null for a negative width
 // or an unknown style.
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
@@ -434,7 +434,7 @@ constexpr int R2_MERGEPENNOT = 14;
 constexpr int R2_MERGEPEN = 15;
 constexpr int R2_WHITE = 16;
 // The mix of pens and brushes with what is there: every R2_* mode works for
-// lines, shapes and fills (FillRect ignores it, as on the original).
+// lines, shapes and fills (FillRect ignores it).
 int SetROP2(HDC dc, int mode);
 int GetROP2(HDC dc);
 
@@ -663,8 +663,8 @@ COLORREF GetPixel(HDC dc, int x, int y);
 // monochrome bitmap. The pixels start black.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // 1 bit per pixel: monochrome; other depths are 32-bit colour bitmaps. Bits
-// (may be null: black) are rows of WORD-aligned bytes, top row first, as
-// the original takes them; 1-bit rows have bit 7 of the first byte leftmost.
+// (may be null: black) are rows of WORD-aligned bytes, top row first;
+// 1-bit rows have bit 7 of the first byte leftmost.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 BOOL GetBitmapDimensionEx(HBITMAP bitmap, SIZE* size);
 
@@ -783,7 +783,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                  const int* dx);
 // Width of the text and the font's cell height (tmHeight). A count of -1 is
-// not accepted (FALSE), as on the original.
+// not accepted (FALSE).
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
 inline BOOL GetTextExtentPointW(HDC dc, LPCWSTR text, int count, SIZE* size) {

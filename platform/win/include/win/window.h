@@ -20,9 +20,8 @@
 // Handles are never reused: a destroyed window's handle stays invalid for
 // the life of the process.
 //
-// Windows, timers and tooltips belong to the host's main thread, as windows
-// belong to the thread that made them on the original platform: call them
-// from that thread only.
+// Windows, timers and tooltips belong to the host's main thread, the thread
+// that made them: call them from that thread only.
 #pragma once
 #include <functional>
 #include <string>
@@ -399,7 +398,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect);  // (0, 0, width, height)
 BOOL ScreenToClient(HWND hwnd, POINT* point);
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 // Converts points between the client coordinates of two windows (null: the
-// screen); answers the offset as MAKELONG(dx, dy) like the original.
+// screen); answers the offset as MAKELONG(dx, dy).
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 HWND WindowFromPoint(POINT point);
