@@ -534,7 +534,7 @@ TEST_F(WindowTest, FocusActivatesTheTopLevelWindowAndNotifiesBothSides) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
-TEST_F(WindowTest, VisibilityAndEnabledStateFollowTheOriginal) {
+TEST_F(WindowTest, VisibilityFollowsTheParentAndEnabledStateIsTheWindowsOwn) {
   HWND frame = Top(L"frame");
   HWND child = Child(frame, 1, {0, 0, 10, 10}, WS_VISIBLE);
   EXPECT_FALSE(IsWindowVisible(child));  // its parent is hidden
