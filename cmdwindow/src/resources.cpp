@@ -4,6 +4,7 @@
 
 #include "cmdwindow/frame.h"
 #include "cmdwindow/mainwnd.h"
+#include "win/bmp.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -123,15 +124,6 @@ DialogTemplate LinetypeTemplate() {
   return t;
 }
 
-void Put16(std::vector<BYTE>& b, unsigned v) {
-  b.push_back(static_cast<BYTE>(v));
-  b.push_back(static_cast<BYTE>(v >> 8));
-}
-void Put32(std::vector<BYTE>& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 const win::ResourceRegistration kResources(&kResources, [] {
   win::ModuleResources r;
   r.dialogs[IDD_CMDWINDOW] = CommandWindowTemplate();
@@ -173,25 +165,8 @@ std::vector<BYTE> SwatchStripBitmap() {
     }
     return Rgb{255, 255, 255};
   };
-  const int stride = (kWidth * 3 + 3) & ~3;
-  std::vector<BYTE> b = {'B', 'M'};
-  Put32(b, static_cast<std::uint32_t>(54 + stride * kSide));
-  Put32(b, 0);
-  Put32(b, 54);
-  Put32(b, 40);
-  Put32(b, kWidth);
-  Put32(b, kSide);
-  Put16(b, 1);
-  Put16(b, 24);
-  for (int i = 0; i < 6; ++i) Put32(b, 0);
-  for (int row = kSide - 1; row >= 0; --row) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Rgb c = pixel(x, row);
-      b.push_back(c.b);
-      b.push_back(c.g);
-      b.push_back(c.r);
-    }
-    for (int pad = kWidth * 3; pad < stride; ++pad) b.push_back(0);
-  }
-  return b;
+  return win::EncodeBmp24(kWidth, kSide, [&](int x, int y) -> COLORREF {
+    const Rgb c = pixel(x, y);
+    return RGB(c.r, c.g, c.b);
+  });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawplugin/specdlg.h"
+#include "win/bmp.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -92,55 +93,15 @@ win::DialogTemplate DataViewTemplate() {
   return t;
 }
 
-void Put16(std::vector<BYTE>& b, unsigned v) {
-  b.push_back(static_cast<BYTE>(v));
-  b.push_back(static_cast<BYTE>(v >> 8));
-}
-void Put32(std::vector<BYTE>& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 // The logo: a band shading from deep blue to teal, with an orange rule
 // along its lower edge, as a 24-bit BMP file.
 std::vector<BYTE> LogoBitmap() {
   const int w = 560, h = 24;
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<BYTE> b;
-  b.push_back('B');
-  b.push_back('M');
-  Put32(b, static_cast<std::uint32_t>(54 + stride * h));
-  Put32(b, 0);
-  Put32(b, 54);
-  Put32(b, 40);
-  Put32(b, w);
-  Put32(b, h);
-  Put16(b, 1);
-  Put16(b, 24);
-  Put32(b, 0);
-  Put32(b, static_cast<std::uint32_t>(stride * h));
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, 0);
-  Put32(b, 0);
-  for (int y = 0; y < h; ++y) {  // bottom row first
-    for (int x = 0; x < w; ++x) {
-      int r, g, bl;
-      if (y < 3) {
-        r = 240, g = 140, bl = 30;
-      } else {
-        const double t = static_cast<double>(x) / (w - 1);
-        r = static_cast<int>(10 + 10 * t);
-        g = static_cast<int>(40 + 100 * t);
-        bl = static_cast<int>(110 + 40 * t);
-      }
-      b.push_back(static_cast<BYTE>(bl));
-      b.push_back(static_cast<BYTE>(g));
-      b.push_back(static_cast<BYTE>(r));
-    }
-    for (int p = w * 3; p < stride; ++p) b.push_back(0);
-  }
-  return b;
+  return win::EncodeBmp24(w, h, [&](int x, int y) -> COLORREF {
+    if (y >= h - 3) return RGB(240, 140, 30);
+    const double t = static_cast<double>(x) / (w - 1);
+    return RGB(static_cast<int>(10 + 10 * t), static_cast<int>(40 + 100 * t), static_cast<int>(110 + 40 * t));
+  });
 }
 
 win::ModuleResources Resources() {

@@ -361,6 +361,46 @@ HICON CreateIconFromIco(const void* data, std::size_t size, int cx, int cy, std:
   return CreateIconFromImage(p + offset, bytes, error);
 }
 
+std::vector<std::uint8_t> EncodeBmp24(int width, int height, const std::function<COLORREF(int x, int y)>& pixel) {
+  if (width <= 0 || height <= 0) return {};
+  const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+  const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
+  std::vector<std::uint8_t> b = {'B', 'M'};
+  auto put16 = [&b](std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto put32 = [&put16](std::uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  put32(54 + imageSize);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(static_cast<std::uint32_t>(width));
+  put32(static_cast<std::uint32_t>(height));
+  put16(1);
+  put16(24);
+  put32(0);
+  put32(imageSize);
+  put32(2835);
+  put32(2835);
+  put32(0);
+  put32(0);
+  b.reserve(b.size() + imageSize);
+  for (int y = height - 1; y >= 0; --y) {  // bottom row first
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = pixel(x, y);
+      b.push_back(GetBValue(c));
+      b.push_back(GetGValue(c));
+      b.push_back(GetRValue(c));
+    }
+    for (std::uint32_t pad = static_cast<std::uint32_t>(width) * 3; pad < stride; ++pad) b.push_back(0);
+  }
+  return b;
+}
+
 }  // namespace win
 
 namespace win::gdi {

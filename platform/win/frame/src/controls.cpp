@@ -14,6 +14,21 @@ std::wstring ItemText(const CWnd& w, UINT lenMsg, UINT textMsg, int index, int* 
   *answer = static_cast<int>(got);
   return got < 0 ? L"" : std::wstring(buf.data(), static_cast<std::size_t>(got));
 }
+
+// An owner-drawn list's drawing and measuring messages, reflected back to
+// the control: handled (TRUE in *result) or not one of them.
+template <class List>
+bool ReflectOwnerDraw(List& list, UINT message, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM) {
+    list.DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+  } else if (message == WM_MEASUREITEM) {
+    list.MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+  } else {
+    return false;
+  }
+  *result = TRUE;
+  return true;
+}
 }  // namespace
 
 BOOL CStatic::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -54,16 +69,7 @@ int CListBox::GetText(int index, std::wstring& text) const {
 void CListBox::DrawItem(DRAWITEMSTRUCT*) {}
 void CListBox::MeasureItem(MEASUREITEMSTRUCT*) {}
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-    *result = TRUE;
-    return TRUE;
-  }
-  if (message == WM_MEASUREITEM) {
-    MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-    *result = TRUE;
-    return TRUE;
-  }
+  if (ReflectOwnerDraw(*this, message, lParam, result)) return TRUE;
   return CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
@@ -78,16 +84,7 @@ int CComboBox::GetLBText(int index, std::wstring& text) const {
 void CComboBox::DrawItem(DRAWITEMSTRUCT*) {}
 void CComboBox::MeasureItem(MEASUREITEMSTRUCT*) {}
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-    *result = TRUE;
-    return TRUE;
-  }
-  if (message == WM_MEASUREITEM) {
-    MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-    *result = TRUE;
-    return TRUE;
-  }
+  if (ReflectOwnerDraw(*this, message, lParam, result)) return TRUE;
   return CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 

@@ -17,6 +17,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,5 +55,9 @@ HICON CreateIconFromIco(const void* data, std::size_t size, int cx, int cy,
                         std::string* error = nullptr);
 // An icon from one icon image (an .ico file's image, without the directory).
 HICON CreateIconFromImage(const void* data, std::size_t size, std::string* error = nullptr);
+
+// A 24-bit BMP file (with its file header) of width x height pixels;
+// `pixel` gives the colour of each, y counted from the top row.
+std::vector<std::uint8_t> EncodeBmp24(int width, int height, const std::function<COLORREF(int x, int y)>& pixel);
 
 }  // namespace win
