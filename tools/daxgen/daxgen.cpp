@@ -28,7 +28,6 @@
 // SOURCE:LINE: message; nothing is written unless the whole source is good,
 // and the output appears whole (temporary file, then rename) or not at all.
 #include <iconv.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -43,6 +42,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "win/whole_file.h"
 
 namespace {
 
@@ -293,24 +294,6 @@ std::string Layout(const Table& t) {
   return out;
 }
 
-bool WriteWhole(const std::string& path, const std::string& bytes, std::string& error) {
-  std::string tmp = path + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    error = "cannot create " + tmp + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -330,7 +313,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  if (!WriteWhole(argv[2], Layout(t), error)) {
+  if (!win::WriteFileWhole(argv[2], Layout(t), win::FileMode::Created(), &error)) {
     std::cerr << error << '\n';
     return 1;
   }

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -37,6 +36,7 @@
 #include "slidewriter.h"
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/whole_file.h"
 #include "win/window.h"
 
 namespace {
@@ -255,17 +255,6 @@ std::string SlideOf(const std::vector<Stroke>& strokes) {
   return w.Bytes();
 }
 
-bool WriteWhole(const std::string& path, const std::string& bytes) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -318,8 +307,9 @@ int main(int argc, char** argv) {
   cad::CloseAllDocuments();
   win::DestroyAllWindows();
   if (status != 0) return status;
-  if (!WriteWhole(argv[2], SlideLibraryBytes(slides))) {
-    std::cerr << "sldgen: cannot write " << argv[2] << "\n";
+  std::string error;
+  if (!win::WriteFileWhole(argv[2], SlideLibraryBytes(slides), win::FileMode::Created(), &error)) {
+    std::cerr << "sldgen: " << error << "\n";
     return 1;
   }
   std::cout << "sldgen: " << slides.size() << " slides in " << argv[2] << "\n";

@@ -1,5 +1,4 @@
 // Saves a drawing as DXF (R2000 text, code page 949).
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "entity_desc.h"
 #include "extents.h"
 #include "win/codepage.h"
+#include "win/whole_file.h"
 
 namespace cad {
 
@@ -657,42 +657,11 @@ bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::st
 }
 
 bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
   std::string target;
   if (!ResolveSaveTarget(hostPath, &target, error)) return false;
-  std::string text = DxfText(db);
-  // Written whole or not at all: a temporary file beside the target (in
-  // its folder, so the rename stays on one file system), then renamed over
-  // it. The temporary file is made new, never opened through a link.
-  std::string tmp = target + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return fail("cannot create " + tmp + ": " + std::strerror(errno));
-  FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    ::close(fd);
-    std::remove(tmp.c_str());
-    return fail("cannot create " + tmp);
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(tmp.c_str());
-    return fail("cannot write " + tmp);
-  }
-  // A file that was there keeps its permissions.
-  struct stat old;
-  if (::stat(target.c_str(), &old) == 0) ::chmod(tmp.c_str(), old.st_mode & 07777);
-  if (std::rename(tmp.c_str(), target.c_str()) != 0) {
-    std::string why = std::strerror(errno);
-    std::remove(tmp.c_str());
-    return fail("cannot replace " + target + ": " + why);
-  }
-  return true;
+  // Written whole or not at all; a file that was there keeps its
+  // permissions.
+  return win::WriteFileWhole(target, DxfText(db), win::FileMode::KeepExisting(), error);
 }
 
 }  // namespace cad

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "win/codepage.h"
+#include "win/whole_file.h"
 
 namespace win {
 namespace {
@@ -336,30 +337,8 @@ bool ReadFileBytes(std::wstring_view windowsPath, std::string& out, std::size_t 
 
 bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes) {
   std::string host = MapPath(windowsPath);
-  if (host.empty() || host == "/" || host.back() == '/') return false;
-  struct stat st;
-  if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
-  std::string tmpl = host + ".tmpXXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, 0644) == 0;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  ok = ok && rename(name.data(), host.c_str()) == 0;
-  if (!ok) unlink(name.data());
-  return ok;
+  if (host.empty() || host == "/") return false;
+  return WriteFileWhole(host, bytes, FileMode::Fixed(0644));
 }
 
 }  // namespace win

@@ -1,8 +1,6 @@
 #include "win/registry.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +16,7 @@
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/textcase.h"
+#include "win/whole_file.h"
 #include "window_text.h"
 
 namespace {
@@ -564,51 +563,22 @@ std::string Serialize(const Registry& r) {
   return out;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// Writes the file whole or not at all; a test's fault hook may cut the
+// write short.
+bool WriteRegistryFile(Registry& r, const std::string& path, const std::string& bytes) {
+  auto fill = [&](int fd, const std::string& temp) {
+    if (r.fault) {
+      const long allowed = r.fault(temp, bytes);
+      if (allowed >= 0) {
+        const std::size_t cut = std::min(bytes.size(), static_cast<std::size_t>(allowed));
+        win::WriteAllBytes(fd, std::string_view(bytes).substr(0, cut));
+        errno = EIO;
+        return false;
+      }
     }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes the file whole or not at all.
-bool WriteFileWhole(Registry& r, const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  temp = name.data();
-  std::size_t toWrite = bytes.size();
-  bool fail = false;
-  if (r.fault) {
-    long allowed = r.fault(temp, bytes);
-    if (allowed >= 0) {
-      toWrite = std::min(toWrite, static_cast<std::size_t>(allowed));
-      fail = true;
-    }
-  }
-  bool ok = WriteAll(fd, bytes.data(), toWrite) && !fail;
-  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  std::string dir = path.substr(0, path.find_last_of('/') + 1);
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+    return win::WriteAllBytes(fd, bytes);
+  };
+  return win::WriteFileWhole(path, fill, win::FileMode::Fixed(0644));
 }
 
 // Keeps a damaged registry file under a name of its own before it would be
@@ -632,7 +602,7 @@ bool Persist(Registry& r) {
     if (!SetDamagedFileAside(r.path)) return false;
     r.damaged = false;
   }
-  return WriteFileWhole(r, r.path, Serialize(r));
+  return WriteRegistryFile(r, r.path, Serialize(r));
 }
 
 std::shared_ptr<Node> RootNode(Registry& r, HKEY key) {

@@ -3,13 +3,12 @@
 #include "win/render.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "gdi_internal.h"
 #include "paint_defaults.h"
 #include "win/scrollbar.h"
+#include "win/whole_file.h"
 #include "win/window.h"
 
 namespace win {
@@ -320,21 +319,20 @@ bool WritePng(const Picture& picture, const std::string& path, std::string* erro
     std::memcpy(data + y * stride, &picture.pixels[static_cast<std::size_t>(y) * picture.width],
                 static_cast<std::size_t>(picture.width) * 4);
   cairo_surface_mark_dirty(s);
-  std::string temp = path + ".tmp";
-  cairo_status_t st = cairo_surface_write_to_png(s, temp.c_str());
+  std::string png;
+  cairo_status_t st = cairo_surface_write_to_png_stream(
+      s,
+      [](void* closure, const unsigned char* bytes, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(bytes), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
   cairo_surface_destroy(s);
   if (st != CAIRO_STATUS_SUCCESS) {
-    std::remove(temp.c_str());
     if (error) *error = "cannot write " + path + ": " + cairo_status_to_string(st);
     return false;
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    int e = errno;
-    std::remove(temp.c_str());
-    if (error) *error = "cannot write " + path + ": " + std::strerror(e);
-    return false;
-  }
-  return true;
+  return WriteFileWhole(path, png, FileMode::Created(), error);
 }
 
 bool RenderWindowToPng(HWND hwnd, const std::string& path, std::string* error) {

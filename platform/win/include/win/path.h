@@ -50,7 +50,8 @@ bool IsDirectory(std::wstring_view windowsPath);
 // file cannot be opened, is larger than maxBytes, or cannot be read in full.
 bool ReadFileBytes(std::wstring_view windowsPath, std::string& out,
                    std::size_t maxBytes = std::size_t{1} << 30);
-// Writes a file whole or not at all: a temporary file beside it, then rename.
+// Writes a file whole or not at all (win/whole_file.h), with permissions
+// rw-r--r--. False when the path cannot be mapped or the write fails.
 bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes);
 }  // namespace win
 

@@ -1,0 +1,50 @@
+// Files on host paths written whole or not at all.
+//
+// The bytes go to a temporary file made new (O_EXCL, never through a link)
+// in the target's folder under a name with a random part, so two writers
+// never share one; it is flushed to disk and renamed over the target, and
+// the folder is flushed so the new name lasts. On every failure the
+// temporary file is removed and the target stays as it was.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// The permission bits the written file gets.
+struct FileMode {
+  enum Kind {
+    kCreated,       // those of a newly created file: 0666 less the umask
+    kKeepExisting,  // a target already there keeps its bits; a new one as kCreated
+    kFixed,         // exactly `bits`, whatever the umask
+  };
+  Kind kind = kCreated;
+  unsigned bits = 0;
+  static FileMode Created() { return {kCreated, 0}; }
+  static FileMode KeepExisting() { return {kKeepExisting, 0}; }
+  static FileMode Fixed(unsigned bits) { return {kFixed, bits}; }
+};
+
+// Writes `bytes` as the file `hostPath`. True when the target holds them.
+// False otherwise, with errno set to the cause and `*error` (when given)
+// naming what failed:
+//   "no file name", "<target> is not a regular file" (a folder, say),
+//   "cannot create <temporary>: <reason>" (the folder is missing, not
+//   writable, not a folder), "cannot write <temporary>: <reason>" (a short
+//   write, a full disk), "cannot replace <target>: <reason>".
+bool WriteFileWhole(const std::string& hostPath, std::string_view bytes,
+                    FileMode mode = FileMode::Created(), std::string* error = nullptr);
+
+// The same, for a writer that fills the temporary file itself: `fill` gets
+// its descriptor and path and answers whether every byte went in. When it
+// fails, the message is "cannot write <temporary>: <reason>" from errno.
+using FileFiller = std::function<bool(int fd, const std::string& tempPath)>;
+bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill,
+                    FileMode mode = FileMode::Created(), std::string* error = nullptr);
+
+// Writes all of `bytes` to `fd`, through short writes and interrupted calls.
+// False (errno set) when a write fails.
+bool WriteAllBytes(int fd, std::string_view bytes);
+
+}  // namespace win

@@ -1,0 +1,143 @@
+#include "win/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace win {
+namespace {
+
+constexpr char kNameChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kRandomChars = 8;
+constexpr int kNameTries = 100;
+
+// Random bits for a temporary name: from the kernel, else from the clock
+// and a counter (the name is still only taken when O_EXCL makes it new).
+std::uint64_t RandomBits() {
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;
+  static std::atomic<std::uint64_t> counter{0};
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  bits = static_cast<std::uint64_t>(now) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
+         (static_cast<std::uint64_t>(::getpid()) << 40);
+  return bits;
+}
+
+// The temporary's name: the target's name (cut short where the suffix would
+// make it too long for the folder) with ".tmp" and random characters.
+std::string TemporaryName(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t suffix = 4 + kRandomChars;
+  std::size_t nameLength = target.size() - nameStart;
+  if (nameLength + suffix > NAME_MAX) nameLength = NAME_MAX - suffix;
+  std::string temp = target.substr(0, nameStart + nameLength) + ".tmp";
+  std::uint64_t bits = RandomBits();
+  for (std::size_t i = 0; i < kRandomChars; ++i) {
+    temp.push_back(kNameChars[bits % (sizeof kNameChars - 1)]);
+    bits /= sizeof kNameChars - 1;
+  }
+  return temp;
+}
+
+bool Fail(std::string* error, int err, const std::string& why) {
+  if (error) *error = why;
+  errno = err;
+  return false;
+}
+
+bool Fail(std::string* error, int err, const std::string& what, const std::string& path) {
+  return Fail(error, err, what + " " + path + ": " + std::strerror(err));
+}
+
+// Flushes the folder holding `path`, so a rename in it lasts (best effort:
+// some file systems refuse it).
+void SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool WriteAllBytes(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteFileWhole(const std::string& hostPath, std::string_view bytes, FileMode mode, std::string* error) {
+  return WriteFileWhole(
+      hostPath, [bytes](int fd, const std::string&) { return WriteAllBytes(fd, bytes); }, mode, error);
+}
+
+bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill, FileMode mode, std::string* error) {
+  if (hostPath.empty()) return Fail(error, EINVAL, "no file name");
+  struct stat old;
+  const bool exists = ::stat(hostPath.c_str(), &old) == 0;
+  if (hostPath.back() == '/' || (exists && !S_ISREG(old.st_mode)))
+    return Fail(error, exists && S_ISDIR(old.st_mode) ? EISDIR : EINVAL, hostPath + " is not a regular file");
+
+  std::string temp;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < kNameTries; ++tries) {
+    temp = TemporaryName(hostPath);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return Fail(error, errno, "cannot create", temp);
+
+  unsigned bits = 0;
+  bool setBits = false;
+  if (mode.kind == FileMode::kFixed) {
+    bits = mode.bits & 07777;
+    setBits = true;
+  } else if (mode.kind == FileMode::kKeepExisting && exists) {
+    bits = old.st_mode & 07777;
+    setBits = true;
+  }
+  errno = 0;
+  bool ok = (!setBits || ::fchmod(fd, bits) == 0) && fill(fd, temp) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return Fail(error, err ? err : EIO, "cannot write", temp);
+  }
+  if (::rename(temp.c_str(), hostPath.c_str()) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+    return Fail(error, err, "cannot replace", hostPath);
+  }
+  SyncFolderOf(hostPath);
+  return true;
+}
+
+}  // namespace win

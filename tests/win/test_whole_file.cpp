@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "win/whole_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Spit(const std::string& hostPath, const std::string& bytes, mode_t bits) {
+  std::ofstream(hostPath, std::ios::binary) << bytes;
+  ::chmod(hostPath.c_str(), bits);
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+unsigned Bits(const std::string& hostPath) {
+  struct stat st {};
+  return ::stat(hostPath.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A folder holding old.dat ("old", rw-------), plain (a regular file) and
+// sub/ (a folder); the umask is 027 for the length of a test.
+class WholeFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qw_whole_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    Spit(dir_ + "/old.dat", "old", 0600);
+    Spit(dir_ + "/plain", "p", 0644);
+    fs::create_directory(dir_ + "/sub");
+    oldMask_ = ::umask(027);
+  }
+  void TearDown() override {
+    ::umask(oldMask_);
+    fs::remove_all(dir_);
+  }
+  std::string dir_;
+  mode_t oldMask_ = 0;
+};
+
+struct WriteCase {
+  const char* name;
+  std::string target;  // below the test's folder
+  win::FileMode mode;
+  bool fillFails;  // half the bytes go in, then the disk is full
+  // The outcome: on failure, errno and a part of the message.
+  bool ok;
+  int err;
+  const char* message;
+  // The target afterwards (nullopt: not there as a file) and its bits.
+  std::optional<std::string> after;
+  unsigned bits;
+};
+
+const std::string kBytes("new\0bytes\r\n", 11);
+
+TEST_F(WholeFileTest, WritesWholeOrLeavesAllAsItWas) {
+  const WriteCase cases[] = {
+      {"new file", "new.dat", win::FileMode::Created(), false, true, 0, "", kBytes, 0640},
+      {"replaces, new bits", "old.dat", win::FileMode::Created(), false, true, 0, "", kBytes, 0640},
+      {"replaces, keeps bits", "old.dat", win::FileMode::KeepExisting(), false, true, 0, "", kBytes, 0600},
+      {"new file, keep bits", "new.dat", win::FileMode::KeepExisting(), false, true, 0, "", kBytes, 0640},
+      {"fixed bits", "new.dat", win::FileMode::Fixed(0644), false, true, 0, "", kBytes, 0644},
+      {"missing folder", "missing/x.dat", win::FileMode::Created(), false, false, ENOENT, "cannot create",
+       std::nullopt, 0},
+      {"parent is a file", "plain/x.dat", win::FileMode::Created(), false, false, ENOTDIR, "cannot create",
+       std::nullopt, 0},
+      {"target is a folder", "sub", win::FileMode::Created(), false, false, EISDIR, "is not a regular file",
+       std::nullopt, 0},
+      {"name ends in a slash", "x.dat/", win::FileMode::Created(), false, false, EINVAL, "is not a regular file",
+       std::nullopt, 0},
+      {"write fails, old file stays", "old.dat", win::FileMode::Fixed(0644), true, false, ENOSPC,
+       "cannot write", "old", 0600},
+      {"write fails, nothing made", "new.dat", win::FileMode::Created(), true, false, ENOSPC, "cannot write",
+       std::nullopt, 0},
+  };
+  const std::vector<std::string> before = Entries(dir_);
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = dir_ + "/" + c.target;
+    std::string seenTemp;
+    auto fill = [&](int fd, const std::string& temp) {
+      seenTemp = temp;
+      if (!c.fillFails) return win::WriteAllBytes(fd, kBytes);
+      win::WriteAllBytes(fd, std::string_view(kBytes).substr(0, kBytes.size() / 2));
+      errno = ENOSPC;
+      return false;
+    };
+    std::string error;
+    errno = 0;
+    const bool ok = win::WriteFileWhole(target, fill, c.mode, &error);
+    const int err = errno;
+    EXPECT_EQ(ok, c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(err, c.err) << std::strerror(err);
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    if (!seenTemp.empty()) {
+      // The temporary file was made beside the target.
+      EXPECT_EQ(fs::path(seenTemp).parent_path(), fs::path(target).parent_path());
+      EXPECT_NE(seenTemp, target);
+    }
+    if (c.after) {
+      EXPECT_EQ(Slurp(target), *c.after);
+      EXPECT_EQ(Bits(target), c.bits) << std::oct << Bits(target);
+    } else {
+      EXPECT_FALSE(fs::is_regular_file(target));
+    }
+    // Nothing is left behind but the target: no temporary file.
+    std::vector<std::string> expected = before;
+    if (c.ok && std::find(expected.begin(), expected.end(), c.target) == expected.end())
+      expected.push_back(c.target);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(dir_), expected);
+    EXPECT_TRUE(Entries(dir_ + "/sub").empty());
+    // The next case starts from the same folder.
+    fs::remove(dir_ + "/new.dat");
+    Spit(dir_ + "/old.dat", "old", 0600);
+  }
+}
+
+TEST_F(WholeFileTest, TheBytesFormWritesWhatItIsGiven) {
+  const std::string big(3 << 20, 'x');
+  for (const std::string& bytes : {std::string(), kBytes, big}) {
+    std::string error;
+    ASSERT_TRUE(win::WriteFileWhole(dir_ + "/old.dat", bytes, win::FileMode::Created(), &error)) << error;
+    EXPECT_EQ(Slurp(dir_ + "/old.dat"), bytes);
+  }
+  std::string error;
+  EXPECT_FALSE(win::WriteFileWhole("", "x", win::FileMode::Created(), &error));
+  EXPECT_EQ(error, "no file name");
+}
+
+// Writers one after the other and side by side (threads of one process, so
+// a temporary name taken from the process id alone would collide): every
+// write succeeds, the target holds one of them whole, and no temporary file
+// is left.
+TEST_F(WholeFileTest, ManyWritersLeaveOneWholeFileAndNothingElse) {
+  const std::string target = dir_ + "/shared.dat";
+  std::vector<std::string> contents;
+  for (int i = 0; i < 4; ++i) contents.push_back(std::string(1000 + 997 * i, static_cast<char>('a' + i)));
+  ASSERT_TRUE(win::WriteFileWhole(target, contents[0]));
+  ASSERT_TRUE(win::WriteFileWhole(target, contents[1]));
+  EXPECT_EQ(Slurp(target), contents[1]);
+
+  std::vector<int> failures(contents.size(), 0);
+  std::vector<std::thread> writers;
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    writers.emplace_back([&, i] {
+      for (int n = 0; n < 25; ++n)
+        if (!win::WriteFileWhole(target, contents[i])) ++failures[i];
+    });
+  }
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(failures, std::vector<int>(contents.size(), 0));
+  const std::string after = Slurp(target);
+  EXPECT_NE(std::find(contents.begin(), contents.end(), after), contents.end()) << after.size();
+  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"old.dat", "plain", "shared.dat", "sub"}));
+}
+
+}  // namespace
