@@ -305,58 +305,86 @@ bool InsideFolder(const std::string& name) {
 
 }  // namespace drawdata
 
-int LuaDrawEx::LoadDrawData(const char* key, const char* file, Json::Value& out) {
-  out = Json::Value();
+namespace {
+
+// A draw-data file as last parsed, and the shape lists read from it so far
+// by key. A part draws on every redraw of its preview: the file is read
+// each time, but parsed and its shapes read again only when its bytes
+// differ from the last parse.
+struct ParsedFile {
+  std::string text;
+  Json::Value root;
+  struct Figure {
+    bool ok = false;
+    std::string why;
+    std::vector<drawdata::Shape> shapes;
+  };
+  std::map<std::string, Figure> figures;
+};
+
+// The root object of the file, parsed or taken from the cache; null after
+// the file's message when it cannot be read or parsed, or is not inside the
+// install folder, or its root is no object.
+ParsedFile* ReadDrawDataFile(const char* file) {
   const std::string name = file ? file : "";
   if (!drawdata::InsideFolder(name)) {
     acutPrintf(L"\nDrawData Error: \"%S\" is not a file inside the install folder", name.c_str());
     drawdata::ShowBox(L"draw-data spec file open filed!!");
-    return drawdata::kUnreadable;
+    return nullptr;
   }
   const std::string text = ReadAll(win::Cp949ToWide(std::string(InstallFolderA) + name));
   if (text.empty()) {
     drawdata::ShowBox(L"draw-data spec file open filed!!");
-    return drawdata::kUnreadable;
+    return nullptr;
   }
-  // A part draws on every redraw of its preview: the file is read each
-  // time, but parsed again only when its bytes differ from the last parse.
-  struct Parsed {
-    std::string text;
-    Json::Value root;
-  };
-  static std::map<std::string, Parsed> parsed;
-  Parsed& cached = parsed[name];
+  static std::map<std::string, ParsedFile> parsed;
+  ParsedFile& cached = parsed[name];
   if (cached.text != text || cached.root.isNull()) {
     cached.root = Json::Value();
     cached.text.clear();
+    cached.figures.clear();
     if (!ParseJson(text, cached.root)) {
       cached.root = Json::Value();
       drawdata::ShowBox(L"Failed to parse configuration [draw-data]\n");
-      return drawdata::kUnreadable;
+      return nullptr;
     }
     cached.text = text;
   }
-  const Json::Value& root = cached.root;
-  if (!root.isObject()) {
+  if (!cached.root.isObject()) {
     acutPrintf(L"\nDrawData Error: the root of \"%S\" is not an object", name.c_str());
-    return drawdata::kUnreadable;
+    return nullptr;
   }
-  out = JsonMember(root, key ? key : "");
+  return &cached;
+}
+
+}  // namespace
+
+int LuaDrawEx::LoadDrawData(const char* key, const char* file, Json::Value& out) {
+  out = Json::Value();
+  const ParsedFile* f = ReadDrawDataFile(file);
+  if (!f) return drawdata::kUnreadable;
+  out = JsonMember(f->root, key ? key : "");
   return 1;
 }
 
 int LuaDrawEx::drawData(const char* file, LuaPoint base, const char* key, int kind) {
-  Json::Value list;
-  if (!LoadDrawData(key, file, list)) {
+  ParsedFile* f = ReadDrawDataFile(file);
+  if (!f) {
     acutPrintf(L"\nDrawData Error");
     return 0;
   }
-  std::vector<drawdata::Shape> shapes;
-  std::string why;
-  if (!drawdata::ReadShapes(list, shapes, why)) {
-    acutPrintf(L"\nDrawData Error: %S [%S]", file ? file : "", why.c_str());
+  const std::string name = key ? key : "";
+  auto found = f->figures.find(name);
+  if (found == f->figures.end()) {
+    ParsedFile::Figure figure;
+    figure.ok = drawdata::ReadShapes(JsonMember(f->root, name.c_str()), figure.shapes, figure.why);
+    found = f->figures.emplace(name, std::move(figure)).first;
+  }
+  const ParsedFile::Figure& figure = found->second;
+  if (!figure.ok) {
+    acutPrintf(L"\nDrawData Error: %S [%S]", file ? file : "", figure.why.c_str());
     return 0;
   }
-  drawdata::DrawShapes(*this, shapes, base, kind);
+  drawdata::DrawShapes(*this, figure.shapes, base, kind);
   return 1;
 }

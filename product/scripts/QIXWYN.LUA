@@ -27,6 +27,15 @@ local function P(x, y)
 end
 QWC.P = P
 
+-- The drawing calls the helpers make most often, taken from their class
+-- tables once: a call through them skips the method lookup on the object.
+local put_line_layer = PdvDraw.put_line_layer
+local put_polyline_ex_layer = PdvDraw.put_polyline_ex_layer
+local put_circle_layer = PdvDraw.put_circle_layer
+local put_cenline = PdvDraw.put_cenline
+local polyline_add = PolyLine.add
+local dax_item = PdvDax.item
+
 -- A number from PdvVal, or the fallback when it is missing or not a number.
 local function val(name, fallback)
   local v = PdvVal and tonumber(PdvVal[name])
@@ -40,7 +49,7 @@ end
 -- bores come pulled into the hubs' ranges, the English name of the part in
 -- emodel.
 function QWC.begin(draw, dax)
-  local function v(i) return dax:item(i) end
+  local function v(i) return dax_item(dax, i) end
   local c = { draw = draw, dax = dax, v = v }
   c.D, c.L, c.LH = v(0), v(1), v(2)
   c.R = c.D / 2
@@ -55,30 +64,37 @@ function QWC.begin(draw, dax)
 end
 
 function QWC.line(c, x1, y1, x2, y2, kind)
-  c.draw:put_line_layer(P(x1, y1), P(x2, y2), kind or OUTLINE)
+  put_line_layer(c.draw, P(x1, y1), P(x2, y2), kind or OUTLINE)
 end
 
 -- A closed outline through the points {x, y[, bulge]}.
 function QWC.outline(c, pts, kind)
   local pl = PolyLine()
   for _, p in ipairs(pts) do
-    pl:add(Point(p[1], p[2], 0, p[3] or 0))
+    polyline_add(pl, Point(p[1], p[2], 0, p[3] or 0))
   end
-  c.draw:put_polyline_ex_layer(pl, 0, #pts, 4, kind or OUTLINE)
+  put_polyline_ex_layer(c.draw, pl, 0, #pts, 4, kind or OUTLINE)
 end
 
+-- A rectangle between two corners, as the closed outline through
+-- (x1, y1), (x1, y2), (x2, y2), (x2, y1).
 function QWC.rect(c, x1, y1, x2, y2, kind)
-  QWC.outline(c, { { x1, y1 }, { x1, y2 }, { x2, y2 }, { x2, y1 } }, kind)
+  local pl = PolyLine()
+  polyline_add(pl, P(x1, y1))
+  polyline_add(pl, P(x1, y2))
+  polyline_add(pl, P(x2, y2))
+  polyline_add(pl, P(x2, y1))
+  put_polyline_ex_layer(c.draw, pl, 0, 4, 4, kind or OUTLINE)
 end
 
 function QWC.circle(c, x, y, r, kind)
-  c.draw:put_circle_layer(P(x, y), r, kind or OUTLINE)
+  put_circle_layer(c.draw, P(x, y), r, kind or OUTLINE)
 end
 
 -- Centre line along x (dir 0) or y (dir 1) through (x, y), a before and b
 -- after the point; answers whether centre lines are drawn at all.
 function QWC.cenline(c, x, y, dir, a, b)
-  local on = c.draw:put_cenline(P(x, y), 0, dir, a, b) ~= 0
+  local on = put_cenline(c.draw, P(x, y), 0, dir, a, b) ~= 0
   c.centreOn = on
   return on
 end
@@ -93,7 +109,7 @@ end
 -- xr to L. When both meet (a through bore) a step joins different bores.
 function QWC.bores(c, xl, xr)
   local rl, rr = c.dL / 2, c.dR / 2
-  for _, s in ipairs({ 1, -1 }) do
+  for s = 1, -1, -2 do
     QWC.line(c, 0, s * rl, xl, s * rl, HIDDEN)
     QWC.line(c, xr, s * rr, c.L, s * rr, HIDDEN)
     if xl == xr and rl ~= rr then
@@ -181,21 +197,25 @@ function QWC.shaft_length(c)
   return SHAFT * c.D
 end
 
+-- One shaft end: where it leaves its hub (x0), where it is cut (x1), its
+-- diameter d.
+local function shaft(c, x0, x1, d)
+  local r = d / 2
+  QWC.line(c, x0, r, x1, r, THIN)
+  QWC.line(c, x0, -r, x1, -r, THIN)
+  local w = d / 8
+  local brk = PolyLine()
+  polyline_add(brk, P(x1, r))
+  polyline_add(brk, P(x1 - w, r / 2))
+  polyline_add(brk, P(x1 + w, -r / 2))
+  polyline_add(brk, P(x1, -r))
+  c.draw:put_spline_fit(brk, 3, false, THIN)
+end
+
 function QWC.shafts(c)
   local S = QWC.shaft_length(c)
-  -- each shaft: where it leaves its hub, where it is cut, its diameter
-  for _, shaft in ipairs({ { 0, -S, c.dL }, { c.L, c.L + S, c.dR } }) do
-    local x0, x1, d = shaft[1], shaft[2], shaft[3]
-    local r = d / 2
-    QWC.line(c, x0, r, x1, r, THIN)
-    QWC.line(c, x0, -r, x1, -r, THIN)
-    local w = d / 8
-    local brk = PolyLine()
-    for _, q in ipairs({ { x1, r }, { x1 - w, r / 2 }, { x1 + w, -r / 2 }, { x1, -r } }) do
-      brk:add(P(q[1], q[2]))
-    end
-    c.draw:put_spline_fit(brk, 3, false, THIN)
-  end
+  shaft(c, 0, -S, c.dL)
+  shaft(c, c.L, c.L + S, c.dR)
 end
 
 -- End view of a clamp hub of bore d: one closed outline running round the
@@ -220,7 +240,7 @@ function QWC.hub_end(c, d, side)
   local function hl(x1, y1, x2, y2)
     QWC.line(c, side * x1, y1, side * x2, y2, HIDDEN)
   end
-  for _, s in ipairs({ 1, -1 }) do
+  for s = 1, -1, -2 do
     hl(xo, G + s * 0.9 * M, xseat, G + s * 0.9 * M)  -- counterbore
     hl(xseat, G + s * 0.5 * M, -xt, G + s * 0.5 * M) -- tapped hole
   end

@@ -17,7 +17,7 @@ local function front(c)
                  { b, -h2 }, { L - LH, -h2 }, { L - LH, -R }, { L, -R } })
   -- spider: its rim between the outer jaw tips and the right hub, and its
   -- hub between the left hub and the middle jaw
-  for _, s in ipairs({ 1, -1 }) do
+  for s = 1, -1, -2 do
     C.line(c, a, s * R, L - LH, s * R)
     C.line(c, LH, s * h2, b, s * h2)
   end

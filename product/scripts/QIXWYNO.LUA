@@ -18,7 +18,7 @@ local function front(c)
   C.line(c, LH + g + t, -R, LH + g + t, R, C.HIDDEN)
   -- right tongue: a band about the axis reaching t into the disk
   local x0, x1 = L - LH - g - t, L - LH - g
-  for _, s in ipairs({ 1, -1 }) do
+  for s = 1, -1, -2 do
     C.line(c, x0, s * w / 2, x1, s * w / 2, C.HIDDEN)
     if g > 0 then
       C.line(c, x1, s * w / 2, L - LH, s * w / 2)
@@ -34,7 +34,7 @@ end
 local function ends(c, side)
   local R, w = c.R, c.v(12)
   local e = math.sqrt(R * R - (w / 2) ^ 2)
-  for _, s in ipairs({ 1, -1 }) do
+  for s = 1, -1, -2 do
     if side < 0 then
       QWC.line(c, s * w / 2, -e, s * w / 2, e, QWC.HIDDEN)
     else
