@@ -152,6 +152,14 @@ void Host() {
   fs::remove_all(root);
   fs::create_directories(root);
   fs::copy(QW_STAGE_DIR, root, fs::copy_options::recursive);
+  // Installed files keep the times they were installed with, as an
+  // installer leaves them: none looks as if it changed a moment ago.
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = fs::relative(entry.path(), root);
+    std::error_code ec;
+    fs::last_write_time(entry.path(), fs::last_write_time(fs::path(QW_STAGE_DIR) / relative, ec), ec);
+  }
   win::SetMachineRoot(root.string());
   ResolveFoldersFrom(L"C:\\Pardovane\\2010\\QixWyn.arx");
   cad::EnsureHostWindows();

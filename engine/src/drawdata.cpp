@@ -4,8 +4,11 @@
 
 #include <json/json.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <exception>
 #include <map>
 #include <string>
@@ -16,6 +19,7 @@
 #include "settings/folders.h"
 #include "settings/jsonread.h"
 #include "win/codepage.h"
+#include "win/path.h"
 #include "win/sinks.h"
 
 namespace drawdata {
@@ -313,6 +317,17 @@ namespace {
 // differ from the last parse.
 struct ParsedFile {
   std::string text;
+  // The file as it was when `text` was read: unchanged identity, size and
+  // modification time mean unchanged bytes, so the read is skipped. A file
+  // modified in the last seconds gets no stamp (it may change again within
+  // the clock's granularity) and is read every time.
+  struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    long long modified = 0;  // nanoseconds
+    bool operator==(const Stamp&) const = default;
+  } stamp;
   Json::Value root;
   struct Figure {
     bool ok = false;
@@ -325,6 +340,8 @@ struct ParsedFile {
 // The root object of the file, parsed or taken from the cache; null after
 // the file's message when it cannot be read or parsed, or is not inside the
 // install folder, or its root is no object.
+ParsedFile* CheckedRoot(ParsedFile& cached, const std::string& name);
+
 ParsedFile* ReadDrawDataFile(const char* file) {
   const std::string name = file ? file : "";
   if (!drawdata::InsideFolder(name)) {
@@ -332,17 +349,29 @@ ParsedFile* ReadDrawDataFile(const char* file) {
     drawdata::ShowBox(L"draw-data spec file open filed!!");
     return nullptr;
   }
-  const std::string text = ReadAll(win::Cp949ToWide(std::string(InstallFolderA) + name));
+  const std::wstring path = win::Cp949ToWide(std::string(InstallFolderA) + name);
+  static std::map<std::string, ParsedFile> parsed;
+  ParsedFile& cached = parsed[name];
+  ParsedFile::Stamp now;
+  struct stat st;
+  if (::stat(win::MapPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      std::time(nullptr) - st.st_mtim.tv_sec > 2) {
+    now = {st.st_dev, st.st_ino, st.st_size,
+           static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+  }
+  if (now.size > 0 && now == cached.stamp && !cached.root.isNull()) return CheckedRoot(cached, name);
+
+  const std::string text = ReadAll(path);
   if (text.empty()) {
+    cached.stamp = {};
     drawdata::ShowBox(L"draw-data spec file open filed!!");
     return nullptr;
   }
-  static std::map<std::string, ParsedFile> parsed;
-  ParsedFile& cached = parsed[name];
   if (cached.text != text || cached.root.isNull()) {
     cached.root = Json::Value();
     cached.text.clear();
     cached.figures.clear();
+    cached.stamp = {};
     if (!ParseJson(text, cached.root)) {
       cached.root = Json::Value();
       drawdata::ShowBox(L"Failed to parse configuration [draw-data]\n");
@@ -350,6 +379,12 @@ ParsedFile* ReadDrawDataFile(const char* file) {
     }
     cached.text = text;
   }
+  cached.stamp = now;
+  return CheckedRoot(cached, name);
+}
+
+// The parsed file when its root is an object; null after the message.
+ParsedFile* CheckedRoot(ParsedFile& cached, const std::string& name) {
   if (!cached.root.isObject()) {
     acutPrintf(L"\nDrawData Error: the root of \"%S\" is not an object", name.c_str());
     return nullptr;
