@@ -75,8 +75,7 @@ var_base* AccessorAt(lua_State* L, int index) {
 }
 
 object_block* ObjectBlockAt(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(object_block))
-    return nullptr;
+  if (lua_type(L, index) != LUA_TUSERDATA || !IsObjectBlockSize(lua_objlen(L, index))) return nullptr;
   auto* b = static_cast<object_block*>(lua_touserdata(L, index));
   return b->head.magic == &kObjectMagic ? b : nullptr;
 }

@@ -214,15 +214,20 @@ struct user {
   user& operator=(const user&) = delete;
 };
 
+// A value owned by Lua, kept inside the object's own block: making an
+// object is one allocation, and the value goes with the block.
 template <class T>
 struct val2user : user {
-  val2user() : user(new T()) {}
-  explicit val2user(const T& value) : user(new T(value)) {}
+  val2user() : user(nullptr) { object = new (storage) T(); }
+  explicit val2user(const T& value) : user(nullptr) { object = new (storage) T(value); }
   template <class... A>
-  explicit val2user(std::in_place_t, A&&... a) : user(new T(std::forward<A>(a)...)) {}
-  ~val2user() override {
-    if (object) delete static_cast<T*>(object);
+  explicit val2user(std::in_place_t, A&&... a) : user(nullptr) {
+    object = new (storage) T(std::forward<A>(a)...);
   }
+  ~val2user() override {
+    if (object) static_cast<T*>(object)->~T();
+  }
+  alignas(T) unsigned char storage[sizeof(T)];
 };
 
 template <class T>
@@ -264,11 +269,17 @@ struct object_header {
 };
 // Lua aligns userdata blocks for a double or a pointer only.
 inline constexpr std::size_t kBlockAlign = alignof(void*);
+// The holder follows the header; its size is the holder's own (a value is
+// held inside it), at least kHolderSize (a reference).
 inline constexpr std::size_t kHolderSize = 2 * sizeof(void*);
 struct object_block {
   object_header head;
   alignas(kBlockAlign) unsigned char holder[kHolderSize];
 };
+// Whether a userdata of this many bytes can be an object block.
+inline bool IsObjectBlockSize(std::size_t bytes) { return bytes >= sizeof(object_block); }
+template <class H>
+inline constexpr std::size_t kBlockSizeOf = offsetof(object_block, holder) + (sizeof(H) > kHolderSize ? sizeof(H) : kHolderSize);
 
 // Layout of every accessor userdata.
 inline constexpr std::size_t kAccessorSize = 4 * sizeof(void*);
@@ -283,7 +294,7 @@ bool OwnersAlive(const object_header* owner);
 
 // The header of a live object of the class, or the "no class" error.
 inline object_header* CheckHeader(lua_State* L, int index, const void* key) {
-  if (lua_type(L, index) == LUA_TUSERDATA && lua_objlen(L, index) == sizeof(object_block)) {
+  if (lua_type(L, index) == LUA_TUSERDATA && IsObjectBlockSize(lua_objlen(L, index))) {
     auto* b = static_cast<object_block*>(lua_touserdata(L, index));
     if (b->head.magic == &kObjectMagic && b->head.class_key == key &&
         (b->head.owner == nullptr || OwnersAlive(b->head.owner)))
@@ -341,10 +352,13 @@ void PushOrphanMetatable(lua_State* L);
 // Pushes a new object userdata holding an H built from the arguments.
 template <class T, class H, class... A>
 object_block* PushHolder(lua_State* L, A&&... a) {
-  static_assert(sizeof(H) <= kHolderSize && alignof(H) <= kBlockAlign);
-  auto* b = static_cast<object_block*>(lua_newuserdata(L, sizeof(object_block)));
+  static_assert(alignof(H) <= kBlockAlign, "Lua does not align a block for this value");
+  auto* b = static_cast<object_block*>(lua_newuserdata(L, kBlockSizeOf<H>));
   b->head = object_header{nullptr, nullptr, nullptr, nullptr, 0};
-  H* h = new (b->holder) H(std::forward<A>(a)...);
+  // The holder may run past the struct's own holder field: the block was
+  // made to its size.
+  void* place = reinterpret_cast<unsigned char*>(b) + offsetof(object_block, holder);
+  H* h = new (place) H(std::forward<A>(a)...);
   b->head = object_header{&kObjectMagic, KeyOf<T>(), h, nullptr, 0};
   PushClassTableOf(L, KeyOf<T>());
   if (lua_type(L, -1) != LUA_TTABLE) {
