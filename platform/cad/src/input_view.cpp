@@ -3,7 +3,7 @@
 // screen outside the database: temporary vectors and blanked entities.
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "app_internal.h"
@@ -24,7 +24,12 @@ struct ViewState {
   int mouseX = kViewWidth / 2;
   int mouseY = kViewHeight / 2;
   std::vector<ScreenVector> vectors;
-  std::set<std::pair<std::int64_t, std::int64_t>> blanked;
+  struct NameHash {
+    std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& n) const {
+      return std::hash<std::int64_t>()(n.first * 1000003 ^ n.second);
+    }
+  };
+  std::unordered_set<std::pair<std::int64_t, std::int64_t>, NameHash> blanked;
   std::size_t blankedAfterPrune = 0;
 };
 ViewState& VS() {

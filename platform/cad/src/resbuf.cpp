@@ -4,6 +4,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include <malloc.h>
+
 #include "cad/ads.h"
 #include "db_model.h"
 
@@ -102,20 +104,14 @@ Item::Kind KindOfCode(int code) {
 namespace {
 bool KnownKind(Item::Kind k) { return static_cast<int>(k) >= 0; }
 
-ACHAR* Dup(const ACHAR* s) {
-  if (!s) s = L"";
-  std::size_t n = std::wcslen(s) + 1;
-  auto* d = static_cast<ACHAR*>(std::malloc(n * sizeof(ACHAR)));
-  if (d) std::memcpy(d, s, n * sizeof(ACHAR));
-  return d;
-}
 }  // namespace
 
-// Released nodes are kept, per thread, for the next list: group lists are
-// built and released by the hundred on every redraw, and malloc/free are most
-// of their cost. The pool is bounded; past that nodes go back to the system.
-// Under AddressSanitizer nodes always go back, so a use after release is
-// still caught.
+// Released nodes, and the blocks of short strings, are kept per thread for
+// the next list: group lists (layer names, subclass markers) are built and
+// released by the hundred on every redraw, and malloc/free are most of their
+// cost. The pools are bounded; past that blocks go back to the system. Under
+// AddressSanitizer blocks always go back, so a use after release is still
+// caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define QW_RESBUF_POOL 0
 #elif defined(__has_feature)
@@ -129,19 +125,27 @@ ACHAR* Dup(const ACHAR* s) {
 
 namespace {
 
+// Strings of up to this many characters (with the terminator) get a block
+// of this size, which the string pool hands out again.
+constexpr std::size_t kShortString = 32;
+constexpr std::size_t kShortStringBytes = kShortString * sizeof(ACHAR);
+
 #if QW_RESBUF_POOL
 constexpr std::size_t kPooledNodes = 4096;
+constexpr std::size_t kPooledStrings = 4096;
 
 // Plain data, so it may still be used while the thread's other objects are
 // destroyed; Drain empties it when the thread ends and closes it.
 struct NodePool {
   resbuf* first;
   std::size_t count;
+  void* firstString;  // each kept block holds the next one's address
+  std::size_t strings;
   bool closed;
 };
 // The host loads this library at start, so its thread data is in the static
 // block and reached without a lookup call.
-constinit thread_local NodePool g_pool __attribute__((tls_model("initial-exec"))){nullptr, 0, false};
+constinit thread_local NodePool g_pool __attribute__((tls_model("initial-exec"))){nullptr, 0, nullptr, 0, false};
 
 struct PoolDrain {
   ~PoolDrain() {
@@ -151,10 +155,51 @@ struct PoolDrain {
       std::free(rb);
     }
     g_pool.count = 0;
+    while (void* block = g_pool.firstString) {
+      std::memcpy(&g_pool.firstString, block, sizeof(void*));
+      std::free(block);
+    }
+    g_pool.strings = 0;
   }
 };
 thread_local PoolDrain g_drain;
 #endif
+
+ACHAR* Dup(const ACHAR* s) {
+  if (!s) s = L"";
+  const std::size_t n = std::wcslen(s) + 1;
+  void* block = nullptr;
+  if (n <= kShortString) {
+#if QW_RESBUF_POOL
+    if ((block = g_pool.firstString) != nullptr) {
+      std::memcpy(&g_pool.firstString, block, sizeof(void*));
+      --g_pool.strings;
+    }
+#endif
+    if (!block) block = std::malloc(kShortStringBytes);
+  } else {
+    block = std::malloc(n * sizeof(ACHAR));
+  }
+  auto* d = static_cast<ACHAR*>(block);
+  if (d) std::memcpy(d, s, n * sizeof(ACHAR));
+  return d;
+}
+
+// Releases a string of a group list. Only a block at least as large as a
+// short string's is kept, whoever allocated it.
+void FreeString(ACHAR* s) {
+  if (!s) return;
+#if QW_RESBUF_POOL
+  if (!g_pool.closed && g_pool.strings < kPooledStrings && malloc_usable_size(s) >= kShortStringBytes) {
+    if (g_pool.count == 0 && g_pool.strings == 0) (void)&g_drain;  // registers the drain for this thread
+    std::memcpy(static_cast<void*>(s), &g_pool.firstString, sizeof(void*));
+    g_pool.firstString = s;
+    ++g_pool.strings;
+    return;
+  }
+#endif
+  std::free(s);
+}
 
 }  // namespace
 
@@ -179,7 +224,7 @@ resbuf* NewNode(int code) {
 void FreeNode(resbuf* rb) {
 #if QW_RESBUF_POOL
   if (!g_pool.closed && g_pool.count < kPooledNodes) {
-    if (g_pool.count == 0) (void)&g_drain;  // registers the drain for this thread
+    if (g_pool.count == 0 && g_pool.strings == 0) (void)&g_drain;  // registers the drain for this thread
     rb->rbnext = g_pool.first;
     g_pool.first = rb;
     ++g_pool.count;
@@ -275,7 +320,7 @@ resbuf* acutNewRb(int type) {
 int acutRelRb(resbuf* rb) {
   while (rb) {
     resbuf* next = rb->rbnext;
-    if (cad::KindOfCode(rb->restype) == cad::Item::Kind::Str) std::free(rb->resval.rstring);
+    if (cad::KindOfCode(rb->restype) == cad::Item::Kind::Str) cad::FreeString(rb->resval.rstring);
     cad::FreeNode(rb);
     rb = next;
   }
@@ -347,7 +392,7 @@ resbuf* acutBuildList(int rtype, ...) {
 }
 
 void acutDelString(ACHAR*& str) {
-  std::free(str);
+  cad::FreeString(str);
   str = nullptr;
 }
 
