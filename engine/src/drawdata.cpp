@@ -312,22 +312,23 @@ bool InsideFolder(const std::string& name) {
 namespace {
 
 // A draw-data file as last parsed, and the shape lists read from it so far
-// by key. A part draws on every redraw of its preview: the file is read
-// each time, but parsed and its shapes read again only when its bytes
-// differ from the last parse.
+// by key. A part draws on every redraw of its preview, many times a second:
+// within one command a file is read and parsed once, and its shapes read
+// once per key. A file modified in the last seconds (it may change again
+// within the clock's granularity) is read on every draw instead. The next
+// command looks at the file again (drawdata::CheckFilesAgain), and reads and
+// parses it again only when its identity, size or modification time differ.
 struct ParsedFile {
-  std::string text;
-  // The file as it was when `text` was read: unchanged identity, size and
-  // modification time mean unchanged bytes, so the read is skipped. A file
-  // modified in the last seconds gets no stamp (it may change again within
-  // the clock's granularity) and is read every time.
   struct Stamp {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = -1;
     long long modified = 0;  // nanoseconds
     bool operator==(const Stamp&) const = default;
-  } stamp;
+  };
+  std::string text;
+  Stamp stamp;          // the file as `text` was read; size -1: none taken
+  bool checked = false;  // the stamp was compared with the file in this command
   Json::Value root;
   struct Figure {
     bool ok = false;
@@ -337,11 +338,27 @@ struct ParsedFile {
   std::map<std::string, Figure> figures;
 };
 
+std::map<std::string, ParsedFile>& ParsedFiles() {
+  static std::map<std::string, ParsedFile> parsed;
+  return parsed;
+}
+
+// The file's stamp, or none when it is no regular file or was modified in
+// the last seconds.
+ParsedFile::Stamp StampOf(const std::wstring& path) {
+  struct stat st;
+  if (::stat(win::MapPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      std::time(nullptr) - st.st_mtim.tv_sec <= 2)
+    return {};
+  return {st.st_dev, st.st_ino, st.st_size,
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+ParsedFile* CheckedRoot(ParsedFile& cached, const std::string& name);
+
 // The root object of the file, parsed or taken from the cache; null after
 // the file's message when it cannot be read or parsed, or is not inside the
 // install folder, or its root is no object.
-ParsedFile* CheckedRoot(ParsedFile& cached, const std::string& name);
-
 ParsedFile* ReadDrawDataFile(const char* file) {
   const std::string name = file ? file : "";
   if (!drawdata::InsideFolder(name)) {
@@ -349,18 +366,16 @@ ParsedFile* ReadDrawDataFile(const char* file) {
     drawdata::ShowBox(L"draw-data spec file open filed!!");
     return nullptr;
   }
-  const std::wstring path = win::Cp949ToWide(std::string(InstallFolderA) + name);
-  static std::map<std::string, ParsedFile> parsed;
-  ParsedFile& cached = parsed[name];
-  ParsedFile::Stamp now;
-  struct stat st;
-  if (::stat(win::MapPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      std::time(nullptr) - st.st_mtim.tv_sec > 2) {
-    now = {st.st_dev, st.st_ino, st.st_size,
-           static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-  }
-  if (now.size > 0 && now == cached.stamp && !cached.root.isNull()) return CheckedRoot(cached, name);
+  ParsedFile& cached = ParsedFiles()[name];
+  const bool have = !cached.root.isNull() && cached.stamp.size > 0;
+  if (have && cached.checked) return CheckedRoot(cached, name);
 
+  const std::wstring path = win::Cp949ToWide(std::string(InstallFolderA) + name);
+  const ParsedFile::Stamp now = StampOf(path);
+  if (have && now == cached.stamp) {
+    cached.checked = true;
+    return CheckedRoot(cached, name);
+  }
   const std::string text = ReadAll(path);
   if (text.empty()) {
     cached.stamp = {};
@@ -380,6 +395,7 @@ ParsedFile* ReadDrawDataFile(const char* file) {
     cached.text = text;
   }
   cached.stamp = now;
+  cached.checked = true;
   return CheckedRoot(cached, name);
 }
 
@@ -393,6 +409,10 @@ ParsedFile* CheckedRoot(ParsedFile& cached, const std::string& name) {
 }
 
 }  // namespace
+
+void drawdata::CheckFilesAgain() {
+  for (auto& [name, file] : ParsedFiles()) file.checked = false;
+}
 
 int LuaDrawEx::LoadDrawData(const char* key, const char* file, Json::Value& out) {
   out = Json::Value();

@@ -13,6 +13,7 @@
 
 #include "cad/aced.h"
 #include "cad/docman.h"
+#include "engine/drawdata.h"
 #include "engine/drawex.h"
 #include "engine/drawsettings.h"
 #include "engine/script.h"
@@ -137,6 +138,7 @@ CPdvDrawEx::~CPdvDrawEx() {
 }
 
 void CPdvDrawEx::Prepare() {
+  drawdata::CheckFilesAgain();
   // Without its specification the command has nothing to load: the message
   // naming the file was the last word.
   if (!specRead) {

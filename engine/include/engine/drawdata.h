@@ -53,6 +53,10 @@ bool ReadShapes(const Json::Value& list, std::vector<Shape>& shapes, std::string
 // cenline flag other than 0 or 1 skips that shape. Never throws.
 void DrawShapes(LuaDrawEx& draw, const std::vector<Shape>& shapes, LuaPoint base, int kind);
 
+// Within a command, a draw-data file that has not changed lately is read
+// once; the next command calls this to look at every file again.
+void CheckFilesAgain();
+
 // The install-folder relative file name as a path inside the folder, or
 // false when the name is absolute or climbs out of it.
 bool InsideFolder(const std::string& name);
