@@ -314,10 +314,11 @@ namespace {
 // A draw-data file as last parsed, and the shape lists read from it so far
 // by key. A part draws on every redraw of its preview, many times a second:
 // within one command a file is read and parsed once, and its shapes read
-// once per key. A file modified in the last seconds (it may change again
-// within the clock's granularity) is read on every draw instead. The next
-// command looks at the file again (drawdata::CheckFilesAgain), and reads and
-// parses it again only when its identity, size or modification time differ.
+// once per key. A file the command finds modified in the last seconds (it
+// may change again within the clock's granularity) is read on every draw
+// instead. The next command looks at the file again
+// (drawdata::CheckFilesAgain), and reads and parses it again only when its
+// identity, size or modification time differ.
 struct ParsedFile {
   struct Stamp {
     dev_t device = 0;
@@ -366,11 +367,12 @@ ParsedFile* ReadDrawDataFile(const char* file) {
     drawdata::ShowBox(L"draw-data spec file open filed!!");
     return nullptr;
   }
-  ParsedFile& cached = ParsedFiles()[name];
+  const std::string full = std::string(InstallFolderA) + name;
+  ParsedFile& cached = ParsedFiles()[full];
   const bool have = !cached.root.isNull() && cached.stamp.size > 0;
   if (have && cached.checked) return CheckedRoot(cached, name);
 
-  const std::wstring path = win::Cp949ToWide(std::string(InstallFolderA) + name);
+  const std::wstring path = win::Cp949ToWide(full);
   const ParsedFile::Stamp now = StampOf(path);
   if (have && now == cached.stamp) {
     cached.checked = true;

@@ -4,11 +4,13 @@
 // script.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <lua.hpp>
 
+#include "engine/drawdata.h"
 #include "engine/script.h"
 #include "scriptbind/lua_ex.h"
 #include "settings/folders.h"
@@ -219,6 +221,47 @@ TEST_F(DrawData, FilesThatCannotBeDrawn) {
     }
     EXPECT_TRUE(log.Since().empty());
   }
+}
+
+// A draw-data file is read once per command: a preview redraws many times a
+// second. The next command sees a changed file; a file the command found
+// changed in the last seconds is read on every draw.
+TEST_F(DrawData, ChangedFileSeenByTheNextCommand) {
+  const auto file = root_ / "drive_c" / "Pardovane" / "2010" / "F.JSON";
+  const std::string line = R"({"k": [{"type":"line","data":[)" + Pt("start", 0, 0) + "," + Pt("end", 1, 0) + "]}]}";
+  const std::string circle =
+      R"({"k": [{"type":"circle","data":[)" + Pt("center", 0, 0) + R"(,{"type":"radius","radius":4}]}]})";
+  const auto ago = [](int seconds) { return std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds); };
+  const auto drawn = [&] {
+    LuaDrawEx d = InWorld();
+    EntityLog log;
+    EXPECT_EQ(d.drawData("F.JSON", LuaPoint(), "k", -1), 1);
+    const std::vector<Groups> made = log.Since();
+    std::wstring types;
+    for (const Groups& g : made)
+      for (const Group& group : g)
+        if (group.code == 0) types += std::get<std::wstring>(group.value);
+    return types;
+  };
+  drawdata::CheckFilesAgain();
+  Write("F.JSON", line);
+  std::filesystem::last_write_time(file, ago(60));
+  EXPECT_EQ(drawn(), L"LINE");
+
+  // Changed during the command: the command keeps what it read.
+  Write("F.JSON", circle);
+  std::filesystem::last_write_time(file, ago(30));
+  EXPECT_EQ(drawn(), L"LINE");
+  drawdata::CheckFilesAgain();
+  EXPECT_EQ(drawn(), L"CIRCLE");
+
+  // Changed a moment ago when the command first reads it: read on every
+  // draw of that command.
+  Write("F.JSON", line);
+  drawdata::CheckFilesAgain();
+  EXPECT_EQ(drawn(), L"LINE");
+  Write("F.JSON", circle);
+  EXPECT_EQ(drawn(), L"CIRCLE");
 }
 
 // From a script: a file in a sub-folder, a bad file answering 0 without a
