@@ -337,7 +337,7 @@ void CreateInt64Table(lua_State* L, const char* name, lua_CFunction tostring, lu
 
 namespace {
 
-constexpr std::size_t kKeptBlockSize = 128;  // bytes, largest kept size
+constexpr std::size_t kKeptBlockSize = 256;  // bytes, largest kept size (a point object is 152)
 constexpr unsigned short kKeptPerSize = QW_SCRIPT_HEAP ? 256 : 0;
 
 struct script_heap {
