@@ -33,8 +33,19 @@ local put_line_layer = PdvDraw.put_line_layer
 local put_polyline_ex_layer = PdvDraw.put_polyline_ex_layer
 local put_circle_layer = PdvDraw.put_circle_layer
 local put_cenline = PdvDraw.put_cenline
+local put_spline_fit = PdvDraw.put_spline_fit
+local draw_data = PdvDraw.drawData
+local draw_polygon_layer = PdvDraw.draw_polygon_layer
+local draw_circle_pclline = PdvDraw.draw_circle_pclline
 local polyline_add = PolyLine.add
 local dax_item = PdvDax.item
+
+-- The drawing calls copy the points they are given, so the helpers below
+-- hand them two points kept for the purpose, set anew for every line,
+-- corner and centre, instead of making new ones that a redraw would leave
+-- by the dozen to the collector.
+local point_set, point_set_xy = Point.set, Point.set_xy
+local pa, pb = P(0, 0), P(0, 0)
 
 -- A number from PdvVal, or the fallback when it is missing or not a number.
 local function val(name, fallback)
@@ -50,28 +61,34 @@ end
 -- emodel.
 function QWC.begin(draw, dax)
   local function v(i) return dax_item(dax, i) end
-  local c = { draw = draw, dax = dax, v = v }
-  c.D, c.L, c.LH = v(0), v(1), v(2)
-  c.R = c.D / 2
-  c.M, c.F, c.G = v(5), v(6), v(7)
-  c.dL = val("insideL", v(3))
-  c.dR = val("insideR", c.dL)
-  c.bolt = val("bolt", 1) ~= 0
-  c.english = (PdvVal and PdvVal.emodel) or ""
-  -- clamp slit: about 3 % of the diameter, never narrower than 0.5 mm
-  c.slit = math.max(0.5, math.floor(c.D * 0.3 + 0.5) / 10)
-  return c
+  local D, L, LH = v(0), v(1), v(2)
+  local M, F, G = v(5), v(6), v(7)
+  local dL = val("insideL", v(3))
+  -- made whole at once, with room for what the drawing adds (centreOn)
+  return {
+    draw = draw, dax = dax, v = v,
+    D = D, L = L, LH = LH, R = D / 2,
+    M = M, F = F, G = G,
+    dL = dL, dR = val("insideR", dL),
+    bolt = val("bolt", 1) ~= 0,
+    english = (PdvVal and PdvVal.emodel) or "",
+    -- clamp slit: about 3 % of the diameter, never narrower than 0.5 mm
+    slit = math.max(0.5, math.floor(D * 0.3 + 0.5) / 10),
+  }
 end
 
 function QWC.line(c, x1, y1, x2, y2, kind)
-  put_line_layer(c.draw, P(x1, y1), P(x2, y2), kind or OUTLINE)
+  point_set_xy(pa, x1, y1)
+  point_set_xy(pb, x2, y2)
+  put_line_layer(c.draw, pa, pb, kind or OUTLINE)
 end
 
 -- A closed outline through the points {x, y[, bulge]}.
 function QWC.outline(c, pts, kind)
   local pl = PolyLine()
   for _, p in ipairs(pts) do
-    polyline_add(pl, Point(p[1], p[2], 0, p[3] or 0))
+    point_set(pa, p[1], p[2], 0, p[3] or 0)
+    polyline_add(pl, pa)
   end
   put_polyline_ex_layer(c.draw, pl, 0, #pts, 4, kind or OUTLINE)
 end
@@ -80,21 +97,27 @@ end
 -- (x1, y1), (x1, y2), (x2, y2), (x2, y1).
 function QWC.rect(c, x1, y1, x2, y2, kind)
   local pl = PolyLine()
-  polyline_add(pl, P(x1, y1))
-  polyline_add(pl, P(x1, y2))
-  polyline_add(pl, P(x2, y2))
-  polyline_add(pl, P(x2, y1))
+  point_set_xy(pa, x1, y1)
+  polyline_add(pl, pa)
+  point_set_xy(pa, x1, y2)
+  polyline_add(pl, pa)
+  point_set_xy(pa, x2, y2)
+  polyline_add(pl, pa)
+  point_set_xy(pa, x2, y1)
+  polyline_add(pl, pa)
   put_polyline_ex_layer(c.draw, pl, 0, 4, 4, kind or OUTLINE)
 end
 
 function QWC.circle(c, x, y, r, kind)
-  put_circle_layer(c.draw, P(x, y), r, kind or OUTLINE)
+  point_set_xy(pa, x, y)
+  put_circle_layer(c.draw, pa, r, kind or OUTLINE)
 end
 
 -- Centre line along x (dir 0) or y (dir 1) through (x, y), a before and b
 -- after the point; answers whether centre lines are drawn at all.
 function QWC.cenline(c, x, y, dir, a, b)
-  local on = put_cenline(c.draw, P(x, y), 0, dir, a, b) ~= 0
+  point_set_xy(pa, x, y)
+  local on = put_cenline(c.draw, pa, 0, dir, a, b) ~= 0
   c.centreOn = on
   return on
 end
@@ -129,22 +152,33 @@ QWC.SCREWS = "qixwyn\\SCREWS.JSON"
 -- One clamp screw seen head-on in the front view at (x, G): the counterbore,
 -- and with bolts the screw head from the clamp screws' draw-data file;
 -- without bolts the tapped hole with its centre mark.
+-- The figure of each thread in the draw-data file ("M2" .. "M6").
+local screw_keys = setmetatable({}, {
+  __index = function(keys, M)
+    local key = string.format("M%g", M)
+    rawset(keys, M, key)
+    return key
+  end,
+})
+
 function QWC.screw_front(c, x)
   local M, G = c.M, c.G
   QWC.circle(c, x, G, 0.9 * M, OUTLINE)
+  point_set_xy(pa, x, G)
   if c.bolt then
-    local key = string.format("M%g", M)
-    if c.draw:drawData(QWC.SCREWS, P(x, G), key, OUTLINE) == 1 then
+    if draw_data(c.draw, QWC.SCREWS, pa, screw_keys[M], OUTLINE) == 1 then
       return
     end
     -- the file is missing or broken (it said so): the head drawn here
     QWC.circle(c, x, G, 0.8 * M, OUTLINE)
-    c.draw:draw_polygon_layer(P(x, G), 0, 0.8 * M, OUTLINE)
+    point_set_xy(pa, x, G)
+    draw_polygon_layer(c.draw, pa, 0, 0.8 * M, OUTLINE)
   else
     QWC.circle(c, x, G, 0.425 * M, OUTLINE)
     QWC.circle(c, x, G, 0.5 * M, THIN)
   end
-  c.draw:draw_circle_pclline(0, P(x, G), 0, 1.8 * M)
+  point_set_xy(pa, x, G)
+  draw_circle_pclline(c.draw, 0, pa, 0, 1.8 * M)
 end
 
 -- The clamp screws of both hubs: xs are positions from the left end face;
@@ -205,11 +239,15 @@ local function shaft(c, x0, x1, d)
   QWC.line(c, x0, -r, x1, -r, THIN)
   local w = d / 8
   local brk = PolyLine()
-  polyline_add(brk, P(x1, r))
-  polyline_add(brk, P(x1 - w, r / 2))
-  polyline_add(brk, P(x1 + w, -r / 2))
-  polyline_add(brk, P(x1, -r))
-  c.draw:put_spline_fit(brk, 3, false, THIN)
+  point_set_xy(pa, x1, r)
+  polyline_add(brk, pa)
+  point_set_xy(pa, x1 - w, r / 2)
+  polyline_add(brk, pa)
+  point_set_xy(pa, x1 + w, -r / 2)
+  polyline_add(brk, pa)
+  point_set_xy(pa, x1, -r)
+  polyline_add(brk, pa)
+  put_spline_fit(c.draw, brk, 3, false, THIN)
 end
 
 function QWC.shafts(c)
