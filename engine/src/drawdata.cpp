@@ -12,6 +12,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "cad/ads.h"
 #include "engine/drawex.h"
@@ -361,18 +362,44 @@ ParsedFile* CheckedRoot(ParsedFile& cached, const std::string& name);
 // the file's message when it cannot be read or parsed, or is not inside the
 // install folder, or its root is no object.
 ParsedFile* ReadDrawDataFile(const char* file) {
-  const std::string name = file ? file : "";
-  if (!drawdata::InsideFolder(name)) {
+  // What a name the scripts pass means in the install folder, worked out
+  // once per name and folder.
+  struct Named {
+    std::string folder;  // the install folder it was worked out for
+    bool inside = false;
+    std::string full;
+    ParsedFile* parsed = nullptr;
+  };
+  static std::map<std::string, Named, std::less<>> names;
+  const std::string_view given = file ? file : "";
+  auto found = names.find(given);
+  if (found == names.end()) {
+    // A script that names file after file does not grow the caches
+    // without end: past a few hundred names they start again.
+    if (names.size() >= 256) {
+      names.clear();
+      ParsedFiles().clear();
+    }
+    found = names.emplace(std::string(given), Named{}).first;
+  }
+  const std::string& name = found->first;
+  Named& named = found->second;
+  if (!named.parsed || named.folder != InstallFolderA) {
+    named.folder = InstallFolderA;
+    named.inside = drawdata::InsideFolder(name);
+    named.full = named.folder + name;
+    named.parsed = &ParsedFiles()[named.full];
+  }
+  if (!named.inside) {
     acutPrintf(L"\nDrawData Error: \"%S\" is not a file inside the install folder", name.c_str());
     drawdata::ShowBox(L"draw-data spec file open filed!!");
     return nullptr;
   }
-  const std::string full = std::string(InstallFolderA) + name;
-  ParsedFile& cached = ParsedFiles()[full];
+  ParsedFile& cached = *named.parsed;
   const bool have = !cached.root.isNull() && cached.stamp.size > 0;
   if (have && cached.checked) return CheckedRoot(cached, name);
 
-  const std::wstring path = win::Cp949ToWide(full);
+  const std::wstring path = win::Cp949ToWide(named.full);
   const ParsedFile::Stamp now = StampOf(path);
   if (have && now == cached.stamp) {
     cached.checked = true;

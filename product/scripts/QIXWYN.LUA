@@ -93,6 +93,18 @@ function QWC.outline(c, pts, kind)
   put_polyline_ex_layer(c.draw, pl, 0, #pts, 4, kind or OUTLINE)
 end
 
+-- A closed outline of straight sides through the points of a flat list
+-- {x1, y1, x2, y2, ...}.
+function QWC.polygon(c, xy, kind)
+  local pl = PolyLine()
+  local n = #xy
+  for i = 1, n, 2 do
+    point_set_xy(pa, xy[i], xy[i + 1])
+    polyline_add(pl, pa)
+  end
+  put_polyline_ex_layer(c.draw, pl, 0, n / 2, 4, kind or OUTLINE)
+end
+
 -- A rectangle between two corners, as the closed outline through
 -- (x1, y1), (x1, y2), (x2, y2), (x2, y1).
 function QWC.rect(c, x1, y1, x2, y2, kind)

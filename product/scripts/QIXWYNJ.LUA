@@ -11,10 +11,8 @@ local function front(c)
   local L, R, LH, S = c.L, c.R, c.LH, c.v(12)
   local h, h2 = 0.6 * R, 0.4 * R   -- edges of the outer and the middle jaws
   local a, b = L - LH - S, LH + S  -- jaw tips of the left and the right hub
-  C.outline(c, { { 0, -R }, { 0, R }, { a, R }, { a, h }, { LH, h },
-                 { LH, -h }, { a, -h }, { a, -R } })
-  C.outline(c, { { L, R }, { L - LH, R }, { L - LH, h2 }, { b, h2 },
-                 { b, -h2 }, { L - LH, -h2 }, { L - LH, -R }, { L, -R } })
+  C.polygon(c, { 0, -R, 0, R, a, R, a, h, LH, h, LH, -h, a, -h, a, -R })
+  C.polygon(c, { L, R, L - LH, R, L - LH, h2, b, h2, b, -h2, L - LH, -h2, L - LH, -R, L, -R })
   -- spider: its rim between the outer jaw tips and the right hub, and its
   -- hub between the left hub and the middle jaw
   for s = 1, -1, -2 do
