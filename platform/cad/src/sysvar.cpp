@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 #include <map>
+#include <unordered_map>
 
 #include "cad/acdb.h"
 #include "db_model.h"
@@ -74,9 +75,16 @@ const std::vector<VarDef>& Defs() {
 }
 
 const VarDef* Find(const std::wstring& upper) {
-  for (const auto& d : Defs())
-    if (upper == d.name) return &d;
-  return nullptr;
+  // Variables are read by name on every centre line and layer change: an
+  // index instead of a walk through the table (the first definition of a
+  // name holds, as the walk found it).
+  static const std::unordered_map<std::wstring, const VarDef*> index = [] {
+    std::unordered_map<std::wstring, const VarDef*> m;
+    for (const auto& d : Defs()) m.emplace(d.name, &d);
+    return m;
+  }();
+  auto it = index.find(upper);
+  return it == index.end() ? nullptr : it->second;
 }
 
 std::map<std::wstring, SysVal>& SessionVars() {
