@@ -14,6 +14,8 @@ using HBITMAP = WinBitmapTag*;
 
 class CStatic : public CWnd {
  public:
+  // The window-class form stays callable beside the control's own.
+  using CWnd::Create;
   BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
   HBITMAP SetBitmap(HBITMAP bitmap) {
     return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
@@ -25,6 +27,8 @@ class CStatic : public CWnd {
 
 class CButton : public CWnd {
  public:
+  // The window-class form stays callable beside the control's own.
+  using CWnd::Create;
   BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
   void SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
@@ -46,6 +50,8 @@ class CButton : public CWnd {
 
 class CEdit : public CWnd {
  public:
+  // The window-class form stays callable beside the control's own.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetSel(int start, int end, BOOL noScroll = FALSE) { SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }
   void GetSel(int& start, int& end) const;
@@ -62,6 +68,8 @@ class CEdit : public CWnd {
 
 class CListBox : public CWnd {
  public:
+  // The window-class form stays callable beside the control's own.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
   int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
@@ -117,6 +125,8 @@ class CListBox : public CWnd {
 
 class CComboBox : public CWnd {
  public:
+  // The window-class form stays callable beside the control's own.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
   int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
@@ -162,6 +172,8 @@ class CImageList;
 
 class CListCtrl : public CWnd {
  public:
+  // The window-class form stays callable beside the control's own.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int InsertColumn(int index, LPCWSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
   BOOL DeleteColumn(int index) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(index))); }
@@ -216,6 +228,8 @@ class CListCtrl : public CWnd {
 
 class CTabCtrl : public CWnd {
  public:
+  // The window-class form stays callable beside the control's own.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   LONG InsertItem(int index, LPCWSTR text);
   LONG InsertItem(int index, TCITEMW* item) {

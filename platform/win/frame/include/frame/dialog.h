@@ -20,7 +20,9 @@ class CDialog : public CWnd {
   explicit CDialog(LPCWSTR templateName, CWnd* parent = nullptr);
 
   virtual INT_PTR DoModal();
-  // A modeless dialog; shown when its template has WS_VISIBLE.
+  // A modeless dialog; shown when its template has WS_VISIBLE. (The
+  // window-class form stays callable beside it.)
+  using CWnd::Create;
   virtual BOOL Create(UINT idTemplate, CWnd* parent = nullptr);
   BOOL Create(LPCWSTR templateName, CWnd* parent = nullptr);
 
