@@ -103,7 +103,6 @@ Item::Kind KindOfCode(int code) {
 
 namespace {
 bool KnownKind(Item::Kind k) { return static_cast<int>(k) >= 0; }
-
 }  // namespace
 
 // Released nodes, and the blocks of short strings, are kept per thread for

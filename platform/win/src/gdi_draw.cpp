@@ -11,10 +11,13 @@ namespace {
 
 using Build = std::function<void(cairo_t*)>;
 
-// Fills a path in a colour, with the DC's mix mode.
-void FillColor(Dc& dc, const Build& build, COLORREF color) {
+// Fills a path with the DC's mix mode and polygon fill mode: a mix other
+// than plain copy paints `mixColor`; plain copy fills with the source that
+// `setSource` sets (nothing when it answers false).
+template <class SetSource>
+void FillPath(Dc& dc, const Build& build, COLORREF mixColor, SetSource&& setSource) {
   if (dc.st.rop2 != R2_COPYPEN) {
-    PaintWithRop2(dc, build, false, 1, color);
+    PaintWithRop2(dc, build, false, 1, mixColor);
     return;
   }
   Canvas c(dc);
@@ -22,23 +25,21 @@ void FillColor(Dc& dc, const Build& build, COLORREF color) {
   cairo_set_fill_rule(c.cr(), dc.st.polyFill == WINDING ? CAIRO_FILL_RULE_WINDING
                                                         : CAIRO_FILL_RULE_EVEN_ODD);
   build(c.cr());
-  SetColor(c.cr(), color);
-  cairo_fill(c.cr());
+  if (setSource(c.cr())) cairo_fill(c.cr());
+}
+
+// Fills a path in a colour.
+void FillColor(Dc& dc, const Build& build, COLORREF color) {
+  FillPath(dc, build, color, [&](cairo_t* cr) {
+    SetColor(cr, color);
+    return true;
+  });
 }
 
 // Fills a path with a brush (nothing for a null brush).
 void FillBrush(Dc& dc, const Build& build, const Brush* brush) {
   if (!brush || brush->style == BS_NULL) return;
-  if (dc.st.rop2 != R2_COPYPEN) {
-    PaintWithRop2(dc, build, false, 1, BrushColor(dc, *brush));
-    return;
-  }
-  Canvas c(dc);
-  if (!c) return;
-  cairo_set_fill_rule(c.cr(), dc.st.polyFill == WINDING ? CAIRO_FILL_RULE_WINDING
-                                                        : CAIRO_FILL_RULE_EVEN_ODD);
-  build(c.cr());
-  if (SetBrushSource(c.cr(), dc, *brush)) cairo_fill(c.cr());
+  FillPath(dc, build, BrushColor(dc, *brush), [&](cairo_t* cr) { return SetBrushSource(cr, dc, *brush); });
 }
 
 void AddPixel(cairo_t* cr, int x, int y) { cairo_rectangle(cr, x, y, 1, 1); }
