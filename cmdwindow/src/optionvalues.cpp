@@ -23,8 +23,8 @@ DrawOptionValues ShownValues(const OptionRecord& r) {
   v.specification = r.specification;
   v.english = r.english;
   v.stateChoice = r.nextState;
-  v.drawAngle = ToDegrees(r.drawAngle);
-  v.increment = ToDegrees(r.increment);
+  v.drawAngle = RadiansToDegrees(r.drawAngle);
+  v.increment = RadiansToDegrees(r.increment);
   return v;
 }
 
@@ -41,8 +41,8 @@ bool StoreShownValues(const DrawOptionValues& v, OptionRecord& r) {
   r.specification = v.specification;
   r.english = v.english;
   r.nextState = v.stateChoice;
-  r.drawAngle = ToRadians(v.drawAngle);
-  r.increment = ToRadians(v.increment);
+  r.drawAngle = DegreesToRadians(v.drawAngle);
+  r.increment = DegreesToRadians(v.increment);
   return true;
 }
 

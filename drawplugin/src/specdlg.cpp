@@ -14,6 +14,7 @@
 #include "drawplugin/specdlg_text.h"
 #include "engine/drawsettings.h"
 #include "engine/viewstate.h"
+#include "settings/angles.h"
 #include "settings/folders.h"
 #include "settings/options.h"
 #include "win/codepage.h"
@@ -25,8 +26,6 @@ using namespace specdlg;
 bool SpecDialogFirstPaint = true;
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // Strings of the dialog itself.
 constexpr int kStrState = 1, kStrSpecification = 3, kStrDrawOption = 4, kStrOption = 5, kStrAngle = 6;
@@ -47,7 +46,7 @@ OptionSet LoadedOptionSet() {
 std::wstring AngleText(double radians) {
   wchar_t text[64] = {};
   if (acdbAngToS(radians, -1, 10, text) == RTNORM) return text;
-  return cad::Format(L"%g", radians * 180.0 / kPi);
+  return cad::Format(L"%g", RadiansToDegrees(radians));
 }
 
 }  // namespace
@@ -91,7 +90,7 @@ CPdvSpecDlg::CPdvSpecDlg(CPdvDrawEx* d, CWnd* parent) : CDialog(kDialog, parent)
   ReadOptions(set.options);
   set.options.CopyTo(DrawOptions);
   angleOn = DrawOptions.drawAngleOn;
-  angleDegrees = DrawOptions.drawAngle * 180.0 / kPi;
+  angleDegrees = RadiansToDegrees(DrawOptions.drawAngle);
   fileAngleOn_ = DrawOptions.drawAngleOn;
   fileAngle_ = DrawOptions.drawAngle;
   english = DrawOptions.english;
@@ -178,7 +177,7 @@ void CPdvSpecDlg::SaveChoice() {
   // A list without a selection (or one past the table) has no size.
   if (listIndex < 0 || listIndex >= dia.GetSize()) listIndex = -1;
   DrawOptions.drawAngleOn = angleOn;
-  DrawOptions.drawAngle = angleDegrees / 180.0 * kPi;
+  DrawOptions.drawAngle = DegreesToRadians(angleDegrees);
   if (!drawer) return;
   SpecSelection& s = drawer->selection;
   s.view = viewIndex;
@@ -508,7 +507,7 @@ void CPdvSpecDlg::OnAngleEdit() {
   if (std::fabs(degrees - angleDegrees) < 1e-9) return;
   angleDegrees = degrees;
   RedrawSlide();
-  DrawOptions.drawAngle = angleDegrees / 180.0 * kPi;
+  DrawOptions.drawAngle = DegreesToRadians(angleDegrees);
   StoreAngleOptions();
 }
 
@@ -521,7 +520,7 @@ void CPdvSpecDlg::OnPickAngle() {
   if (acedGetAngle(nullptr, L"\nAngle :", &angle) == RTNORM) {
     angle -= GetViewStateAngle(viewIndex);
     SetDlgItemText(kAngleEdit, AngleText(angle).c_str());
-    angleDegrees = angle * 180.0 / kPi;
+    angleDegrees = RadiansToDegrees(angle);
     DrawOptions.drawAngle = angle;
     StoreAngleOptions();
     RedrawSlide();
@@ -540,7 +539,7 @@ void CPdvSpecDlg::OnOptions() {
   set.options.CopyTo(DrawOptions);
   fileAngleOn_ = DrawOptions.drawAngleOn;
   fileAngle_ = DrawOptions.drawAngle;
-  angleDegrees = DrawOptions.drawAngle * 180.0 / kPi;
+  angleDegrees = RadiansToDegrees(DrawOptions.drawAngle);
   angleOn = DrawOptions.drawAngleOn;
   CheckDlgButton(kAngleCheck, angleOn ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemText(kAngleEdit, AngleText(DrawOptions.drawAngle).c_str());
@@ -570,7 +569,7 @@ void CPdvSpecDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
   // no number keeps the last angle (the box is checked on OK).
   const int selected = viewCombo.GetSafeHwnd() ? viewCombo.GetCurSel() : -1;
   viewIndex = selected < 0 ? 0 : selected;
-  const double angle = angleOn ? angleDegrees / 180.0 * kPi : 0.0;
+  const double angle = angleOn ? DegreesToRadians(angleDegrees) : 0.0;
   const std::wstring library = std::wstring(InstallFolder) + slideLibrary;
   const std::wstring name = drawer->QuerySlideName(this);
   DrawSlideButton(id, item, library.c_str(), name.c_str(), angle);

@@ -8,13 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "settings/angles.h"
 #include "settings/folders.h"
 #include "settings/options.h"
 #include "win/path.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 struct Field {
   const char* name;
@@ -69,7 +68,7 @@ int main(int argc, char** argv) {
     if (field->flag)
       options.*(field->flag) = value != 0.0 ? 1 : 0;
     else
-      options.*(field->angle) = value * kPi / 180.0;
+      options.*(field->angle) = DegreesToRadians(value);
   }
   if (argc > 2 && !WriteOptions(options)) {
     std::fprintf(stderr, "qwoptions: cannot write %s\n", win::MapPath(OptionFilePath()).c_str());
@@ -79,7 +78,7 @@ int main(int argc, char** argv) {
     if (f.flag)
       std::printf("%s=%d\n", f.name, options.*(f.flag));
     else
-      std::printf("%s=%g\n", f.name, options.*(f.angle) * 180.0 / kPi);
+      std::printf("%s=%g\n", f.name, RadiansToDegrees(options.*(f.angle)));
   }
   return 0;
 }

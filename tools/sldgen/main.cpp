@@ -32,6 +32,7 @@
 #include "drawplugin/frame.h"
 #include "engine/drawsettings.h"
 #include "engine/viewstate.h"
+#include "settings/angles.h"
 #include "settings/folders.h"
 #include "slidewriter.h"
 #include "win/codepage.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int kHigh = 479;  // slides of 480 x 480 pixels
 
 enum class Pattern { kSolid, kDashed, kDashDot };

@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "settings/angles.h"
 #include "settings/options.h"
 
 // --- draw options -------------------------------------------------------------------
-constexpr double kPi = 3.141592653589793;
-inline double ToDegrees(double radians) { return radians * 180.0 / kPi; }
-inline double ToRadians(double degrees) { return degrees / 180.0 * kPi; }
-
 struct DrawOptionValues {
   int centerLine = 0, multDraw = 0, modelDisp = 0, polylineDraw = 0, group = 0;
   int drawAngleOn = 0, incrementOn = 0, coordinates = 0, specification = 0, english = 0;

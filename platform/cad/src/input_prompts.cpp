@@ -16,8 +16,6 @@
 namespace cad::app {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 struct PromptState {
   int flags = 0;
   std::vector<std::wstring> keywords;
@@ -292,7 +290,7 @@ bool ParsePoint(std::wstring_view text, const double* base, double* out) {
   if (lt != std::wstring::npos) {
     double dist, ang;
     if (!ParseReal(t.substr(0, lt), &dist) || !ParseReal(t.substr(lt + 1), &ang)) return false;
-    double a = ang * kPi / 180.0;
+    double a = ang * M_PI / 180.0;
     p[0] = origin[0] + dist * std::cos(a);
     p[1] = origin[1] + dist * std::sin(a);
     p[2] = origin[2];
@@ -450,8 +448,8 @@ int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result) {
           return rc;
         }
         if (ParseReal(a.text, &deg)) {
-          *result = std::fmod(deg, 360.0) * kPi / 180.0;
-          if (*result < 0) *result += 2 * kPi;
+          *result = std::fmod(deg, 360.0) * M_PI / 180.0;
+          if (*result < 0) *result += 2 * M_PI;
           return RTNORM;
         }
         if (ParsePoint(a.text, haveFirst ? first : PS().lastPoint, pt)) {
