@@ -290,24 +290,6 @@ void DrawShapes(LuaDrawEx& draw, const std::vector<Shape>& shapes, LuaPoint base
   }
 }
 
-bool InsideFolder(const std::string& name) {
-  if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos) return false;
-  int depth = 0;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t stop = name.find_first_of("\\/", start);
-    if (stop == std::string::npos) stop = name.size();
-    const std::string part = name.substr(start, stop - start);
-    if (part == "..") {
-      if (--depth < 0) return false;
-    } else if (!part.empty() && part != ".") {
-      ++depth;
-    }
-    start = stop + 1;
-  }
-  return depth > 0;
-}
-
 }  // namespace drawdata
 
 namespace {
@@ -386,7 +368,9 @@ ParsedFile* ReadDrawDataFile(const char* file) {
   Named& named = found->second;
   if (!named.parsed || named.folder != InstallFolderA) {
     named.folder = InstallFolderA;
-    named.inside = drawdata::InsideFolder(name);
+    bool converted = false;
+    const std::wstring wide = win::Cp949ToWide(name, &converted);
+    named.inside = converted && IsNameInsideFolder(wide);
     named.full = named.folder + name;
     named.parsed = &ParsedFiles()[named.full];
   }

@@ -40,14 +40,14 @@ bool ItemFromJson(const Json::Value& v, tagLIST_ITEM_DATA& item) {
   // The item's cmd names its commands and is typed into the host; its module
   // is loaded from the install folder, so a name that leads out of it is not
   // accepted.
-  return IsCommandName(item.cmd, 1, kMaxItemCommand) && IsNameInsideFolder(item.arx);
+  return IsCommandName(item.cmd, 1, kMaxItemCommand) && IsAbsentOrInsideFolder(item.arx);
 }
 
 // The header's cmd prefixes the built-in items' cmds ("OPTL" the longest
 // suffix); the menu file and the icon strip lie in the install folder.
 bool IsUsableHeader(const tagLIST_MAIN_DATA& main) {
-  return IsCommandName(main.cmd, 0, kMaxItemCommand - 4) && IsNameInsideFolder(main.menu) &&
-         IsNameInsideFolder(main.image);
+  return IsCommandName(main.cmd, 0, kMaxItemCommand - 4) && IsAbsentOrInsideFolder(main.menu) &&
+         IsAbsentOrInsideFolder(main.image);
 }
 
 // A parsed file whose root can hold keys: an object, or `null`, which holds
@@ -64,20 +64,6 @@ bool IsCommandName(const std::wstring& name, std::size_t minLength, std::size_t 
     bool ok = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_' ||
               c == L'-';
     if (!ok) return false;
-  }
-  return true;
-}
-
-bool IsNameInsideFolder(const std::wstring& name) {
-  if (name.empty()) return true;
-  if (name[0] == L'\\' || name[0] == L'/') return false;
-  if (name.find(L':') != std::wstring::npos) return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find_first_of(L"\\/", start);
-    if (end == std::wstring::npos) end = name.size();
-    if (name.compare(start, end - start, L"..") == 0) return false;
-    start = end + 1;
   }
   return true;
 }
@@ -104,7 +90,7 @@ bool ParsePointerFile(const std::string& text, std::wstring& commandFileName) {
   std::wstring name;
   const Json::Value& v = JsonMember(root, "commands");
   if (!v.isNull() && !JsonWide(v, name)) return false;
-  if (!IsNameInsideFolder(name)) return false;
+  if (!IsAbsentOrInsideFolder(name)) return false;
   commandFileName = name;
   return true;
 }

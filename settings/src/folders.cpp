@@ -58,6 +58,24 @@ void Store(const FolderSet& set) {
 
 }  // namespace
 
+bool IsNameInsideFolder(std::wstring_view name) {
+  if (name.empty() || name[0] == L'\\' || name[0] == L'/' || name.find(L':') != std::wstring_view::npos) return false;
+  int depth = 0;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t stop = name.find_first_of(L"\\/", start);
+    if (stop == std::wstring_view::npos) stop = name.size();
+    const std::wstring_view part = name.substr(start, stop - start);
+    if (part == L"..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != L".") {
+      ++depth;
+    }
+    start = stop + 1;
+  }
+  return depth > 0;
+}
+
 void SetFixedInstallFolder(const wchar_t* folder) {
   gFixedInstallFolder = folder ? folder : kCommandWindowFixedInstallFolder;
 }

@@ -11,12 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   std::wstring name;
-  if (ParsePointerFile(text, name) && !IsNameInsideFolder(name)) std::abort();
+  if (ParsePointerFile(text, name) && !IsAbsentOrInsideFolder(name)) std::abort();
   tagLIST_MAIN_DATA main;
   std::vector<tagLIST_ITEM_DATA> items;
   if (ParseCommandFile(text, main, &items)) {
     for (const auto& item : items) {
-      if (!IsNameInsideFolder(item.arx)) std::abort();
+      if (!IsAbsentOrInsideFolder(item.arx)) std::abort();
     }
     AppendBuiltInItems(main, items);
   }

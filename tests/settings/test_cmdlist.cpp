@@ -240,19 +240,4 @@ TEST(CommandFileText, CommandNamesAndFileNames) {
   }
 }
 
-TEST(CommandFileText, NamesInsideTheFolder) {
-  struct Case {
-    const wchar_t* name;
-    bool inside;
-  } cases[] = {
-      {L"", true},          {L"pdv.json", true},     {L"sub\\pdv.json", true},
-      {L"a..b.json", true}, {L"..", false},          {L"..\\x", false},
-      {L"a/../x", false},   {L"C:x", false},         {L"x.json:stream", false},
-      {L"\\x", false},      {L"/x", false},          {L"a\\..", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IsNameInsideFolder(c.name), c.inside) << win::WideToUtf8(c.name);
-  }
-}
-
 }  // namespace

@@ -17,6 +17,34 @@ struct FolderCase {
   std::wstring install, data, slide, spec;
 };
 
+// Which names given in the product's files (command files, draw-data names
+// from scripts) name a file inside the folder they are written behind.
+struct InsideCase {
+  const char* name;
+  const wchar_t* fileName;
+  bool inside;
+};
+
+class NameInsideFolder : public ::testing::TestWithParam<InsideCase> {};
+
+TEST_P(NameInsideFolder, Answers) { EXPECT_EQ(IsNameInsideFolder(GetParam().fileName), GetParam().inside); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameInsideFolder,
+    ::testing::Values(InsideCase{"Plain", L"pdv.json", true}, InsideCase{"InSubFolder", L"sub\\pdv.json", true},
+                      InsideCase{"ForwardSlash", L"sub/pdv.json", true},
+                      InsideCase{"DotsInsideAName", L"a..b.json", true},
+                      InsideCase{"DotComponent", L".\\pdv.json", true},
+                      InsideCase{"ClimbsBackIn", L"sub\\..\\x.json", true},
+                      InsideCase{"ClimbsBackInWithSlash", L"a/../x", true}, InsideCase{"Empty", L"", false},
+                      InsideCase{"TheFolderItself", L".", false}, InsideCase{"Parent", L"..", false},
+                      InsideCase{"ParentFile", L"..\\x", false},
+                      InsideCase{"ClimbsOutAfterASubFolder", L"sub\\..\\..\\x.json", false},
+                      InsideCase{"BackToTheFolder", L"a\\..", false}, InsideCase{"DriveRelative", L"C:x", false},
+                      InsideCase{"Stream", L"x.json:stream", false}, InsideCase{"Rooted", L"\\x", false},
+                      InsideCase{"RootedWithSlash", L"/x", false}),
+    [](const ::testing::TestParamInfo<InsideCase>& i) { return i.param.name; });
+
 TEST(Folders, ResolvedFromModuleName) {
   const std::wstring longDir = L"C:\\" + std::wstring(248, L'a') + L"\\";  // 252 characters
   const FolderCase cases[] = {

@@ -57,8 +57,4 @@ void DrawShapes(LuaDrawEx& draw, const std::vector<Shape>& shapes, LuaPoint base
 // once; the next command calls this to look at every file again.
 void CheckFilesAgain();
 
-// The install-folder relative file name as a path inside the folder, or
-// false when the name is absolute or climbs out of it.
-bool InsideFolder(const std::string& name);
-
 }  // namespace drawdata

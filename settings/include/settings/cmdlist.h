@@ -8,6 +8,8 @@
 
 #include <json/json.h>
 
+#include "settings/folders.h"
+
 // The header. title[0] is the Korean title (key "title"), title[1] the
 // English one (key "etitle"); the `english` option indexes the pair.
 struct tagLIST_MAIN_DATA {
@@ -68,8 +70,8 @@ void LoadCommandFile(const std::wstring& name, tagLIST_MAIN_DATA& main,
 // Text-level parts of the readers (no files, no message boxes). Each answers
 // false where the readers show "Failed to parse configuration\n".
 // The command file name of a pointer file; empty when it has no "commands".
-// A name that would leave the install folder (rooted, with a drive or
-// stream colon, or with a ".." component) is refused.
+// A name that is not inside the install folder (IsNameInsideFolder) is
+// refused.
 bool ParsePointerFile(const std::string& text, std::wstring& commandFileName);
 // The header and, when `items` is given, the listed items of a command file
 // (without the built-in items). All or nothing: on false nothing is changed.
@@ -86,5 +88,6 @@ inline constexpr std::size_t kMaxItemCommand = 253;
 // True when the text has minLength to maxLength characters, each an ASCII
 // letter, a digit, '_' or '-'.
 bool IsCommandName(const std::wstring& name, std::size_t minLength, std::size_t maxLength);
-// True when a relative file name stays inside the folder it is written behind.
-bool IsNameInsideFolder(const std::wstring& name);
+// True when a file name is empty (none given) or names a file inside the
+// install folder (IsNameInsideFolder).
+inline bool IsAbsentOrInsideFolder(const std::wstring& name) { return name.empty() || IsNameInsideFolder(name); }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "win/types.h"
 
@@ -34,6 +35,12 @@ void ResolveFolders();
 // folder, or a folder too long for the buffers in either form, gives the
 // fixed folders.
 void ResolveFoldersFrom(const wchar_t* moduleFileName);
+
+// True when a file name written behind a folder names something below that
+// folder: not empty, not rooted, without a drive or stream colon, and never
+// climbing above the folder on the way ("sub\..\x.json" stays inside;
+// "..\x.json", "sub\..\..\x.json", "." and "sub\.." do not).
+bool IsNameInsideFolder(std::wstring_view name);
 
 // System code page (949) to wide, and wide to code page 949. The two-argument
 // forms write the converted text without a terminator; the caller zeroes
