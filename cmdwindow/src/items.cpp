@@ -13,6 +13,7 @@
 #include "settings/cmdwindow_msgs.h"
 #include "settings/folders.h"
 #include "settings/options.h"
+#include "settings/weblink.h"
 #include "win/shell.h"
 #include "win/gdi.h"
 #include "win/sinks.h"
@@ -45,10 +46,6 @@ bool IsModuleLoaded(const std::wstring& name) {
   return loaded;
 }
 
-bool StartsWithNoCase(const std::wstring& text, std::wstring_view prefix) {
-  return text.size() >= prefix.size() && win::EqualNoCase(std::wstring_view(text).substr(0, prefix.size()), prefix);
-}
-
 }  // namespace
 
 bool EnsureItemModule(const std::wstring& arx, std::wstring* upper) {
@@ -70,15 +67,6 @@ bool EnsureItemModule(const std::wstring& arx, std::wstring* upper) {
     return false;
   }
   return true;
-}
-
-bool IsWebAddress(const std::wstring& url) {
-  std::size_t start = StartsWithNoCase(url, L"http://") ? 7 : StartsWithNoCase(url, L"https://") ? 8 : 0;
-  if (start == 0 || url.size() <= start) return false;
-  for (wchar_t c : url)
-    if (c <= L' ' || c == 0x7F) return false;
-  const wchar_t first = url[start];
-  return first != L'/' && first != L'?' && first != L'#' && first != L':' && first != L'@';
 }
 
 const std::wstring& CPardvnMainDlg::ItemTitle(const tagLIST_ITEM_DATA& item) const {
@@ -155,7 +143,7 @@ void CPardvnMainDlg::RunBuiltinItem(const std::wstring& cmd) {
   } else if (cmd == header.cmd + L"OPTL") {
     OnShowOptions(0, kShowLayerOptions);
   } else if (cmd == header.cmd + L"WEB" && !header.url.empty()) {
-    if (IsWebAddress(header.url))
+    if (IsOpenableLink(header.url))
       ShellExecuteW(nullptr, L"open", header.url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     else
       acutPrintf(L"\nThe web address %s is no http or https address; it is not opened.\n", header.url.c_str());

@@ -8,6 +8,7 @@
 #include "cad/ads.h"
 #include "drawplugin/tickermarkup.h"
 #include "engine/drawsettings.h"
+#include "settings/weblink.h"
 #include "win/controls.h"
 #include "win/module.h"
 #include "win/resources.h"

@@ -158,19 +158,3 @@ std::wstring StripTags(const std::wstring& markup) {
   for (const TickerSegment& segment : ParseTickerMarkup(markup).segments) plain += segment.text;
   return plain;
 }
-
-bool IsOpenableLink(const std::wstring& link) {
-  for (wchar_t c : link) {
-    if (IsControlCharacter(c)) return false;
-  }
-  std::size_t hostStart = 0;
-  if (StartsIgnoringCase(link, L"http://")) {
-    hostStart = 7;
-  } else if (StartsIgnoringCase(link, L"https://")) {
-    hostStart = 8;
-  } else {
-    return false;
-  }
-  return hostStart < link.size() && link[hostStart] != L'/' && link[hostStart] != L'?' &&
-         link[hostStart] != L'#';
-}

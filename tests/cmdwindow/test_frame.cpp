@@ -155,10 +155,4 @@ TEST_F(Frame, WebItemOpensOnlyWebAddresses) {
   }
 }
 
-TEST(WebAddress, Forms) {
-  EXPECT_TRUE(IsWebAddress(L"https://a.example"));
-  EXPECT_FALSE(IsWebAddress(L"https:///a"));
-  EXPECT_FALSE(IsWebAddress(L"mailto:a@b"));
-}
-
 }  // namespace

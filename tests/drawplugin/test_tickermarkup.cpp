@@ -116,31 +116,4 @@ TEST(TickerMarkup, ColourNames) {
   }
 }
 
-TEST(TickerMarkup, OnlyAbsoluteWebAddressesOpen) {
-  const struct {
-    std::wstring link;
-    bool opens;
-  } cases[] = {
-      {L"http://example.com", true},
-      {L"HTTPS://example.com/path?q=1&r=2", true},
-      {L"https://부품.kr/", true},
-      {L"https://", false},
-      {L"http:///etc/passwd", false},
-      {L"http:example.com", false},
-      {L"file:///etc/passwd", false},
-      {L"javascript:alert(1)", false},
-      {L"calc.exe", false},
-      {L"\\\\server\\share", false},
-      {L"ftp://example.com", false},
-      {L" http://example.com", false},
-      {L"http://example.com/\nrm -rf", false},
-      {L"http://example.com/\x7f", false},
-      {L"http://example.com/\x85", false},
-      {L"", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IsOpenableLink(c.link), c.opens) << testing::PrintToString(c.link);
-  }
-}
-
 }  // namespace

@@ -119,5 +119,3 @@ class CPardvnMainDlg : public CDialog {
 // upper-cased name when it is not loaded. On failure prints the message and
 // answers false; *upper receives the upper-cased module name.
 bool EnsureItemModule(const std::wstring& arx, std::wstring* upper);
-// True for an absolute http or https address with a host.
-bool IsWebAddress(const std::wstring& url);

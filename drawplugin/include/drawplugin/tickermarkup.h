@@ -44,6 +44,3 @@ std::wstring StripTags(const std::wstring& markup);
 TickerColour ColourFromName(const std::wstring& name);
 // C0 and C1 control characters and DEL.
 inline bool IsControlCharacter(wchar_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-// True for an absolute http or https address (a host after "//") without
-// control characters: the only links the ticker hands to the shell.
-bool IsOpenableLink(const std::wstring& link);
