@@ -120,15 +120,20 @@ bool IsPointRole(const std::string& type, const std::string& role) {
   return role == "point";  // hatch, polyline, spline
 }
 
-// Points that a shape must have, and its message when it has fewer.
+// What a shape must have: entries in "data" (a circle its centre and
+// radius, an ellipse its two points and three values, an arc its three
+// points and radius) and, among them, the points it is drawn through; its
+// message when it has fewer of either.
 struct Minimum {
   const char* type;
+  std::size_t entries;
   int points;
   const wchar_t* message;
 };
 constexpr Minimum kMinimums[] = {
-    {"circle", 1, L"\ncircle dataError"}, {"ellipse", 2, L"\nEllipse dataError"}, {"line", 2, L"\nline dataError"},
-    {"cenline", 2, L"\ncenline dataError"}, {"arc", 3, L"\nArc dataError"},
+    {"circle", 2, 1, L"\ncircle dataError"}, {"ellipse", 5, 2, L"\nEllipse dataError"},
+    {"line", 2, 2, L"\nline dataError"},     {"cenline", 2, 2, L"\ncenline dataError"},
+    {"arc", 4, 3, L"\nArc dataError"},
 };
 
 bool KnownType(const std::string& t) {
@@ -160,7 +165,7 @@ bool DrawShape(LuaDrawEx& d, const Shape& s, const LuaPoint& base, int& layer) {
   for (const Entry& e : s.data)
     if (IsPointRole(s.type, e.role)) ++points;
   for (const Minimum& m : kMinimums) {
-    if (s.type == m.type && points < m.points) {
+    if (s.type == m.type && (s.data.size() < m.entries || points < m.points)) {
       acutPrintf(L"%s", m.message);
       return false;
     }
@@ -437,22 +442,23 @@ int LuaDrawEx::LoadDrawData(const char* key, const char* file, Json::Value& out)
 
 int LuaDrawEx::drawData(const char* file, LuaPoint base, const char* key, int kind) {
   ParsedFile* f = ReadDrawDataFile(file);
-  if (!f) {
+  const ParsedFile::Figure* figure = nullptr;
+  if (f) {
+    const std::string name = key ? key : "";
+    auto found = f->figures.find(name);
+    if (found == f->figures.end()) {
+      ParsedFile::Figure read;
+      read.ok = drawdata::ReadShapes(JsonMember(f->root, name.c_str()), read.shapes, read.why);
+      found = f->figures.emplace(name, std::move(read)).first;
+    }
+    figure = &found->second;
+    // What is wrong with the figure goes on a line of its own.
+    if (!figure->ok) acutPrintf(L"\nDrawData Error: %S [%S]", file ? file : "", figure->why.c_str());
+  }
+  if (!figure || !figure->ok) {
     acutPrintf(L"\nDrawData Error");
     return 0;
   }
-  const std::string name = key ? key : "";
-  auto found = f->figures.find(name);
-  if (found == f->figures.end()) {
-    ParsedFile::Figure figure;
-    figure.ok = drawdata::ReadShapes(JsonMember(f->root, name.c_str()), figure.shapes, figure.why);
-    found = f->figures.emplace(name, std::move(figure)).first;
-  }
-  const ParsedFile::Figure& figure = found->second;
-  if (!figure.ok) {
-    acutPrintf(L"\nDrawData Error: %S [%S]", file ? file : "", figure.why.c_str());
-    return 0;
-  }
-  drawdata::DrawShapes(*this, figure.shapes, base, kind);
+  drawdata::DrawShapes(*this, figure->shapes, base, kind);
   return 1;
 }

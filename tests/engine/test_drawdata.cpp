@@ -89,16 +89,12 @@ TEST_F(DrawData, FiguresDrawnShapeByShape) {
            R"(]},{"type":"circle","data":[{"type":"radius","radius":4},{"type":"layer","layer":1}]},)" +
            R"({"type":"line","data":[)" + Pt("start", 0, 0) + "," + Pt("end", 1, 0) + "]}]",
        0, 0, -1, L"\ncircle dataError", {{L"LINE", {}}}},
-      {"each too-short type has its message",
-       R"([{"type":"arc","data":[)" + Pt("start", 0, 0) + "," + Pt("end", 1, 0) +
-           R"(,{"type":"radius","radius":4},{"type":"layer","layer":1}]}])",
-       0, 0, -1, L"\nArc dataError", {}},
       {"an unknown type is skipped",
        R"([{"type":"Line"},{"type":"line","data":[)" + Pt("start", 0, 0) + "," + Pt("point", 2, 0) + "]}]", 0, 0,
        -1, L"\n Unknown Type", {{L"LINE", {G(11, Vec{2, 0, 0})}}}},
       {"the first point of an ellipse is its centre, placed; the second raw",
        R"([{"type":"ellipse","data":[)" + Pt("major", 20, 0) + "," + Pt("center", 3, 0) +
-           R"(,{"type":"radius","radius":0.5},{"type":"e_ang","e_ang":6.283185307179586}]}])",
+           R"(,{"type":"radius","radius":0.5},{"type":"s_ang","s_ang":0},{"type":"e_ang","e_ang":6.283185307179586}]}])",
        1, 2, 2, L"", {{L"ELLIPSE", {G(8, L"HIDDEN"), G(10, Vec{21, 2, 0}), G(11, Vec{3, 0, 0}), G(40, 0.5)}}}},
       {"a vertical centre line; a bad flag skips its shape",
        R"([{"type":"cenline","flag":1,"data":[)" + Pt("point", 0, 20) + "," + Pt("point", 0, 30) +
@@ -158,6 +154,58 @@ TEST_F(DrawData, FiguresDrawnShapeByShape) {
   EXPECT_TRUE(win::MessageBoxes().empty());
 }
 
+// A circle, ellipse, line, centre line or arc with fewer entries than its
+// type needs, or with fewer points among them, prints its type's text and
+// ends the walk: the line listed after it is not drawn, and the result is
+// still 1.
+TEST_F(DrawData, ShortShapesPrintTheirTypesTextAndStopTheWalk) {
+  const std::string radius = R"({"type":"radius","radius":4})";
+  const std::string layer = R"({"type":"layer","layer":1})";
+  const std::string angles = R"({"type":"s_ang","s_ang":0},{"type":"e_ang","e_ang":1})";
+  struct Case {
+    const char* name;
+    std::string shape;
+    const wchar_t* printed;
+  };
+  const Case cases[] = {
+      {"a circle of its centre alone", R"({"type":"circle","data":[)" + Pt("center", 0, 0) + "]}",
+       L"\ncircle dataError"},
+      {"a circle of a radius and a layer", R"({"type":"circle","data":[)" + radius + "," + layer + "]}",
+       L"\ncircle dataError"},
+      {"an ellipse of its points without an end angle",
+       R"({"type":"ellipse","data":[)" + Pt("center", 0, 0) + "," + Pt("major", 5, 0) + "," + radius +
+           R"(,{"type":"s_ang","s_ang":0}]})",
+       L"\nEllipse dataError"},
+      {"an ellipse of one point and four values",
+       R"({"type":"ellipse","data":[)" + Pt("center", 0, 0) + "," + radius + "," + angles + "," + layer + "]}",
+       L"\nEllipse dataError"},
+      {"a line of one point", R"({"type":"line","data":[)" + Pt("start", 0, 0) + "]}", L"\nline dataError"},
+      {"a line of one point and a layer", R"({"type":"line","data":[)" + Pt("start", 0, 0) + "," + layer + "]}",
+       L"\nline dataError"},
+      {"a centre line of one point", R"({"type":"cenline","data":[)" + Pt("point", 0, 0) + "]}",
+       L"\ncenline dataError"},
+      {"a centre line of one point and a layer",
+       R"({"type":"cenline","data":[)" + Pt("point", 0, 0) + "," + layer + "]}", L"\ncenline dataError"},
+      {"an arc of its points without a radius",
+       R"({"type":"arc","data":[)" + Pt("start", 10, 0) + "," + Pt("end", 0, 10) + "," + Pt("center", 0, 0) + "]}",
+       L"\nArc dataError"},
+      {"an arc of two points, a radius and a layer",
+       R"({"type":"arc","data":[)" + Pt("start", 0, 0) + "," + Pt("end", 1, 0) + "," + radius + "," + layer + "]}",
+       L"\nArc dataError"},
+  };
+  const std::string after = R"({"type":"line","data":[)" + Pt("start", 0, 0) + "," + Pt("end", 1, 0) + "]}";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("F.JSON", R"({"k": [)" + c.shape + "," + after + "]}");
+    LuaDrawEx d = InWorld();
+    win::CommandLineClear();
+    EntityLog log;
+    EXPECT_EQ(d.drawData("F.JSON", LuaPoint(), "k", -1), 1);
+    EXPECT_EQ(win::CommandLineText(), c.printed);
+    EXPECT_TRUE(log.Since().empty());
+  }
+}
+
 // Files that cannot be drawn: the result is 0, the reason is said, and
 // nothing is drawn, not even the good shapes before a bad value.
 TEST_F(DrawData, FilesThatCannotBeDrawn) {
@@ -175,29 +223,29 @@ TEST_F(DrawData, FilesThatCannotBeDrawn) {
       {"root no object", "F.JSON", "[1, 2]", nullptr,
        L"\nDrawData Error: the root of \"F.JSON\" is not an object\nDrawData Error"},
       {"figure is an object", "F.JSON", R"({"k": {"a": 1}})", nullptr,
-       L"\nDrawData Error: F.JSON [the figure is not a list]"},
+       L"\nDrawData Error: F.JSON [the figure is not a list]\nDrawData Error"},
       {"shape is a number", "F.JSON", "{\"k\": [" + good + ", 7]}", nullptr,
-       L"\nDrawData Error: F.JSON [shape 2 is not an object]"},
+       L"\nDrawData Error: F.JSON [shape 2 is not an object]\nDrawData Error"},
       {"data is a number", "F.JSON", R"({"k": [{"type":"line","data":5}]})", nullptr,
-       L"\nDrawData Error: F.JSON [shape 1: \"data\" is not a list]"},
+       L"\nDrawData Error: F.JSON [shape 1: \"data\" is not a list]\nDrawData Error"},
       {"entry is a text", "F.JSON", R"({"k": [{"type":"line","data":["start"]}]})", nullptr,
-       L"\nDrawData Error: F.JSON [shape 1 entry 1 is not an object]"},
+       L"\nDrawData Error: F.JSON [shape 1 entry 1 is not an object]\nDrawData Error"},
       {"pos is a list", "F.JSON", R"({"k": [{"type":"line","data":[{"type":"start","pos":[1,2]}]}]})", nullptr,
-       L"\nDrawData Error: F.JSON [shape 1 entry 1: \"pos\" is not an object]"},
+       L"\nDrawData Error: F.JSON [shape 1 entry 1: \"pos\" is not an object]\nDrawData Error"},
       {"coordinate is a text", "F.JSON", R"({"k": [{"type":"line","data":[{"type":"start","pos":{"x":"1"}}]}]})",
-       nullptr, L"\nDrawData Error: F.JSON [shape 1 entry 1 \"pos\": \"x\" is not a number]"},
+       nullptr, L"\nDrawData Error: F.JSON [shape 1 entry 1 \"pos\": \"x\" is not a number]\nDrawData Error"},
       {"radius is a text", "F.JSON", R"({"k": [{"type":"circle","data":[{"type":"radius","radius":"4"}]}]})",
-       nullptr, L"\nDrawData Error: F.JSON [shape 1 entry 1: \"radius\" is not a number]"},
+       nullptr, L"\nDrawData Error: F.JSON [shape 1 entry 1: \"radius\" is not a number]\nDrawData Error"},
       {"pattern is a number", "F.JSON", R"({"k": [{"type":"hatch","data":[{"type":"pattern","pattern":3}]}]})",
-       nullptr, L"\nDrawData Error: F.JSON [shape 1 entry 1: \"pattern\" is not a text]"},
+       nullptr, L"\nDrawData Error: F.JSON [shape 1 entry 1: \"pattern\" is not a text]\nDrawData Error"},
       {"layer past int", "F.JSON", R"({"k": [{"type":"line","data":[{"type":"layer","layer":1e20}]}]})", nullptr,
-       L"\nDrawData Error: F.JSON [shape 1 entry 1: \"layer\" is not an integer]"},
+       L"\nDrawData Error: F.JSON [shape 1 entry 1: \"layer\" is not an integer]\nDrawData Error"},
       {"type is a number", "F.JSON", R"({"k": [{"type":1}]})", nullptr,
-       L"\nDrawData Error: F.JSON [shape 1: \"type\" is not a text]"},
+       L"\nDrawData Error: F.JSON [shape 1: \"type\" is not a text]\nDrawData Error"},
       {"flag is a text", "F.JSON", R"({"k": [{"type":"spline","flag":"1"}]})", nullptr,
-       L"\nDrawData Error: F.JSON [shape 1: \"flag\" is not a number]"},
+       L"\nDrawData Error: F.JSON [shape 1: \"flag\" is not a number]\nDrawData Error"},
       {"ratio is a number", "F.JSON", R"({"k": [{"type":"polyline","data":[{"type":"point","ratio":2}]}]})",
-       nullptr, L"\nDrawData Error: F.JSON [shape 1 entry 1: \"ratio\" is not an object]"},
+       nullptr, L"\nDrawData Error: F.JSON [shape 1 entry 1: \"ratio\" is not an object]\nDrawData Error"},
       {"climbs out of the folder", "..\\F.JSON", "{}", L"draw-data spec file open filed!!",
        L"\nDrawData Error: \"..\\F.JSON\" is not a file inside the install folder\nDrawData Error"},
       {"absolute", "C:\\Pardovane\\2010\\F.JSON", "{}", L"draw-data spec file open filed!!",

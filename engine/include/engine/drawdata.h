@@ -48,8 +48,9 @@ bool ReadShapes(const Json::Value& list, std::vector<Shape>& shapes, std::string
 
 // Draws the shapes about base with `kind` as the starting layer kind. An
 // unknown type prints "\n Unknown Type" and the walk goes on; a circle,
-// ellipse, line, cenline or arc with fewer points than it needs prints its
-// type's data-error message and ends the walk (what was drawn stays); a
+// ellipse, line, cenline or arc with fewer entries, or fewer points among
+// them, than it needs prints its type's data-error message and ends the
+// walk (what was drawn stays); a
 // cenline flag other than 0 or 1 skips that shape. Never throws.
 void DrawShapes(LuaDrawEx& draw, const std::vector<Shape>& shapes, LuaPoint base, int kind);
 
