@@ -206,20 +206,33 @@ end
 -- diameter, set off the part with a leader.
 local BALLOON = 6
 
+-- A point of the part as the drawing primitives place it: mirrored when
+-- mirroring is on, then turned into the current UCS, with the part's
+-- origin at the world origin (the placement moves it with the rest).
+-- Leaders take world points as they are, so theirs are made here.
+local function world(c, x, y)
+  if c.draw:mirror_state() then
+    x = -x
+  end
+  local w = Point(0, 0, 0, 0)
+  w:ucs2wcs(P(x, y))
+  local o = c.draw.ucs_org
+  return Point(w.x - o.x, w.y - o.y, w.z - o.z, 0)
+end
+
 -- The balloon of the placed part in the front view, when the drawing
 -- options ask for balloons (opt_bmfg bit 0; the drawer turns the option off
 -- in the other views): its attributes name the model with its bores, the
 -- English name, the size and the quantity. A leader runs from the outline
--- (its arrow there) to the balloon's rim; leaders take their points as they
--- are, so this one follows the mirror itself. With specification texts on
--- (bit 1) put_text sets the code beside a balloon of its own instead.
+-- (its arrow there) to the balloon's rim. With specification texts on
+-- (bit 1) put_text sets the model code beside a balloon of its own instead.
 function QWC.balloon(c, view)
   local show = val("opt_bmfg", 0)
   if view ~= 0 or show == 0 then
     return
   end
   if math.floor(show / 2) % 2 == 1 then
-    local code = (PdvVal and PdvVal.code) or ""
+    local code = QWC.model_text()
     c.draw:put_text(P(c.L / 2, c.R + 3), 0, code, code, 0, 2.5, 256)
     return
   end
@@ -227,12 +240,10 @@ function QWC.balloon(c, view)
   local tx, ty, dx, dy = 0.7 * c.L, c.R, 0.6, 0.8
   local far = 2 * BALLOON
   local bx, by = tx + far * dx, ty + far * dy
-  local code = string.gsub((PdvVal and PdvVal.code) or "", "%s", "")
-  c.draw:put_bm(P(bx, by), { NAME = QWC.model_text(), ENAME = c.english, SPEC = code, REMARK = "QTY 1" },
+  c.draw:put_bm(P(bx, by), { NAME = QWC.model_text(), ENAME = c.english, SPEC = QWC.size_code(), REMARK = "QTY 1" },
                 BALLOON, BALLOON)
   local rim = BALLOON / 2
-  local sx = c.draw:mirror_state() and -1 or 1
-  c.draw:put_leader(P(sx * tx, ty), P(sx * (bx - rim * dx), by - rim * dy))
+  c.draw:put_leader(world(c, tx, ty), world(c, bx - rim * dx, by - rim * dy))
 end
 
 -- Shaft ends in the front view: each shaft leaves its bore for SHAFT times
@@ -341,15 +352,31 @@ function QWC.draw(view, c, front, ends)
   end
 end
 
+-- The two bores as the model code ends with them, e.g. "-8-10".
+local function bores_suffix()
+  return string.format("-%g-%g", val("insideL", 0), val("insideR", 0))
+end
+
+-- The size the part is placed in, e.g. "HC-25". The code comes as the
+-- size alone until the specification dialog confirms a choice; from then
+-- on it is the model code the dialog showed, which ends with the bores
+-- already: those are taken off.
+function QWC.size_code()
+  local code = string.gsub((PdvVal and PdvVal.code) or "", "%s", "")
+  local bores = bores_suffix()
+  if #code > #bores and string.sub(code, -#bores) == bores then
+    return string.sub(code, 1, -#bores - 1)
+  end
+  return code
+end
+
 -- Model code: the size followed by the two bores, e.g. "HC-25-8-10".
 function QWC.model_text()
-  local code = (PdvVal and PdvVal.code) or ""
-  code = string.gsub(code, "%s", "")
-  local l, r = val("insideL", 0), val("insideR", 0)
+  local code = QWC.size_code()
   if code == "" then
     return ""
   end
-  return string.format("%s-%g-%g", code, l, r)
+  return code .. bores_suffix()
 end
 
 -- Slide of a view inside the slide library: the command and the view.

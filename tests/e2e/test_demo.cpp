@@ -425,6 +425,129 @@ TEST_F(Demo, EveryNewPrimitiveInATurnedUcsPlainAndMirrored) {
   }
 }
 
+// Each part's balloon, read back with ezdxf: where it lies in the UCS given
+// on the command line (origin, x and y axes), how far the end of the
+// part's leader is from the balloon's circle and from its plane, and its
+// NAME and SPEC; and how many balloons and leaders each part's group has.
+const char* const kBalloonReader = R"py(
+import sys, ezdxf
+from ezdxf.math import UCS, Vec3
+v = [float(x) for x in sys.argv[2:11]]
+ucs = UCS(origin=v[0:3], ux=v[3:6], uy=v[6:9])
+doc = ezdxf.readfile(sys.argv[1])
+print("AUDIT", len(doc.audit().errors))
+for name, g in doc.groups:
+    balloons = [e for e in g if e.dxftype() == "INSERT"]
+    leaders = [e for e in g if e.dxftype() == "LEADER"]
+    print("GROUP", len(balloons), len(leaders))
+    for b in balloons:
+        a = {x.dxf.tag: x.dxf.text for x in b.attribs}
+        centre = b.ocs().to_wcs(b.dxf.insert)
+        normal = Vec3(b.dxf.extrusion).normalize()
+        u = ucs.from_wcs(centre)
+        for l in leaders:
+            end = Vec3(l.vertices[-1]) - centre
+            print("BALLOON %.9f %.9f %.9f %.9f %.9f %s %s" % (u.x, u.y, u.z, end.magnitude - 0.5 * b.dxf.xscale,
+                  end.dot(normal), a.get("NAME", "-"), a.get("SPEC", "-")))
+)py";
+
+// All five couplings placed in a moved and turned UCS, also tilted, plain
+// and mirrored, each once directly and once after the specification
+// dialog confirmed its size unchanged: the balloons of both ways carry the
+// same NAME (the size and the bores, once) and SPEC (the size), and each
+// part's leader ends on its balloon's circle.
+TEST_F(Demo, BalloonsAlikeDirectAndThroughSpecAndLeadersEndOnThemInAnyUcs) {
+  WriteOptions({1, 0, 0, 1, 1, 1, 0});  // centre lines, balloons, polylines, groups; one part a command
+  std::ofstream(root_ / "balloons.py") << kBalloonReader;
+  struct Coupling {
+    const char* function;
+    const char* name;  // NAME of the size and bores the command starts with
+    const char* spec;
+  };
+  const Coupling couplings[] = {{"(QIXWYN_QIXWYNH)", "HC-25-8-8", "HC-25"},
+                                {"(QIXWYN_QIXWYNJ)", "JC-30-10-10", "JC-30"},
+                                {"(QIXWYN_QIXWYND)", "DC-34-10-12", "DC-34"},
+                                {"(QIXWYN_QIXWYNO)", "OC-25-8-8", "OC-25"},
+                                {"(QIXWYN_QIXWYNR)", "RC-25-8-8", "RC-25"}};
+  const double c = std::cos(kPi / 6), s = std::sin(kPi / 6), ct = std::cos(kPi / 3), st = std::sin(kPi / 3);
+  struct Ucs {
+    const char* name;
+    const char* commands;
+    double axes[9];  // origin, x axis, y axis in the world
+  };
+  const Ucs systems[] = {
+      {"moved and turned", "UCS O 50,20\nUCS Z 30\n", {50, 20, 0, c, s, 0, -s, c, 0}},
+      {"moved, turned and tilted", "UCS O 50,20\nUCS Z 30\nUCS X 60\n", {50, 20, 0, c, s, 0, -s * ct, c * ct, st}},
+  };
+  for (const Ucs& ucs : systems) {
+    for (const bool mirror : {false, true}) {
+      SCOPED_TRACE(std::string(ucs.name) + (mirror ? ", mirrored" : ", plain"));
+      // Coupling i at (100 i, 0) directly, at (100 i, 120) through Spec and
+      // OK with nothing changed.
+      std::string script = ucs.commands;
+      const std::string tab = mirror ? "!press tab\n" : "";
+      for (int i = 0; i < 5; ++i) {
+        const std::string x = std::to_string(100 * i);
+        script += std::string(couplings[i].function) + "\n" + tab + x + ",0\n0\n";
+        // (the dialog reads the options afresh, mirror off: Tab comes after it)
+        script += std::string(couplings[i].function) + "\nSpec\n!dialog click 1\n" + tab + x + ",120\n0\n";
+      }
+      std::string out;
+      ASSERT_EQ(Host(script, "balloons.dxf", &out), 0) << out;
+
+      std::string cmd = "/usr/bin/python3 " + (root_ / "balloons.py").string() + " " + (root_ / "balloons.dxf").string();
+      for (double v : ucs.axes) {
+        char number[32];
+        std::snprintf(number, sizeof number, " %.17g", v);
+        cmd += number;
+      }
+      cmd += " > " + (root_ / "read.txt").string() + " 2>&1";
+      ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(root_ / "read.txt");
+      std::istringstream in(ReadFile(root_ / "read.txt"));
+      std::map<std::pair<int, int>, std::pair<std::string, std::string>> texts;  // (coupling, way) -> NAME, SPEC
+      int groups = 0;
+      std::string word;
+      while (in >> word) {
+        if (word == "AUDIT") {
+          int n = -1;
+          in >> n;
+          EXPECT_EQ(n, 0);
+        } else if (word == "GROUP") {
+          int balloons = 0, leaders = 0;
+          in >> balloons >> leaders;
+          EXPECT_EQ(balloons, 1);
+          EXPECT_EQ(leaders, 1);
+          ++groups;
+        } else if (word == "BALLOON") {
+          double ux, uy, uz, gap, off;
+          std::string name, spec;
+          in >> ux >> uy >> uz >> gap >> off >> name >> spec;
+          // The part it belongs to: the placement point nearest to it.
+          const int i = static_cast<int>(std::lround(ux / 100.0)), way = uy > 60 ? 1 : 0;
+          SCOPED_TRACE(std::string(couplings[std::clamp(i, 0, 4)].function) + (way ? " through Spec" : " directly"));
+          ASSERT_TRUE(i >= 0 && i < 5) << ux;
+          EXPECT_TRUE(texts.emplace(std::make_pair(i, way), std::make_pair(name, spec)).second);
+          // Over the right hub: mirrored, to the left of the insertion point.
+          EXPECT_EQ(ux < 100.0 * i, mirror) << ux;
+          EXPECT_NEAR(uz, 0.0, 1e-6);
+          EXPECT_NEAR(gap, 0.0, 1e-6) << "the leader does not end on the balloon's circle";
+          EXPECT_NEAR(off, 0.0, 1e-6) << "the leader ends outside the balloon's plane";
+        }
+      }
+      EXPECT_EQ(groups, 10);
+      ASSERT_EQ(texts.size(), 10u) << ReadFile(root_ / "read.txt");
+      for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(couplings[i].function);
+        const auto& direct = texts[std::make_pair(i, 0)];
+        const auto& throughSpec = texts[std::make_pair(i, 1)];
+        EXPECT_EQ(direct.first, couplings[i].name);
+        EXPECT_EQ(direct.second, couplings[i].spec);
+        EXPECT_EQ(throughSpec, direct);
+      }
+    }
+  }
+}
+
 // Half the outline's height across the axis: half the outer diameter of
 // the placed size (front view, angle 0).
 double OutlineHalfHeight(const Drawing& d) {

@@ -581,6 +581,72 @@ TEST_P(ProductScripts, ModelTextSlideNamesAndGlobals) {
   }
 }
 
+// The texts of the balloon a draw made (its attributes by tag); empty when
+// it made none.
+std::map<std::wstring, std::wstring> BalloonTexts(CPdvQIXWYN& d, int made) {
+  std::map<std::wstring, std::wstring> texts;
+  for (int i = 0; i < made; ++i) {
+    ads_name ent;
+    if (acedSSName(d.preview, i, ent) != RTNORM) continue;
+    resbuf* rb = acdbEntGet(ent);
+    const bool insert = std::wstring(Find(rb, 0)->resval.rstring) == L"INSERT";
+    acutRelRb(rb);
+    if (!insert) continue;
+    ads_name next;
+    while (acdbEntNext(ent, next) == RTNORM) {
+      ads_name_set(next, ent);
+      resbuf* a = acdbEntGet(ent);
+      const bool attribute = std::wstring(Find(a, 0)->resval.rstring) == L"ATTRIB";
+      if (attribute) texts[Find(a, 2)->resval.rstring] = Find(a, 1)->resval.rstring;
+      acutRelRb(a);
+      if (!attribute) break;
+    }
+  }
+  return texts;
+}
+
+// A balloon names the same model and size whether the part is placed with
+// the size it starts with (the code is the size alone) or after the
+// specification dialog confirmed it (the code is the model code the dialog
+// showed, bores included): for every size of the table.
+TEST_P(ProductScripts, BalloonTextsAlikeDirectAndThroughTheDialog) {
+  auto d = Drawer();
+  ASSERT_EQ(d->loaded, 1) << Utf8(win::CommandLineText());
+  d->viewIndex = 0;
+  for (int rowIndex = 0; rowIndex < static_cast<int>(d->file.rowData.size()); ++rowIndex) {
+    const auto& row = d->file.rowData[rowIndex];
+    const std::wstring label = row.label;
+    SCOPED_TRACE(Utf8(label));
+    BoreRange left, right;
+    d->BoreRanges(row, left, right);
+    d->currentItem.daxidx = rowIndex;
+    d->currentItem.title = label;
+    d->selection.insideL = left.low;
+    d->selection.insideR = right.high;
+    // the bores as the dialog writes them
+    const std::wstring l = win::Cp949ToWide(Fmt("%g", left.low)), r = win::Cp949ToWide(Fmt("%g", right.high));
+    const std::wstring bores = L"-" + l + L"-" + r;
+
+    SpecStateWithoutControls dlg;
+    dlg.insideL = l;
+    dlg.insideR = r;
+    const std::wstring shown = d->QueryModelText(&dlg);
+    ASSERT_EQ(shown, label + bores);
+
+    std::map<std::wstring, std::wstring> texts[2];
+    const std::wstring codes[2] = {label, shown};  // placed directly, through the dialog
+    for (int way = 0; way < 2; ++way) {
+      d->selection.code = codes[way];
+      const int made = d->DrawPreview();
+      texts[way] = BalloonTexts(*d, made);
+      if (made > 0) d->ErasePreview();
+    }
+    EXPECT_EQ(texts[0][L"NAME"], label + bores);
+    EXPECT_EQ(texts[0][L"SPEC"], label);
+    EXPECT_EQ(texts[1], texts[0]);
+  }
+}
+
 // The AutoLISP function of each row runs the command of the row's own name
 // (Esc at the first prompt): its choice is remembered under that name.
 TEST_P(ProductScripts, EachFunctionRunsTheCommandOfItsRow) {
