@@ -149,11 +149,13 @@ void CPdvSpecDlg::DoDataExchange(CDataExchange* dx) {
   DDX_LBIndex(dx, kSizeList, listIndex);
   DDX_Control(dx, kViewCombo, viewCombo);
   DDX_Check(dx, kAngleCheck, angleOn);
-  DDX_Text(dx, kAngleEdit, angleDegrees);
-  if (dx->m_bSaveAndValidate && !std::isfinite(angleDegrees)) {
-    AfxMessageBox(L"Enter a number.");
-    dx->PrepareEditCtrl(kAngleEdit);
-    dx->Fail();
+  if (!angleSkipped_) {
+    DDX_Text(dx, kAngleEdit, angleDegrees);
+    if (dx->m_bSaveAndValidate && !std::isfinite(angleDegrees)) {
+      AfxMessageBox(L"Enter a number.");
+      dx->PrepareEditCtrl(kAngleEdit);
+      dx->Fail();
+    }
   }
   DDX_CBIndex(dx, kViewCombo, viewIndex);
   DDX_Control(dx, kPartCode, partCodeStatic);
@@ -169,6 +171,13 @@ void CPdvSpecDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kIdBoreComboL, insideL);
   DDX_Text(dx, kIdBoreComboR, insideR);
   if (dx->m_bSaveAndValidate) SaveChoice();
+}
+
+bool CPdvSpecDlg::SaveAroundAngle() {
+  if (angleSkipped_) return UpdateData(TRUE);
+  if (UpdateData(TRUE)) return true;
+  angleSkipped_ = true;
+  return UpdateData(TRUE);
 }
 
 void CPdvSpecDlg::SaveChoice() {
@@ -415,15 +424,21 @@ void CPdvSpecDlg::OnSize(UINT, int, int) { LayoutControls(); }
 // --- handlers -------------------------------------------------------------------------
 
 void CPdvSpecDlg::OnSizeSelected() {
-  if (!drawer || !UpdateData(TRUE)) return;
-  if (HasSize()) {
-    drawer->UpdateSpecControls(this, 0);
-    drawer->CheckSpecValues(this, 0);
-    codeText = drawer->QueryModelText(this);
-    drawer->GetSelectedRowValue(this);
+  if (!drawer) return;
+  // The size is taken whatever the angle box holds: the bores, the model
+  // code and the slide follow it.
+  const bool skipped = angleSkipped_;
+  if (SaveAroundAngle()) {
+    if (HasSize()) {
+      drawer->UpdateSpecControls(this, 0);
+      drawer->CheckSpecValues(this, 0);
+      codeText = drawer->QueryModelText(this);
+      drawer->GetSelectedRowValue(this);
+    }
+    RedrawSlide();
+    UpdateData(FALSE);
   }
-  RedrawSlide();
-  UpdateData(FALSE);
+  angleSkipped_ = skipped;
 }
 
 void CPdvSpecDlg::OnBoreEdit() {
@@ -443,14 +458,20 @@ void CPdvSpecDlg::OnBoreKillFocusL() { OnBoreKillFocus(insideLCombo, insideL); }
 void CPdvSpecDlg::OnBoreKillFocusR() { OnBoreKillFocus(insideRCombo, insideR); }
 
 void CPdvSpecDlg::OnBoreKillFocus(CComboBox& combo, std::wstring& text) {
-  if (!drawer || saving_ || !UpdateData(TRUE)) return;
-  const std::wstring typed = combo.GetWindowText();
-  if (!IsValidNumber(typed)) {
-    combo.SetEditSel(0, -1);
-    combo.SetFocus();
-    return;
-  }
-  text = FormatNumber(std::wcstod(typed.c_str(), nullptr));
+  if (!drawer || saving_ || !UpdateData(TRUE) || BoreRefused(combo)) return;
+  text = FormatNumber(std::wcstod(text.c_str(), nullptr));
+  TakeBores();
+}
+
+bool CPdvSpecDlg::BoreRefused(CComboBox& combo) {
+  if (IsValidNumber(combo.GetWindowText())) return false;
+  combo.SetEditSel(0, -1);
+  const HWND focus = ::GetFocus();
+  if (!focus || (focus != combo.m_hWnd && !::IsChild(combo.m_hWnd, focus))) combo.SetFocus();
+  return true;
+}
+
+void CPdvSpecDlg::TakeBores() {
   if (HasSize()) {
     drawer->CheckSpecValues(this, 0);
     codeText = drawer->QueryModelText(this);
@@ -549,6 +570,16 @@ void CPdvSpecDlg::OnOptions() {
 }
 
 void CPdvSpecDlg::OnOK() {
+  // The bores are checked first, as leaving their combos checks them: OK
+  // with a bore the filter refuses leaves the dialog open on that combo.
+  // Both pass before either is taken (taking one pulls the other into the
+  // size's range).
+  if (drawer) {
+    if (BoreRefused(insideLCombo) || BoreRefused(insideRCombo) || !UpdateData(TRUE)) return;
+    insideL = FormatNumber(std::wcstod(insideL.c_str(), nullptr));
+    insideR = FormatNumber(std::wcstod(insideR.c_str(), nullptr));
+    TakeBores();
+  }
   codeText = WithoutBlanks(GetDlgItemText(kCodeEdit));
   const int selected = sizeList.GetSafeHwnd() ? sizeList.GetCurSel() : -1;
   if (selected < 0 || selected >= dia.GetSize()) {
@@ -591,12 +622,16 @@ void CPdvSpecDlg::OnDataView() {
     acutPrintf(L"\n데이터 보기 정보가 부족합니다.");
     return;
   }
-  if (!UpdateData(TRUE)) return;
-  CDaxViewDlg view(this);
-  if (view.DoModal() != IDOK) return;
-  listIndex = view.selectedRow;
-  UpdateData(FALSE);
-  OnSizeSelected();
+  const bool skipped = angleSkipped_;
+  if (SaveAroundAngle()) {
+    CDaxViewDlg view(this);
+    if (view.DoModal() == IDOK) {
+      listIndex = view.selectedRow;
+      UpdateData(FALSE);
+      OnSizeSelected();
+    }
+  }
+  angleSkipped_ = skipped;
 }
 
 // --- the runner -----------------------------------------------------------------------

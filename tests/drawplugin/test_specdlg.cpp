@@ -50,6 +50,19 @@ class SpecDialog : public ProductRun {
       if (b.text == text) return true;
     return false;
   }
+  static int BoxCount(const std::wstring& text) {
+    int n = 0;
+    for (const auto& b : win::MessageBoxes()) n += b.text == text;
+    return n;
+  }
+  // The control's line of the last dump.
+  static std::wstring DumpLine(int id) {
+    const std::wstring t = Transcript();
+    const std::size_t at = t.rfind(L"\n  " + std::to_wstring(id) + L" ");
+    if (at == std::wstring::npos) return L"";
+    const std::size_t end = t.find(L'\n', at + 1);
+    return t.substr(at + 1, end == std::wstring::npos ? std::wstring::npos : end - at - 1);
+  }
   std::filesystem::path OptionFile() const {
     return root_ / "drive_c" / "Pardovane" / "2010" / "PDVOPTION.DAT";
   }
@@ -164,6 +177,57 @@ TEST_F(SpecDialog, BoreTextsAreFiltered) {
   EXPECT_TRUE(Boxed(L"This is wrong number. ")) << Transcript();
   EXPECT_TRUE(Said(L"1126 COMBOBOX drop-down \"10.5\"")) << Transcript();
   EXPECT_EQ(d->selection.insideL, 10.5);
+}
+
+// A size chosen while the angle box holds no number: the angle is reported
+// once and keeps its text, and the size brings its bores, model code and
+// slide all the same; OK refuses the angle until it is mended.
+TEST_F(SpecDialog, ASizeChosenWhileTheAngleBoxHoldsNoNumberIsTaken) {
+  auto d = Drawer();
+  EXPECT_EQ(Run(*d, {L"check 1026 on", L"type 1023 \"abc\"", L"select 1017 4", L"dump", L"click 1",
+                     L"type 1023 \"30\"", L"click 1"}),
+            1);
+  // once for the size, once for the first OK
+  EXPECT_EQ(BoxCount(L"Enter a number."), 2) << Transcript();
+  const std::wstring code = DumpLine(1083);
+  EXPECT_NE(code.find(L"\"HC-38-8-8\""), std::wstring::npos) << Transcript();
+  EXPECT_NE(DumpLine(1023).find(L"\"abc\""), std::wstring::npos) << Transcript();
+  EXPECT_NE(DumpLine(1126).find(L"\"19\""), std::wstring::npos) << Transcript();  // HC-38's bores
+  EXPECT_EQ(d->selection.listIndex, 4);
+  EXPECT_EQ(d->currentItem.title, L"HC-38");
+  EXPECT_EQ(d->selection.code, L"HC-38-8-8");
+  EXPECT_NEAR(DrawOptions.drawAngle, 3.141592653589793 / 6, 1e-12);
+}
+
+// OK with a bore the filter refuses, clicked or by Enter: the filter's
+// message once, and the dialog stays open with that combo focused and its
+// text selected (a key typed replaces it).
+TEST_F(SpecDialog, OkWithARefusedBoreStaysOpenOnThatCombo) {
+  struct Case {
+    const char* name;
+    int combo;
+    const wchar_t* text;
+    const wchar_t* ok;  // the action that asks for OK
+    const wchar_t* message;
+  };
+  const Case cases[] = {
+      {"letters in the left bore, OK clicked", 1126, L"abc", L"click 1", L"Can.t input alphabet. "},
+      {"two points in the right bore, OK clicked", 1127, L"1.2.3", L"click 1", L"This is wrong number. "},
+      {"letters in the right bore, Enter", 1127, L"12a", L"key enter", L"Can.t input alphabet. "},
+      {"two points in the left bore, Enter", 1126, L"1.2.3", L"key enter", L"This is wrong number. "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::MessageBoxesClear();
+    win::CommandLineClear();
+    auto d = Drawer();
+    const std::wstring id = std::to_wstring(c.combo);
+    EXPECT_EQ(Run(*d, {L"type " + id + L" \"" + c.text + L"\"", c.ok, L"key 9", L"dump", L"click 2"}), 2);
+    EXPECT_EQ(BoxCount(c.message), 1) << Transcript();
+    const std::wstring line = DumpLine(c.combo);
+    EXPECT_NE(line.find(L"\"9\""), std::wstring::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - 6), L" focus") << line;
+  }
 }
 
 TEST_F(SpecDialog, EnglishCaptionsAndTheDataView) {

@@ -111,6 +111,12 @@ class CPdvSpecDlg : public CDialog, public SpecDialogState, private CAsciiIO {
 
  private:
   void OnBoreKillFocus(CComboBox& combo, std::wstring& text);
+  // The bore filter on a combo's text: a text it refuses is said, selected
+  // and keeps (or takes) the focus.
+  bool BoreRefused(CComboBox& combo);
+  // Bores that passed the filter, written back as numbers: pulled into the
+  // size's range, with the model code and the slide they give.
+  void TakeBores();
   void FillViewCombo();
   void FillSizeList();
   void ReadDecoration();
@@ -126,9 +132,16 @@ class CPdvSpecDlg : public CDialog, public SpecDialogState, private CAsciiIO {
   void StoreAngleOptions();
   // The choice into the drawer (data saving after the controls are read).
   void SaveChoice();
+  // Saves the controls for a handler that goes on whatever the angle box
+  // holds: a text there that is no number is reported by the first try,
+  // and the rest is saved without it. The box stays out of the data
+  // exchange until the handler ends, so its text is neither reported again
+  // nor overwritten (OK refuses it until it is mended).
+  bool SaveAroundAngle();
 
   bool layoutLoaded_ = false;
   bool saving_ = false;
+  bool angleSkipped_ = false;  // the angle box is out of the data exchange
   int fileAngleOn_ = 0;
   double fileAngle_ = 0.0;
 

@@ -171,6 +171,10 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
       if (Type(h) == BS_GROUPBOX || !IsWindowEnabled(h)) return 0;
       SetFocus(h);
+      // The window that lost the focus may have taken it back (a field
+      // refusing its text): the press is over, and its release clicks
+      // nothing.
+      if (GetFocus() != h) return 0;
       buttons.Of(h).pushed = true;
       Redraw(h);
       return 0;
