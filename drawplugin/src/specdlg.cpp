@@ -27,6 +27,20 @@ bool SpecDialogFirstPaint = true;
 
 namespace {
 
+// Keeps the angle box out of the data exchange for a handler that has no
+// business with it (a bore typed or left): a text there that is no number
+// is reported when a size is chosen and on OK, not at every key of a bore.
+struct AngleLeftOut {
+  explicit AngleLeftOut(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~AngleLeftOut() { flag_ = was_; }
+  AngleLeftOut(const AngleLeftOut&) = delete;
+  AngleLeftOut& operator=(const AngleLeftOut&) = delete;
+
+ private:
+  bool& flag_;
+  const bool was_;
+};
+
 // Strings of the dialog itself.
 constexpr int kStrState = 1, kStrSpecification = 3, kStrDrawOption = 4, kStrOption = 5, kStrAngle = 6;
 constexpr int kStrDataView = 21, kStrSupplier = 26, kStrOk = 43, kStrCancel = 44, kStrExit = 45;
@@ -445,6 +459,7 @@ void CPdvSpecDlg::OnBoreEdit() {
   // Loading the data sets the combos' texts; that is no typing.
   if (!drawer || saving_) return;
   saving_ = true;
+  const AngleLeftOut angle(angleSkipped_);
   if (UpdateData(TRUE)) {
     codeText = drawer->QueryModelText(this);
     // Only the code box changes: the bore being typed keeps its text and
@@ -458,7 +473,9 @@ void CPdvSpecDlg::OnBoreKillFocusL() { OnBoreKillFocus(insideLCombo, insideL); }
 void CPdvSpecDlg::OnBoreKillFocusR() { OnBoreKillFocus(insideRCombo, insideR); }
 
 void CPdvSpecDlg::OnBoreKillFocus(CComboBox& combo, std::wstring& text) {
-  if (!drawer || saving_ || !UpdateData(TRUE) || BoreRefused(combo)) return;
+  if (!drawer || saving_) return;
+  const AngleLeftOut angle(angleSkipped_);
+  if (!UpdateData(TRUE) || BoreRefused(combo)) return;
   text = FormatNumber(std::wcstod(text.c_str(), nullptr));
   TakeBores();
 }

@@ -181,21 +181,22 @@ TEST_F(SpecDialog, BoreTextsAreFiltered) {
 
 // A size chosen while the angle box holds no number: the angle is reported
 // once and keeps its text, and the size brings its bores, model code and
-// slide all the same; OK refuses the angle until it is mended.
+// slide all the same; bores typed then are taken too; OK refuses the angle
+// until it is mended.
 TEST_F(SpecDialog, ASizeChosenWhileTheAngleBoxHoldsNoNumberIsTaken) {
   auto d = Drawer();
-  EXPECT_EQ(Run(*d, {L"check 1026 on", L"type 1023 \"abc\"", L"select 1017 4", L"dump", L"click 1",
-                     L"type 1023 \"30\"", L"click 1"}),
+  EXPECT_EQ(Run(*d, {L"check 1026 on", L"type 1023 \"abc\"", L"select 1017 4", L"dump", L"type 1127 \"10\"",
+                     L"focus 1017", L"click 1", L"type 1023 \"30\"", L"click 1"}),
             1);
-  // once for the size, once for the first OK
+  // once for the size, once for the first OK; a bore typed meanwhile is
+  // taken without a word about the angle
   EXPECT_EQ(BoxCount(L"Enter a number."), 2) << Transcript();
-  const std::wstring code = DumpLine(1083);
-  EXPECT_NE(code.find(L"\"HC-38-8-8\""), std::wstring::npos) << Transcript();
+  EXPECT_NE(DumpLine(1083).find(L"\"HC-38-8-8\""), std::wstring::npos) << Transcript();
   EXPECT_NE(DumpLine(1023).find(L"\"abc\""), std::wstring::npos) << Transcript();
   EXPECT_NE(DumpLine(1126).find(L"\"19\""), std::wstring::npos) << Transcript();  // HC-38's bores
   EXPECT_EQ(d->selection.listIndex, 4);
   EXPECT_EQ(d->currentItem.title, L"HC-38");
-  EXPECT_EQ(d->selection.code, L"HC-38-8-8");
+  EXPECT_EQ(d->selection.code, L"HC-38-8-10");
   EXPECT_NEAR(DrawOptions.drawAngle, 3.141592653589793 / 6, 1e-12);
 }
 
