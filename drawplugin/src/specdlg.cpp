@@ -448,6 +448,10 @@ void CPdvSpecDlg::OnSizeSelected() {
       drawer->CheckSpecValues(this, 0);
       codeText = drawer->QueryModelText(this);
       drawer->GetSelectedRowValue(this);
+      // The bores pulled into the size's range and the code they give go
+      // to the drawer now: Cancel keeps the size, and a part placed then
+      // is named by it.
+      SaveChoice();
     }
     RedrawSlide();
     UpdateData(FALSE);
@@ -493,6 +497,7 @@ void CPdvSpecDlg::TakeBores() {
     drawer->CheckSpecValues(this, 0);
     codeText = drawer->QueryModelText(this);
     drawer->GetSelectedRowValue(this);
+    SaveChoice();  // as for a size: the bores and code reach the drawer now
   }
   RedrawSlide();
   saving_ = true;

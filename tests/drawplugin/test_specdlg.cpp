@@ -95,6 +95,10 @@ TEST_F(SpecDialog, CancelKeepsAChosenSizeExitEndsTheCommand) {
   EXPECT_EQ(Run(*d, {L"select 1017 0", L"select 1014 2", L"click 2"}), 2);
   EXPECT_EQ(d->selection.listIndex, 0);  // saved when the size was chosen
   EXPECT_EQ(d->currentItem.title, L"HC-16");
+  // with the bores pulled into its range and the code they give
+  EXPECT_EQ(d->selection.insideL, 6.35);
+  EXPECT_EQ(d->selection.insideR, 6.35);
+  EXPECT_EQ(d->selection.code, L"HC-16-6.35-6.35");
   EXPECT_EQ(d->viewIndex, 1);  // the view waits for OK
   EXPECT_EQ(Run(*d, {L"click 1025"}), 3);
 }
