@@ -80,7 +80,7 @@ demo: deps $(BUILD)/build.ninja
 	tools/demo.sh $(BUILD)
 
 run: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target cadhost stage qwoptions
+	cmake --build $(BUILD) -j $(JOBS) --target cadhost stage qwoptions hostinstall
 	tools/run.sh $(BUILD)
 
 clean:

@@ -21,6 +21,9 @@ set(QW_PRODUCT_SLD ${QW_PRODUCT_ROOT}/SLD)
 
 set(_qw_src ${CMAKE_CURRENT_SOURCE_DIR})
 set(_qw_cp949 ${_qw_src}/cp949.cmake)
+# Programs and plug-ins are staged by stage_file.cmake: a new file renamed
+# over the old one, never rewritten in place under a host that loaded it.
+set(_qw_stage_file ${_qw_src}/stage_file.cmake)
 set(_qw_outputs)
 
 # source file (relative to product/) -> staged file
@@ -103,8 +106,8 @@ add_custom_target(stage ALL
 
 if(TARGET QixWyn)
   add_custom_command(TARGET stage POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:QixWyn>
-            ${QW_PRODUCT_INSTALL}/$<TARGET_FILE_NAME:QixWyn>
+    COMMAND ${CMAKE_COMMAND} -DIN=$<TARGET_FILE:QixWyn>
+            -DOUT=${QW_PRODUCT_INSTALL}/$<TARGET_FILE_NAME:QixWyn> -P ${_qw_stage_file}
     VERBATIM)
   add_dependencies(stage QixWyn)
 endif()
@@ -122,7 +125,8 @@ while(_qw_dru_programs)
   list(POP_FRONT _qw_dru_programs _qw_target _qw_name)
   if(TARGET ${_qw_target})
     add_custom_command(TARGET stage POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${_qw_target}> ${QW_PRODUCT_INSTALL}/${_qw_name}
+      COMMAND ${CMAKE_COMMAND} -DIN=$<TARGET_FILE:${_qw_target}> -DOUT=${QW_PRODUCT_INSTALL}/${_qw_name}
+              -P ${_qw_stage_file}
       VERBATIM)
     add_dependencies(stage ${_qw_target})
   endif()
@@ -132,8 +136,8 @@ endwhile()
 # for the 2010 release: the start-up plug-in of the installation.
 if(TARGET CmdWindow)
   add_custom_command(TARGET stage POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:CmdWindow>
-            ${QW_PRODUCT_INSTALL}/PDVDRU2010.x64.ARX
+    COMMAND ${CMAKE_COMMAND} -DIN=$<TARGET_FILE:CmdWindow> -DOUT=${QW_PRODUCT_INSTALL}/PDVDRU2010.x64.ARX
+            -P ${_qw_stage_file}
     VERBATIM)
   add_dependencies(stage CmdWindow)
 endif()

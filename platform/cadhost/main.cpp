@@ -2,12 +2,14 @@
 // from the registry, then those named on the command line), opens a new
 // drawing, runs a script or an interactive command line, and saves the
 // drawing as DXF.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <cwchar>
 #include <chrono>
@@ -24,7 +26,9 @@
 #include "cad/database.h"
 #include "cad/docman.h"
 #include "cad/rxapp.h"
+#include "cad/session.h"
 #include "startup.h"
+#include "terminal.h"
 #include "win/codepage.h"
 #include "win/dialog.h"
 #include "win/dialog_script.h"
@@ -44,7 +48,10 @@ const char kUsage[] =
     "Starts the CAD host stand-in: loads the start-up plug-ins registered in the\n"
     "registry of the machine root (LOADCTRLS 2), then each --load MODULE, opens a\n"
     "new drawing, runs the script (or, without --script, an interactive command\n"
-    "line on the terminal) and saves the drawing as DXF.\n"
+    "line on the terminal: Esc or Ctrl+C cancels a prompt, Ctrl+D ends) and saves\n"
+    "the drawing as DXF. The commands SAVE and SAVEAS save it while it runs.\n"
+    "SIGTERM and SIGHUP end the host after it saved the drawing (with no --save,\n"
+    "to a recovery file named on standard error).\n"
     "\n"
     "  --machine DIR    machine root (C:\\ is DIR/drive_c, the registry is\n"
     "                   DIR/registry.txt); default: $QIXWYN_MACHINE\n"
@@ -59,11 +66,12 @@ const char kUsage[] =
     "  --help           show this text\n"
     "\n"
     "Exit status: 0 when the script ran to its end without a prompt or dialog\n"
-    "cancelled for want of input (and the drawing was saved when asked); 1 when a\n"
-    "prompt or dialog was cancelled so, a start-up step failed (a plug-in, or a\n"
-    "registry file that cannot be read), or the save target is not a regular file\n"
-    "or the save failed; 2 for a wrong command line or a script that cannot be\n"
-    "read.\n";
+    "cancelled for want of input (an interactive session may end at a prompt), and\n"
+    "the drawing was saved when asked; 1 when a prompt or dialog was cancelled so,\n"
+    "a start-up step failed (a plug-in, or a registry file that cannot be read),\n"
+    "or the save target is not a regular file or the save failed; 2 for a wrong\n"
+    "command line, a machine root that is not a folder or a script that cannot be\n"
+    "read; 128+N when signal N ended the host.\n";
 
 struct Options {
   std::string machine;
@@ -80,7 +88,8 @@ int Usage(const std::string& problem) {
 }
 
 // What makes the options unusable, or "" when they will do: empty names,
-// a script that is not a readable file, a machine root that is not a folder.
+// a script that is not a readable file, a machine root (given or from
+// QIXWYN_MACHINE) that is not a folder.
 std::string CheckOptions(const Options& opt) {
   struct stat st;
   if (opt.scriptGiven) {
@@ -93,6 +102,9 @@ std::string CheckOptions(const Options& opt) {
     if (opt.machine.empty()) return "--machine needs a folder";
     if (::stat(opt.machine.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
       return "the machine root " + opt.machine + " is not a folder";
+  } else if (const char* env = std::getenv("QIXWYN_MACHINE"); env && *env) {
+    if (::stat(env, &st) != 0 || !S_ISDIR(st.st_mode))
+      return std::string("the machine root ") + env + " (QIXWYN_MACHINE) is not a folder";
   }
   for (const std::string& m : opt.loads)
     if (m.empty()) return "--load needs a module";
@@ -141,15 +153,84 @@ std::wstring ModulePath(const std::string& arg) {
   return win::ToWindowsPath(host);
 }
 
+// Signals. Ctrl+C (SIGINT) cancels the open prompt of an interactive
+// session as Esc does; SIGTERM and SIGHUP (and SIGINT while a script runs)
+// end the host: its input stops, the open prompts are cancelled, and the
+// drawing is saved (to the --save target, else to a recovery file).
+volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t g_endSignal = 0;
+volatile std::sig_atomic_t g_continued = 0;
+volatile std::sig_atomic_t g_interruptCancels = 0;
+int g_wake[2] = {-1, -1};  // written by the handler: wakes a wait for input
+// A line typed on the terminal whose line break is not shown yet.
+bool g_lineOpen = false;
+
+extern "C" void OnSignal(int sig) {
+  const int saved = errno;
+  if (sig == SIGCONT)
+    g_continued = 1;
+  else if (sig == SIGINT && g_interruptCancels)
+    g_interrupted = 1;
+  else if (!g_endSignal)
+    g_endSignal = sig;
+  if (g_wake[1] >= 0) {
+    const char c = 0;
+    [[maybe_unused]] ssize_t n = write(g_wake[1], &c, 1);
+  }
+  errno = saved;
+}
+
+void InstallSignalHandlers(bool interactive) {
+  g_interruptCancels = interactive;
+  if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a wait for input wakes up
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) sigaction(sig, &sa, nullptr);
+  // Output to a reader that went away fails; it does not end the host
+  // before the drawing is saved.
+  std::signal(SIGPIPE, SIG_IGN);
+  cad::SetInputStopFlag(&g_endSignal);
+}
+
+const char* SignalName(int sig) {
+  switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
+
+// Where the drawing goes when a signal ends a host without a save target:
+// a new file in the working folder, else in the temporary folder.
+std::string SaveRecovery(const AcDbDatabase& db, std::string* error) {
+  const std::string name = "cadhost-recovery-" + std::to_string(::getpid()) + ".dxf";
+  std::vector<std::string> folders;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd)) folders.emplace_back(cwd);
+  const char* tmp = std::getenv("TMPDIR");
+  folders.emplace_back(tmp && *tmp ? tmp : "/tmp");
+  for (const std::string& folder : folders) {
+    const std::string path = folder + "/" + name;
+    if (cad::SaveDxf(db, path, error)) return path;
+  }
+  return {};
+}
+
 // Interactive input: one line from the terminal at a time, in the script
 // notation. While the host waits for that line its clock follows the real
 // time (it sleeps until the next timer falls due), so timers fire when they
-// would, and messages posted to windows are delivered.
-bool ReadTerminal() {
+// would, and messages posted to windows are delivered. On a terminal the
+// keys are read one by one (cadhost::KeyReader): Esc and Ctrl+C cancel the
+// prompt at once, arrow and function keys type nothing.
+bool ReadTerminal(const cadhost::RawTerminal& terminal) {
   using std::chrono::duration_cast;
   using std::chrono::milliseconds;
   using std::chrono::steady_clock;
   static std::string pending;
+  static cadhost::KeyReader keys;
   static bool ended = false;
   static steady_clock::time_point last = steady_clock::now();
   auto tick = [] {
@@ -161,33 +242,82 @@ bool ReadTerminal() {
     cad::DeliverPostedMessages();
   };
   std::string line;
+  bool lone = false;  // an Esc waits no longer for the rest of a key's sequence
   for (;;) {
-    std::size_t nl = pending.find('\n');
-    if (nl != std::string::npos) {
-      line = pending.substr(0, nl);
-      pending.erase(0, nl + 1);
-      break;
+    if (g_endSignal) return false;
+    if (g_interrupted) {
+      g_interrupted = 0;
+      keys.Discard();
+      cad::QueueInput(cad::InputEvent::Escape());
+      return true;
     }
-    if (ended) {
-      tick();
-      if (pending.empty()) return false;
-      line.swap(pending);  // a last line without its line break
-      break;
+    if (g_continued) {
+      g_continued = 0;
+      terminal.Apply();
+    }
+    bool incomplete = false;
+    if (terminal.active()) {
+      std::string echo;
+      const cadhost::KeyReader::Step step = keys.Next(&line, &echo, lone);
+      lone = false;
+      if (!echo.empty()) {
+        if (g_lineOpen) std::cout << "\n";
+        g_lineOpen = false;
+        std::cout << echo << std::flush;
+      }
+      if (step == cadhost::KeyReader::Step::Line) {
+        g_lineOpen = true;
+        break;
+      }
+      if (step == cadhost::KeyReader::Step::Escape) {
+        cad::QueueInput(cad::InputEvent::Escape());
+        return true;
+      }
+      if (step == cadhost::KeyReader::Step::End) ended = true;
+      incomplete = step == cadhost::KeyReader::Step::Incomplete;
+      if (ended) {
+        tick();
+        return false;
+      }
+    } else {
+      std::size_t nl = pending.find('\n');
+      if (nl != std::string::npos) {
+        line = pending.substr(0, nl);
+        pending.erase(0, nl + 1);
+        break;
+      }
+      if (ended) {
+        tick();
+        if (pending.empty()) return false;
+        line.swap(pending);  // a last line without its line break
+        break;
+      }
     }
     int timeout = -1;  // no timer: wait for the terminal alone
     if (std::optional<std::uint64_t> due = win::NextTimerDue()) {
       std::uint64_t now = win::ClockNow();
       timeout = static_cast<int>(std::clamp<std::uint64_t>(*due > now ? *due - now : 0, 1, 1000));
     }
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&fd, 1, timeout);
+    // The rest of a key's sequence comes with it: an Esc followed by nothing
+    // for a moment is the Esc key.
+    if (incomplete) timeout = 50;
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+    int ready = poll(fds, g_wake[0] >= 0 ? 2 : 1, timeout);
     tick();
-    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
+      char drain[64];
+      while (read(g_wake[0], drain, sizeof drain) > 0) {
+      }
+    }
+    if (ready == 0 && incomplete) lone = true;
+    if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     char buf[4096];
-    ssize_t n = ready < 0 ? -1 : read(STDIN_FILENO, buf, sizeof buf);
+    ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0)
       ended = true;
+    else if (terminal.active())
+      keys.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
     else
       pending.append(buf, static_cast<std::size_t>(n));
   }
@@ -264,7 +394,16 @@ int main(int argc, char** argv) {
     std::cerr << "cadhost: the machine root is missing (give --machine DIR or set QIXWYN_MACHINE): "
                  "there is no C: drive and no registry\n";
 
-  win::SetCommandLineListener([](std::wstring_view text) { std::cout << TerminalText(text) << std::flush; });
+  InstallSignalHandlers(!opt.scriptGiven);
+  win::SetCommandLineListener([](std::wstring_view text) {
+    // A line typed on the terminal ends where the host's next output
+    // begins: on its own line break, else on one of its own.
+    if (g_lineOpen && !text.empty()) {
+      if (text.front() != L'\n') std::cout << "\n";
+      g_lineOpen = false;
+    }
+    std::cout << TerminalText(text) << std::flush;
+  });
   win::SetMessageBoxListener([](const win::MessageBoxRecord& box) {
     std::cout << "\n[message box] " << TerminalText(box.caption) << ": " << TerminalText(box.text)
               << " -> " << box.answer << "\n"
@@ -293,24 +432,41 @@ int main(int argc, char** argv) {
     if (acedArxLoad(ModulePath(m).c_str()) != RTNORM) startFailed = true;
 
   AcApDocument* doc = cad::NewDocument();
-  if (!opt.scriptGiven) {
-    // A terminal shows what is typed already.
+  if (opt.saveGiven) cad::SetDrawingFile(opt.save);
+  const bool interactive = !opt.scriptGiven;
+  std::optional<cadhost::RawTerminal> terminal;
+  if (interactive) {
+    terminal.emplace();
+    // The host echoes what is typed on a terminal itself.
     cad::SetEchoInput(!isatty(STDIN_FILENO));
-    cad::SetInputProvider(ReadTerminal);
+    cad::SetInputProvider([&terminal] { return ReadTerminal(*terminal); });
   } else {
     cad::SetInputProvider(nullptr);
     cad::QueueInput(script);
   }
   cad::RunCommandLoop();
   std::cout << "\n" << std::flush;
+  terminal.reset();
 
+  const int endSignal = g_endSignal;
   bool saveFailed = false;
+  std::string savedTo;
   if (opt.saveGiven && doc) {
     std::string error;
-    if (!cad::SaveDxf(*doc->database(), opt.save, &error)) {
+    if (cad::SaveDxf(*doc->database(), opt.save, &error)) {
+      savedTo = opt.save;
+    } else {
       std::cerr << "cadhost: cannot save " << opt.save << ": " << error << "\n";
       saveFailed = true;
     }
+  }
+  if (endSignal && doc) {
+    std::string error;
+    if (savedTo.empty()) savedTo = SaveRecovery(*doc->database(), &error);
+    std::cerr << "cadhost: ended by " << SignalName(endSignal) << "; "
+              << (savedTo.empty() ? "the drawing could not be saved: " + error
+                                  : "the drawing is saved as " + savedTo)
+              << "\n";
   }
   cad::SetInputProvider(nullptr);
   cad::CloseAllDocuments();
@@ -321,9 +477,12 @@ int main(int argc, char** argv) {
   win::SetCommandLineListener({});
   win::SetMessageBoxListener({});
 
-  int cancelled = cad::ExhaustedPrompts();
+  if (endSignal) return 128 + endSignal;
+  // An interactive session may end at a prompt (Ctrl+D): that is its
+  // normal end. A script must answer every prompt it opens.
+  int cancelled = interactive ? 0 : cad::ExhaustedPrompts();
   if (cancelled) std::cerr << "cadhost: " << cancelled << " prompt(s) cancelled for want of input\n";
-  int dialogs = win::DialogsCancelledForWantOfInput();
+  int dialogs = interactive ? 0 : win::DialogsCancelledForWantOfInput();
   if (dialogs) std::cerr << "cadhost: " << dialogs << " dialog(s) cancelled for want of input\n";
   return cancelled || dialogs || saveFailed || startFailed ? 1 : 0;
 }

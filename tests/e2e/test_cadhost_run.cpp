@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "read_file.h"
 #include "win/path.h"
 #include "win/registry.h"
 
@@ -23,13 +24,6 @@ struct HostRun {
   int status = -1;
   std::string out;
 };
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class HostProgram : public ::testing::Test {
  protected:
@@ -168,6 +162,26 @@ TEST_F(HostProgram, WrongCommandLinesAndScriptsAreRefused) {
   // A module named on the command line that cannot be loaded.
   HostRun bad = Host("\n", "--load C:\\\\Plug\\\\MISSING.ARX");
   EXPECT_EQ(bad.status, 1) << bad.out;
+}
+
+// A machine root that does not exist, given or from the environment, is
+// refused before anything runs: no plug-in, no script, no drawing.
+TEST_F(HostProgram, AMachineRootThatIsNoFolderIsRefusedBeforeAnythingRuns) {
+  std::ofstream(root_ / "script.txt") << "E2EPLUGINLINE 5,5\n\n";
+  const std::string missing = (root_ / "missing").string();
+  for (const std::string& how : {"--machine " + missing, std::string()}) {
+    const std::string env = how.empty() ? "QIXWYN_MACHINE=" + missing + " " : "";
+    const std::string cmd = env + QW_CADHOST + " " + how + " --script " + (root_ / "script.txt").string() +
+                            " --save " + (root_ / "out.dxf").string() + " > " + (root_ / "out.txt").string() +
+                            " 2>&1";
+    const int s = std::system(cmd.c_str());
+    const std::string out = ReadFile(root_ / "out.txt");
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 2) << cmd << "\n" << out;
+    EXPECT_NE(out.find("the machine root " + missing), std::string::npos) << out;
+    EXPECT_NE(out.find("is not a folder"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Command:"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(root_ / "out.dxf")) << cmd;
+  }
 }
 
 TEST_F(HostProgram, InteractiveLineThatCannotBeReadLeavesThePromptOpen) {

@@ -267,14 +267,21 @@ int RunCommandLoop() {
       continue;
     }
     // A dialog action at the command prompt (a modeless dialog) may send
-    // text to execute: it runs before the next typed input.
+    // text to execute: it runs before the next typed input. An action that
+    // is queued already runs before the prompt is shown; the prompt is shown
+    // before more input is asked for (a terminal shows it while it waits).
     InputEvent next;
-    if (PeekEvent(next) && next.kind == InputKind::Dialog && win::InnermostDialog()) {
+    if (PeekQueued(next) && next.kind == InputKind::Dialog && win::InnermostDialog()) {
       PopEvent(next);
       RunDialogActionFromScript(next.text);
       continue;
     }
     Print(L"\nCommand: ");
+    if (PeekEvent(next) && next.kind == InputKind::Dialog && win::InnermostDialog()) {
+      PopEvent(next);
+      RunDialogActionFromScript(next.text);
+      continue;
+    }
     Action a = NextAction(nullptr);
     if (a.kind == Action::Exhausted) return count;
     if (a.kind == Action::Cancel) {

@@ -43,6 +43,8 @@ CmdFn Lookup(const std::wstring& upper) {
   if (upper == L"UNDO") return CmdUndo;
   if (upper == L"U") return CmdU;
   if (upper == L"UCS") return CmdUcs;
+  if (upper == L"SAVE") return CmdSave;
+  if (upper == L"SAVEAS") return CmdSaveAs;
   return nullptr;
 }
 
@@ -271,7 +273,8 @@ int RunHostCommand(const std::wstring& name, CommandInput& input) {
   DbImpl& db = Db();
   Prompter p(input, db);
   ActiveGuard active;
-  if (fn == CmdUndo || fn == CmdU) return fn(p);
+  // Undo and saving change nothing that could be undone.
+  if (fn == CmdUndo || fn == CmdU || fn == CmdSave || fn == CmdSaveAs) return fn(p);
   // Every other command is one undoable operation (or part of the open
   // undo group).
   UndoOp op(db);

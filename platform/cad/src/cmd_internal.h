@@ -56,6 +56,8 @@ int CmdBhatch(Prompter& p);
 int CmdUndo(Prompter& p);
 int CmdU(Prompter& p);
 int CmdUcs(Prompter& p);
+int CmdSave(Prompter& p);
+int CmdSaveAs(Prompter& p);
 
 // Adds an INSERT with its attributes and sequence end.
 Handle AddComplex(DbImpl& db, Entity ins, std::vector<Entity> attribs, int block);

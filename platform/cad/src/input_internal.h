@@ -16,6 +16,8 @@ void RunDialogActionFromScript(const std::wstring& action);
 namespace cad::app {
 
 bool PeekEvent(InputEvent& e);
+// The next event when one is queued, without asking the provider for more.
+bool PeekQueued(InputEvent& e);
 bool PopEvent(InputEvent& e);
 void PushFront(const InputEvent& e);
 // Clock steps, message-box and colour-dialog answers.

@@ -5,6 +5,7 @@
 
 #include "app_internal.h"
 #include "cad/database.h"
+#include "cad/session.h"
 #include "input_internal.h"
 #include "win/codepage.h"
 #include "win/sinks.h"
@@ -77,6 +78,7 @@ namespace {
 struct QueueState {
   std::deque<InputEvent> events;
   std::function<bool()> provider;
+  const volatile std::sig_atomic_t* stop = nullptr;
   int exhausted = 0;
   int cancels = 0;
   bool echo = true;
@@ -136,6 +138,7 @@ void QueueInput(const std::vector<InputEvent>& evs) {
 void ClearInput() { QS().events.clear(); }
 std::size_t PendingInputCount() { return QS().events.size(); }
 void SetInputProvider(std::function<bool()> provider) { QS().provider = std::move(provider); }
+void SetInputStopFlag(const volatile std::sig_atomic_t* flag) { QS().stop = flag; }
 int ExhaustedPrompts() { return QS().exhausted; }
 void SetEchoInput(bool echo) { QS().echo = echo; }
 bool EchoInput() { return QS().echo; }
@@ -182,9 +185,22 @@ void CountCancel() { ++QS().cancels; }
 
 bool PeekEvent(InputEvent& e) {
   auto& s = QS();
+  auto stopped = [&s] {
+    if (!s.stop || !*s.stop) return false;
+    s.events.clear();
+    return true;
+  };
+  if (stopped()) return false;
   while (s.events.empty()) {
-    if (!s.provider || !s.provider()) return false;
+    if (!s.provider || !s.provider() || stopped()) return false;
   }
+  e = s.events.front();
+  return true;
+}
+
+bool PeekQueued(InputEvent& e) {
+  auto& s = QS();
+  if (s.events.empty() || (s.stop && *s.stop)) return false;
   e = s.events.front();
   return true;
 }

@@ -1,4 +1,4 @@
-// Host commands (LAYER / -LAYER, -INSERT, -BHATCH, UNDO, U) with their
+// Host commands (LAYER / -LAYER, -INSERT, -BHATCH, UNDO, U, UCS, SAVE, SAVEAS) with their
 // answers from an input source: the answer list of acedCmd, or the
 // interactive command line of the host program.
 #pragma once

@@ -1,0 +1,59 @@
+// SAVE and SAVEAS: the drawing written whole as DXF while the session runs.
+// SAVE writes to the drawing's file (the host program's save target, or the
+// name SAVEAS gave last); SAVEAS asks for a host path and keeps it as the
+// drawing's file. A target that cannot take the drawing is refused as the
+// host program refuses its save target, and the drawing stays as it was.
+#include "cad/database.h"
+#include "cad/session.h"
+#include "cmd_internal.h"
+#include "win/codepage.h"
+
+namespace cad {
+
+namespace {
+using St = Prompter::St;
+
+std::string& DrawingFileStorage() {
+  static std::string file;
+  return file;
+}
+
+int Write(Prompter& p, const std::string& path) {
+  std::string error;
+  if (!SaveDxf(*WorkingDatabase(), path, &error)) {
+    p.Reject(L"Cannot save the drawing to " + win::Utf8ToWide(path) + L": " + win::Utf8ToWide(error) + L".");
+    return RTERROR;
+  }
+  DrawingFileStorage() = path;
+  p.Message(L"\nDrawing saved as " + win::Utf8ToWide(path) + L".");
+  return RTNORM;
+}
+}  // namespace
+
+void SetDrawingFile(const std::string& hostPath) { DrawingFileStorage() = hostPath; }
+std::string DrawingFile() { return DrawingFileStorage(); }
+
+int CmdSaveAs(Prompter& p) {
+  const std::wstring current = win::Utf8ToWide(DrawingFile());
+  CommandToken t;
+  for (;;) {
+    const std::wstring prompt = current.empty() ? L"\nSave drawing as: " : L"\nSave drawing as <" + current + L">: ";
+    St st = p.Ask(prompt, t);
+    if (st != St::Ok) return p.Stopped(st);
+    std::wstring name;
+    if (!TextOf(t, name)) name.clear();
+    if (name.empty() && IsEmpty(t)) name = current;
+    if (name.empty()) {
+      if (!p.Reject(L"Requires a file name.")) return p.Failed();
+      continue;
+    }
+    return Write(p, win::WideToUtf8(name));
+  }
+}
+
+int CmdSave(Prompter& p) {
+  const std::string file = DrawingFile();
+  return file.empty() ? CmdSaveAs(p) : Write(p, file);
+}
+
+}  // namespace cad

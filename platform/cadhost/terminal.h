@@ -1,0 +1,65 @@
+// The host's command line on a terminal: the keys typed, taken one by one
+// (the terminal in non-canonical mode), so that Esc cancels a prompt at once
+// and the escape sequences of arrow and function keys are never read as
+// typed text.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace cadhost {
+
+// Turns the bytes a terminal sends for the keys into lines, Esc and the end
+// of input, and says what to echo for them.
+class KeyReader {
+ public:
+  enum class Step {
+    None,        // nothing complete yet: more bytes are needed
+    Line,        // a line ended by Enter (in *line)
+    Escape,      // the Esc key, or Ctrl+C
+    End,         // Ctrl+D on an empty line
+    Incomplete,  // an Esc that may begin a key's sequence: Next(..., true)
+                 // takes it as the Esc key when no more bytes come soon
+  };
+
+  void Feed(std::string_view bytes) { in_.append(bytes); }
+  // Takes bytes until a step is complete. *echo gets what the terminal
+  // should show for the keys taken (typed text, erased characters; the line
+  // break of Enter is left to the caller). lone: an Esc at the end of the
+  // bytes is the Esc key itself.
+  Step Next(std::string* line, std::string* echo, bool lone = false);
+  // Drops the line typed so far and the bytes not yet taken (Ctrl+C).
+  void Discard() {
+    in_.clear();
+    line_.clear();
+  }
+
+ private:
+  // The length of the key sequence at in_[0] == ESC, 0 when it is not one
+  // (the Esc key), -1 when more bytes are needed to tell.
+  int SequenceLength() const;
+  void EraseLast(std::string* echo);
+
+  std::string in_;
+  std::string line_;
+};
+
+// Puts the terminal on standard input into non-canonical mode without echo,
+// Ctrl+C read as a key (Ctrl+Z and Ctrl+\ keep their signals), for as long
+// as it lives; Apply() sets that mode again (after the host was stopped and
+// continued).
+class RawTerminal {
+ public:
+  RawTerminal();
+  ~RawTerminal();
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+  bool active() const { return active_; }
+  void Apply() const;
+
+ private:
+  bool active_ = false;
+  struct Saved;
+  Saved* saved_ = nullptr;
+};
+
+}  // namespace cadhost

@@ -1,0 +1,391 @@
+// Interactive sessions end to end: the host program on a terminal (a
+// pseudo-terminal the test types into) and make run's script. A placed part
+// survives Ctrl+C, Esc, the keys of a terminal, SIGINT, SIGTERM, SIGHUP and a
+// second session; SAVE and SAVEAS write the drawing while the session runs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "read_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "AUDIT n" and "GROUPS n" of a saved drawing, read back by ezdxf (the
+// placed parts are anonymous groups); the reader's error when it fails.
+std::string Drawing(const fs::path& dxf) {
+  const fs::path py = dxf.parent_path() / "read.py";
+  std::ofstream(py) << "import sys, ezdxf\n"
+                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                       "print('AUDIT %d GROUPS %d' % (len(doc.audit().errors), len(list(doc.groups))))\n";
+  const fs::path out = dxf.parent_path() / "read.txt";
+  const std::string cmd = "/usr/bin/python3 " + py.string() + " '" + dxf.string() + "' > " + out.string() + " 2>&1";
+  std::system(cmd.c_str());
+  std::string text = ReadFile(out);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// A program on a pseudo-terminal: what it writes is kept, keys are typed
+// into it. Waits are bounded only to keep a broken host from hanging the
+// test; no outcome depends on how fast the program is.
+class Terminal {
+ public:
+  Terminal(const std::vector<std::string>& argv, const fs::path& cwd) {
+    winsize size{};
+    size.ws_row = 50;
+    size.ws_col = 200;
+    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (::chdir(cwd.c_str()) != 0) _exit(126);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  const std::string& output() const { return out_; }
+
+  // Waits for text after what the last Expect found; false when the
+  // program's output ended without it.
+  bool Expect(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    for (;;) {
+      const std::size_t at = out_.find(text, seen_);
+      if (at != std::string::npos) {
+        seen_ = at + text.size();
+        return true;
+      }
+      if (eof_ || std::chrono::steady_clock::now() > deadline) return false;
+      Pump(200);
+    }
+  }
+  void Type(const std::string& keys) {
+    if (::write(fd_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ADD_FAILURE() << "cannot type";
+  }
+  void Signal(int sig) { ::kill(pid_, sig); }
+  // The exit status once the program ended; -N when signal N killed it.
+  int Wait() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!eof_ && std::chrono::steady_clock::now() < deadline) Pump(200);
+    int status = 0;
+    if (!eof_) ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+  }
+
+ private:
+  void Pump(int ms) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return;
+    char buf[4096];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n <= 0)
+      eof_ = true;  // EIO: the program closed the terminal
+    else
+      out_.append(buf, static_cast<std::size_t>(n));
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool eof_ = false, reaped_ = false;
+  std::string out_;
+  std::size_t seen_ = 0;
+};
+
+// The prompts of the helical coupling with the staged (Korean) options.
+const char kPointPrompt[] = "<삽입점> :";
+const char kAnglePrompt[] = "각도 <";
+const char kCommandPrompt[] = "Command: ";
+
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("session-e2e-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    ASSERT_TRUE(fs::exists(fs::path(QW_STAGE_DIR) / "drive_c" / "Pardovane" / "2010" / "QixWyn.arx"))
+        << "the staged installation is missing; build everything first";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // A machine root with the staged installation (the drawing plug-in only).
+  fs::path Machine() {
+    const fs::path machine = root_ / "machine";
+    fs::create_directories(machine);
+    fs::copy(QW_STAGE_DIR, machine, fs::copy_options::recursive);
+    return machine;
+  }
+  std::vector<std::string> Host(const fs::path& machine, const std::string& save) {
+    std::vector<std::string> argv = {QW_CADHOST, "--machine", machine.string(), "--load",
+                                     "C:\\Pardovane\\2010\\QixWyn.arx"};
+    if (!save.empty()) argv.insert(argv.end(), {"--save", save});
+    return argv;
+  }
+
+  // Places one helical coupling by typed answers, then starts the next one
+  // and leaves it at its point prompt.
+  static void PlaceOneAndStartTheNext(Terminal& t) {
+    ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+    t.Type("(QIXWYN_QIXWYNH)\n");
+    ASSERT_TRUE(t.Expect(kPointPrompt)) << t.output();
+    t.Type("100,50\n");
+    ASSERT_TRUE(t.Expect(kAnglePrompt)) << t.output();
+    t.Type("30\n");
+    ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+    t.Type("(QIXWYN_QIXWYNH)\n");
+    ASSERT_TRUE(t.Expect(kPointPrompt)) << t.output();
+  }
+
+  fs::path root_;
+};
+
+// --- what ends or cancels a prompt -----------------------------------------------------
+
+struct PromptEnd {
+  const char* name;
+  const char* keys;  // typed at the point prompt ("" when a signal is sent)
+  int signal;        // sent at the point prompt (0: none)
+  int status;        // of the host: 0 when the prompt is only cancelled
+};
+
+const PromptEnd kPromptEnds[] = {
+    {"CtrlC", "\x03", 0, 0},
+    {"EscKey", "\x1B", 0, 0},
+    {"Sigint", "", SIGINT, 0},
+    {"Sigterm", "", SIGTERM, 128 + SIGTERM},
+    {"Sighup", "", SIGHUP, 128 + SIGHUP},
+};
+
+void PrintTo(const PromptEnd& c, std::ostream* os) { *os << c.name; }
+
+class PromptEndTest : public Session, public ::testing::WithParamInterface<PromptEnd> {};
+
+TEST_P(PromptEndTest, ThePlacedPartIsSaved) {
+  const PromptEnd& c = GetParam();
+  const fs::path dxf = root_ / "out.dxf";
+  Terminal t(Host(Machine(), dxf.string()), root_);
+  ASSERT_TRUE(t.started());
+  PlaceOneAndStartTheNext(t);
+  if (*c.keys) t.Type(c.keys);
+  if (c.signal) t.Signal(c.signal);
+  if (c.status == 0) {
+    // Only the prompt is cancelled: the command ends, the host goes on.
+    ASSERT_TRUE(t.Expect("*Cancel*")) << t.output();
+    ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+    // At the command prompt the same key shows a fresh prompt.
+    if (*c.keys) t.Type(c.keys);
+    if (c.signal) t.Signal(c.signal);
+    ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+    // Arrow and function keys type nothing; Ctrl+D at the prompt ends the
+    // session normally.
+    t.Type("\x1B[A\x1B[B\x1BOP\x1B[15~\n");
+    ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+    t.Type("\x04");
+  }
+  EXPECT_EQ(t.Wait(), c.status) << t.output();
+  EXPECT_EQ(t.output().find("Unknown command"), std::string::npos) << t.output();
+  if (c.signal && c.status) {
+    EXPECT_NE(t.output().find("the drawing is saved as " + dxf.string()), std::string::npos);
+  }
+  EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1") << t.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, PromptEndTest, ::testing::ValuesIn(kPromptEnds),
+                         [](const ::testing::TestParamInfo<PromptEnd>& i) { return std::string(i.param.name); });
+
+TEST_F(Session, SigtermWithoutASaveTargetWritesARecoveryFile) {
+  Terminal t(Host(Machine(), ""), root_);
+  ASSERT_TRUE(t.started());
+  PlaceOneAndStartTheNext(t);
+  t.Signal(SIGTERM);
+  ASSERT_TRUE(t.Expect("the drawing is saved as ")) << t.output();
+  ASSERT_TRUE(t.Expect("\n")) << t.output();
+  EXPECT_EQ(t.Wait(), 128 + SIGTERM) << t.output();
+  const std::string& out = t.output();
+  const std::size_t at = out.find("the drawing is saved as ") + std::string("the drawing is saved as ").size();
+  std::string path = out.substr(at, out.find_first_of("\r\n", at) - at);
+  EXPECT_EQ(fs::path(path).parent_path(), root_) << path;
+  EXPECT_EQ(Drawing(path), "AUDIT 0 GROUPS 1") << out;
+}
+
+// --- SAVE and SAVEAS --------------------------------------------------------------------
+
+// SAVE writes the drawing to the save target while the session runs: a
+// host that is killed afterwards has lost nothing that was saved.
+TEST_F(Session, SaveWritesTheDrawingWhileTheSessionRuns) {
+  const fs::path dxf = root_ / "out.dxf";
+  Terminal t(Host(Machine(), dxf.string()), root_);
+  ASSERT_TRUE(t.started());
+  PlaceOneAndStartTheNext(t);
+  t.Type("\x1B");
+  ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+  t.Type("SAVE\n");
+  ASSERT_TRUE(t.Expect("Drawing saved as " + dxf.string() + ".")) << t.output();
+  ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+  EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1") << t.output();
+  t.Signal(SIGKILL);
+  EXPECT_EQ(t.Wait(), -SIGKILL);
+  EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1");
+}
+
+TEST_F(Session, SaveasNamesTheDrawingAndRefusesWhatSaveRefuses) {
+  const fs::path machine = Machine();
+  const fs::path copy = root_ / "copy.dxf";
+  fs::create_directories(root_ / "folder.dxf");
+  std::ofstream(root_ / "script.txt") << "(QIXWYN_QIXWYNH)\n100,50\n30\n"
+                                         "SAVEAS\n" << (root_ / "folder.dxf").string() << "\n"
+                                         "SAVEAS\n" << copy.string() << "\n"
+                                         "(QIXWYN_QIXWYNH)\n200,50\n0\n"
+                                         "SAVE\n";
+  const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " + machine.string() +
+                          " --load 'C:\\Pardovane\\2010\\QixWyn.arx' --script " + (root_ / "script.txt").string() +
+                          " > " + (root_ / "out.txt").string() + " 2>&1";
+  const int s = std::system(cmd.c_str());
+  const std::string out = ReadFile(root_ / "out.txt");
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << out;
+  EXPECT_NE(out.find("Cannot save the drawing to " + (root_ / "folder.dxf").string() + ": "), std::string::npos)
+      << out;
+  // SAVE asks for no name once SAVEAS gave one: it writes there again.
+  const std::string saved = "Drawing saved as " + copy.string() + ".";
+  const std::size_t first = out.find(saved);
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find(saved, first + saved.size()), std::string::npos) << out;
+  // SAVE wrote both parts to the name SAVEAS gave.
+  EXPECT_EQ(Drawing(copy), "AUDIT 0 GROUPS 2") << out;
+  EXPECT_TRUE(fs::is_directory(root_ / "folder.dxf"));
+}
+
+// --- make run ---------------------------------------------------------------------------
+
+// A build folder of its own for make run's script: the programs and the
+// staged installation of the real build, the session's files under it.
+class RunScript : public Session {
+ protected:
+  void SetUp() override {
+    Session::SetUp();
+    build_ = root_ / "build";
+    fs::create_directories(build_);
+    for (const char* part : {"platform", "tools", "stage"})
+      fs::create_directory_symlink(fs::path(QW_BINARY_DIR) / part, build_ / part);
+  }
+  std::vector<std::string> Run() const {
+    return {"/bin/sh", std::string(QW_SOURCE_DIR) + "/tools/run.sh", build_.string()};
+  }
+  fs::path build_;
+};
+
+struct FileState {
+  ino_t inode;
+  std::string bytes;
+};
+FileState StateOf(const fs::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return {st.st_ino, ReadFile(p)};
+}
+
+TEST_F(RunScript, ASecondSessionRefusesAndTheFirstKeepsItsParts) {
+  const fs::path run = build_ / "run";
+  const fs::path module = run / "machine" / "drive_c" / "Pardovane" / "2010" / "QixWyn.arx";
+  {
+    Terminal first(Run(), root_);
+    ASSERT_TRUE(first.started());
+    // The installation as the setup program leaves it: the command window
+    // is loaded at start-up.
+    ASSERT_TRUE(first.Expect("registered the command window for start-up")) << first.output();
+    ASSERT_TRUE(first.Expect("Menu group QIXWYN loaded.")) << first.output();
+    PlaceOneAndStartTheNext(first);
+
+    const FileState moduleBefore = StateOf(module), registryBefore = StateOf(run / "machine" / "registry.txt");
+    const std::string cmd = "/bin/sh " + std::string(QW_SOURCE_DIR) + "/tools/run.sh " + build_.string() +
+                            " < /dev/null > " + (root_ / "second.txt").string() + " 2>&1";
+    const int s = std::system(cmd.c_str());
+    const std::string second = ReadFile(root_ / "second.txt");
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 1) << second;
+    EXPECT_NE(second.find("another session (host program pid " + std::to_string(first.pid()) + ")"),
+              std::string::npos)
+        << second;
+    const FileState moduleAfter = StateOf(module), registryAfter = StateOf(run / "machine" / "registry.txt");
+    EXPECT_EQ(moduleAfter.inode, moduleBefore.inode);
+    EXPECT_TRUE(moduleAfter.bytes == moduleBefore.bytes);
+    EXPECT_EQ(registryAfter.bytes, registryBefore.bytes);
+
+    // The first session goes on; Ctrl+D at the open prompt is its normal
+    // end.
+    first.Type("\x04");
+    EXPECT_EQ(first.Wait(), 0) << first.output();
+  }
+  EXPECT_EQ(Drawing(run / "drawing.dxf"), "AUDIT 0 GROUPS 1");
+
+  // The next session keeps that drawing under a name of its own, and says
+  // where in its first lines.
+  Terminal next(Run(), root_);
+  ASSERT_TRUE(next.started());
+  ASSERT_TRUE(next.Expect("run: the previous drawing is kept as ")) << next.output();
+  ASSERT_TRUE(next.Expect(kCommandPrompt)) << next.output();
+  const std::string& out = next.output();
+  const std::size_t at = out.find("kept as ") + 8;
+  const std::string kept = out.substr(at, out.find_first_of("\r\n", at) - at);
+  EXPECT_EQ(out.find("registered the command window"), std::string::npos) << "registered once: " << out;
+  next.Type("\x04");
+  EXPECT_EQ(next.Wait(), 0) << next.output();
+  EXPECT_EQ(Drawing(kept), "AUDIT 0 GROUPS 1") << kept;
+  EXPECT_EQ(Drawing(run / "drawing.dxf"), "AUDIT 0 GROUPS 0");
+}
+
+// Staging puts a new file in place of the old one: a module that a host
+// has mapped keeps its bytes while the staged file changes.
+TEST_F(Session, StagingNeverRewritesALoadedModuleInPlace) {
+  const fs::path staged = root_ / "MODULE.ARX", built = root_ / "built.arx";
+  std::ofstream(staged, std::ios::binary) << std::string(4096, 'a');
+  std::ofstream(built, std::ios::binary) << std::string(4096, 'b');
+  const int fd = ::open(staged.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  void* map = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, fd, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  const std::string cmd = std::string(QW_CMAKE) + " -DIN=" + built.string() + " -DOUT=" + staged.string() + " -P " +
+                          QW_SOURCE_DIR + "/product/stage_file.cmake";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(std::string(static_cast<const char*>(map), 4096), std::string(4096, 'a'));
+  EXPECT_EQ(ReadFile(staged), std::string(4096, 'b'));
+  ::munmap(map, 4096);
+  ::close(fd);
+  // Nothing is left beside it.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(root_)) ++files;
+  EXPECT_EQ(files, 2u);
+}
+
+}  // namespace
