@@ -233,6 +233,8 @@ function QWC.balloon(c, view)
   end
   if math.floor(show / 2) % 2 == 1 then
     local code = QWC.model_text()
+    -- put_text's balloon takes SPEC from PdvVal.code: the size alone, as above
+    PdvVal.code = QWC.size_code()
     c.draw:put_text(P(c.L / 2, c.R + 3), 0, code, code, 0, 2.5, 256)
     return
   end

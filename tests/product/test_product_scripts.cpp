@@ -633,17 +633,25 @@ TEST_P(ProductScripts, BalloonTextsAlikeDirectAndThroughTheDialog) {
     const std::wstring shown = d->QueryModelText(&dlg);
     ASSERT_EQ(shown, label + bores);
 
-    std::map<std::wstring, std::wstring> texts[2];
-    const std::wstring codes[2] = {label, shown};  // placed directly, through the dialog
-    for (int way = 0; way < 2; ++way) {
-      d->selection.code = codes[way];
-      const int made = d->DrawPreview();
-      texts[way] = BalloonTexts(*d, made);
-      if (made > 0) d->ErasePreview();
+    // the script's own balloon (1), and the one put_text makes beside the
+    // specification text (3)
+    for (const int display : {1, 3}) {
+      SCOPED_TRACE(display);
+      DrawOptions.modelDisp = display;
+      std::map<std::wstring, std::wstring> texts[2];
+      const std::wstring codes[2] = {label, shown};  // placed directly, through the dialog
+      for (int way = 0; way < 2; ++way) {
+        d->selection.code = codes[way];
+        const int made = d->DrawPreview();
+        texts[way] = BalloonTexts(*d, made);
+        if (made > 0) d->ErasePreview();
+      }
+      if (display == 1) {
+        EXPECT_EQ(texts[0][L"NAME"], label + bores);
+      }
+      EXPECT_EQ(texts[0][L"SPEC"], label);
+      EXPECT_EQ(texts[1], texts[0]);
     }
-    EXPECT_EQ(texts[0][L"NAME"], label + bores);
-    EXPECT_EQ(texts[0][L"SPEC"], label);
-    EXPECT_EQ(texts[1], texts[0]);
   }
 }
 
