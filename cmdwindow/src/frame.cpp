@@ -18,8 +18,6 @@
 #include "win/window.h"
 
 std::wstring AppCommand;
-std::wstring AppTitles[2];
-int AppCode = 0;
 CPardvnMainDlg* MainWindow = nullptr;
 
 namespace {
@@ -140,13 +138,9 @@ void LoadMenuGroup(const std::wstring&, const std::wstring& menu) {
 
 void LoadApplication() {
   ResolveFolders();
-  tagLIST_MAIN_DATA header;
-  LoadCommandListMain(std::wstring(InstallFolder) + L"YIVCMDS.JSON", header);
+  const tagLIST_MAIN_DATA header = LoadAppHeader();
   LoadMenuGroup(header.cmd, header.menu);
   AppCommand = header.cmd;
-  AppTitles[0] = header.title[0];
-  AppTitles[1] = header.title[1];
-  AppCode = header.code;
   if (auto* stack = AcEdCommandStack::cast(acrxSysRegistry()->at(kRegisteredCommands))) {
     stack->addCommand((AppCommand + L"GROUP").c_str(), AppCommand.c_str(), (AppCommand + L"WINDOW").c_str(),
                       ACRX_CMD_MODAL, OnToggleCommand, nullptr, -1, nullptr);

@@ -29,11 +29,7 @@ void InitApplication() {
   SetSpecDialogRunner(&RunSpecDialog);
   SetFixedInstallFolder(kDrawingFixedInstallFolder);
   ResolveFolders();
-  tagLIST_MAIN_DATA header;
-  LoadCommandListMain(std::wstring(InstallFolder) + L"YIVCMDS.JSON", header);
-  AppTitles[0] = header.title[0];
-  AppTitles[1] = header.title[1];
-  AppCode = header.code;
+  LoadAppHeader();
 }
 
 int DefinePartFunctions() {

@@ -11,8 +11,6 @@ wchar_t LayerNameThin[256];
 wchar_t LayerNameHidden[256];
 wchar_t LayerNameBom[256];
 
-std::wstring AppTitles[2];
-int AppCode = 0;
 HWND CommandWindow = nullptr;
 
 namespace {

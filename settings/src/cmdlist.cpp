@@ -70,6 +70,18 @@ bool IsCommandName(const std::wstring& name, std::size_t minLength, std::size_t 
 
 std::wstring CommandListPath() { return std::wstring(InstallFolder) + L"YIVCMDS.JSON"; }
 
+std::wstring AppTitles[2];
+int AppCode = 0;
+
+tagLIST_MAIN_DATA LoadAppHeader() {
+  tagLIST_MAIN_DATA header;
+  LoadCommandListMain(CommandListPath(), header);
+  AppTitles[0] = header.title[0];
+  AppTitles[1] = header.title[1];
+  AppCode = header.code;
+  return header;
+}
+
 void FillListMainData(tagLIST_MAIN_DATA& data, Json::Value main) {
   JsonWide(main, "cmd", data.cmd);
   JsonWide(main, "title", data.title[0]);

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "win/whole_file.h"
+
 namespace {
 
 constexpr int kSide = 32;
@@ -173,8 +175,7 @@ int main(int argc, char** argv) {
     }
   }
   if (strip.icons.empty()) return Fail(argv[1], "no icon");
-  std::ofstream out(argv[2], std::ios::binary);
-  out << Bitmap(strip);
-  if (!out) return Fail(argv[2], "cannot write");
+  std::string error;
+  if (!win::WriteFileWhole(argv[2], Bitmap(strip), win::FileMode::Created(), &error)) return Fail(argv[2], error);
   return 0;
 }

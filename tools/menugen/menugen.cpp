@@ -28,6 +28,7 @@
 
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/whole_file.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ int main(int argc, char** argv) {
   bool ok = false;
   std::string bytes = win::WideToCp949(win::Utf8ToWide(out), &ok);
   if (!ok) return Fail("a text has no code page 949 form");
-  std::ofstream file(argv[2], std::ios::binary);
-  file << bytes;
-  if (!file) return Fail(std::string("cannot write ") + argv[2]);
+  std::string error;
+  if (!win::WriteFileWhole(argv[2], bytes, win::FileMode::Created(), &error)) return Fail(error);
   return 0;
 }

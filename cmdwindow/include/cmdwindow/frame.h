@@ -6,15 +6,14 @@
 #include <string>
 
 #include "cad/rxapp.h"
+#include "settings/cmdlist.h"
 #include "win/types.h"
 
 class CPardvnMainDlg;
 
-// The header's cmd, titles (0 Korean, 1 English) and code, kept at
-// initialisation for the life of the plug-in.
+// The header's cmd, kept at initialisation for the life of the plug-in
+// (its titles and code: AppTitles and AppCode).
 extern std::wstring AppCommand;
-extern std::wstring AppTitles[2];
-extern int AppCode;
 // The one command window, or null.
 extern CPardvnMainDlg* MainWindow;
 

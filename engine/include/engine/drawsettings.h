@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "settings/cmdlist.h"
 #include "settings/cmdwindow_msgs.h"
 #include "settings/options.h"
 #include "win/types.h"
@@ -21,10 +22,6 @@ extern wchar_t LayerNameThin[256];
 extern wchar_t LayerNameHidden[256];
 extern wchar_t LayerNameBom[256];
 
-// The command window's titles (0 Korean, 1 English) and code, from the
-// command file header; set when the plug-in initialises.
-extern std::wstring AppTitles[2];
-extern int AppCode;
 // The command window once found; never searched again afterwards.
 extern HWND CommandWindow;
 

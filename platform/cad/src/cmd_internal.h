@@ -59,7 +59,4 @@ int CmdUcs(Prompter& p);
 int CmdSave(Prompter& p);
 int CmdSaveAs(Prompter& p);
 
-// Adds an INSERT with its attributes and sequence end.
-Handle AddComplex(DbImpl& db, Entity ins, std::vector<Entity> attribs, int block);
-
 }  // namespace cad

@@ -8,8 +8,6 @@
 
 namespace cad {
 
-void InitDrawingVars(DbImpl& db);
-
 namespace {
 // Never destroyed: databases may outlive static destruction order.
 std::map<std::int64_t, DbImpl*>& Registry() {

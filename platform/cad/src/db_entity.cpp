@@ -13,8 +13,6 @@
 
 namespace cad {
 
-Handle AddComplex(DbImpl& db, Entity ins, std::vector<Entity> attribs, int block);
-
 const wchar_t* TypeName(EType t) {
   // In the order of EType.
   static const wchar_t* const names[] = {L"LINE",   L"CIRCLE", L"ARC",    L"LWPOLYLINE", L"ELLIPSE",

@@ -515,4 +515,9 @@ int LoadLinetypeFromFile(DbImpl& db, const std::wstring& name);
 // Command-line output.
 void Print(const std::wstring& text);
 
+// Adds an INSERT with its attributes and sequence end (db_core.cpp).
+Handle AddComplex(DbImpl& db, Entity ins, std::vector<Entity> attribs, int block);
+// A new drawing's variables at their defaults (sysvar.cpp).
+void InitDrawingVars(DbImpl& db);
+
 }  // namespace cad

@@ -5,13 +5,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/window.h"
 
 LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
 namespace win::detail {
+
+class ListModel;
 
 LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
@@ -74,6 +78,17 @@ LPARAM StaticImage(HWND h, WPARAM type);
 std::size_t EditCaret(HWND h);
 bool EditState(HWND h, std::wstring* text, std::size_t* selStart, std::size_t* selEnd, bool* focused,
                wchar_t* password);
+const ListModel* ListBoxModel(HWND h, int* top, int* caret, bool* focused, const std::vector<int>** tabs);
+const ListModel* ComboModel(HWND h, bool* dropped, bool* focused, std::wstring* fieldText);
+// The edit field of a drop-down combo box, or null.
+HWND ComboEdit(HWND h);
+bool ListViewPaintData(HWND h, std::vector<std::wstring>* headers, std::vector<int>* widths, std::vector<int>* fmts,
+                       std::vector<std::vector<std::wstring>>* rows, std::vector<UINT>* states, std::vector<int>* images,
+                       int* top, int* rowHeight, int* headerHeight, DWORD* exStyle, HIMAGELIST* small, bool* focused);
+bool TabPaintData(HWND h, std::vector<std::wstring>* texts, int* current, bool* focused);
+// A tab's rectangle in the control's client area, and the height of the tab row.
+RECT TabRect(HWND h, int i);
+int TabRowHeight(HWND h);
 }  // namespace win::detail
 
 namespace win::detail {

@@ -17,16 +17,6 @@
 
 namespace win::detail {
 
-const ListModel* ListBoxModel(HWND h, int* top, int* caret, bool* focused, const std::vector<int>** tabs);
-const ListModel* ComboModel(HWND h, bool* dropped, bool* focused, std::wstring* fieldText);
-HWND ComboEdit(HWND h);
-bool ListViewPaintData(HWND h, std::vector<std::wstring>* headers, std::vector<int>* widths, std::vector<int>* fmts,
-                       std::vector<std::vector<std::wstring>>* rows, std::vector<UINT>* states, std::vector<int>* images,
-                       int* top, int* rowHeight, int* headerHeight, DWORD* exStyle, HIMAGELIST* small, bool* focused);
-bool TabPaintData(HWND h, std::vector<std::wstring>* texts, int* current, bool* focused);
-RECT TabRect(HWND h, int i);
-int TabRowHeight(HWND h);
-
 namespace {
 
 HFONT FontOf(HWND h) {

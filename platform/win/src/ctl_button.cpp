@@ -61,8 +61,6 @@ void Click(HWND h) {
 
 }  // namespace
 
-void PaintButton(HWND h);
-
 bool ButtonPushed(HWND h) {
   Button* b = buttons.Find(h);
   return b && b->pushed;

@@ -16,8 +16,6 @@ void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
 
 }  // namespace
 
-void PaintStatic(HWND h);
-
 LPARAM StaticImage(HWND h, WPARAM type) {
   Static* s = statics.Find(h);
   if (!s) return 0;

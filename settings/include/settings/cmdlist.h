@@ -46,6 +46,17 @@ inline constexpr const wchar_t* kParseFailedMessage = L"Failed to parse configur
 // The pointer file's path: InstallFolder followed by "YIVCMDS.JSON".
 std::wstring CommandListPath();
 
+// The command window's titles (0 Korean, 1 English) and code from the
+// command file header, kept at initialisation for the life of the plug-in
+// (each plug-in links its own copy). The drawing plug-in finds the command
+// window by them.
+extern std::wstring AppTitles[2];
+extern int AppCode;
+// Reads the header through the pointer file at CommandListPath() (as
+// LoadCommandListMain) and keeps its titles and code in AppTitles and
+// AppCode; answers the header.
+tagLIST_MAIN_DATA LoadAppHeader();
+
 // Reads the pointer file and fills the header from the command file it names.
 // A file that cannot be read or parsed shows its message box and leaves the
 // header as it was.
