@@ -34,6 +34,9 @@ const Entry kStrings[] = {
     {kIdsNoPlugin, L"정상적으로 설치 되었으나, 캐드에 자동설정이 취소되었습니다. 수동으로 설정하십시오. "},
     {kIdsUnknownFault, nullptr},
     {kIdsSkippedValues, L"다음 레지스트리 값은 읽을 수 없어서 수정하지 않았습니다:"},
+    {kIdsRegistryUnreadable,
+     L"레지스트리 파일을 읽을 수 없어서 %AppDisplayName% 설정을 진행할 수 없습니다. 레지스트리는 변경하지 "
+     L"않았습니다."},
 };
 
 std::wstring UnknownFaultText() {
@@ -65,6 +68,11 @@ int ShowMessageText(std::string_view text, UINT type, UINT helpId) {
 }
 
 int ShowMessage(UINT id, UINT type, UINT helpId) { return ShowMessageText(LoadSetupString(id), type, helpId); }
+
+int ShowRegistryUnreadable(std::string_view utf8Fault) {
+  std::wstring text = win::Cp949ToWide(LoadExpandedString(kIdsRegistryUnreadable)) + L"\n\n" + win::Utf8ToWide(utf8Fault);
+  return MessageBoxW(GetActiveWindow(), text.c_str(), win::Cp949ToWide(Caption()).c_str(), MB_OK | MB_ICONERROR);
+}
 
 void ReportDetail(std::string_view cp949Line) {
   std::string line = win::WideToUtf8(win::Cp949ToWide(cp949Line));

@@ -21,6 +21,8 @@ enum StringId : UINT {
   kIdsUnknownFault = 59,
   // Values left alone because they could not be read (followed by the list).
   kIdsSkippedValues = 60,
+  // The registry file could not be read (followed by the file and the fault).
+  kIdsRegistryUnreadable = 61,
 };
 
 // The entry of the string table, unexpanded; empty for an unknown id.
@@ -33,6 +35,10 @@ std::string LoadExpandedString(UINT id);
 // file).
 int ShowMessage(UINT id, UINT type, UINT helpId);
 int ShowMessageText(std::string_view text, UINT type, UINT helpId);
+
+// Message 61 with the registry's own account of the fault (UTF-8, naming
+// the file) below it; the account is shown as it is, never expanded.
+int ShowRegistryUnreadable(std::string_view utf8Fault);
 
 // A line for whoever runs the setup program: what failed, where. Written to
 // standard error (UTF-8), after the program's name.

@@ -239,6 +239,12 @@ bool RunSetup(const std::vector<std::string>& commandLine) {
     std::wstring a = win::Cp949ToWide(arg);
     if (win::EqualNoCase(a, L"/U") || win::EqualNoCase(a, L"-U")) removal = true;
   }
+  // A registry file that cannot be read looks empty: no host would be
+  // found, and a change would set the file aside. Nothing is done then.
+  if (std::string fault = win::RegistryLoadError(); !fault.empty()) {
+    ShowRegistryUnreadable(fault);
+    return false;
+  }
   RegKey root(kAutocadKey, HKEY_LOCAL_MACHINE, 1);
   bool anyRelease = false;
   for (int r = 1; r <= kReleaseCount && root.GetHandle() && !anyRelease; ++r)

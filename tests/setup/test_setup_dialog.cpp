@@ -1,6 +1,9 @@
 // The setup dialog in process: its own file is taken to be
 // C:\Pardovane\2010\DRUSETUP.x64.EXE on the test's machine root, and a
 // script answers the dialog.
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +177,67 @@ TEST_F(SetupDialog, AWriteFaultIsReportedAndTheDialogStaysOpen) {
   EXPECT_TRUE(Has(Transcript(), L"dialog \"AutoCAD 용 DRU_QIX 설정\""));
   EXPECT_EQ(win::DialogsCancelledForWantOfInput(), 1);
   EXPECT_EQ(Registry(), before);
+}
+
+// A registry file that cannot be read is reported as such, with the file
+// and the fault, in both modes; nothing is written and no dialog opens.
+TEST_F(SetupDialog, ARegistryThatCannotBeReadIsNamedAndLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& file)> spoil;
+    const char* fault;
+  } cases[] = {
+      {"bad dword line", [](const std::string& file) { std::ofstream(file, std::ios::app) << "\"x\"=dword:0xZZ\n"; },
+       "is damaged (line "},
+      {"a folder",
+       [](const std::string& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+       },
+       "is a folder"},
+      {"a link to itself",
+       [](const std::string& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink("registry.txt", file);
+       },
+       "cannot be read (Too many levels of symbolic links)"},
+  };
+  for (const Case& c : cases) {
+    for (bool removal : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (removal ? " /U" : ""));
+      std::filesystem::remove_all(root_ + "/registry.txt");
+      win::RegistryReload();
+      TwoInstallations();
+      PutPlugin("PDVDRU2010.x64.ARX");
+      const std::string file = root_ + "/registry.txt";
+      c.spoil(file);
+      win::RegistryReload();
+      // What is there: the file's bytes, or that it is a folder.
+      auto state = [&] {
+        std::error_code ec;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)))
+          return "a link to " + std::filesystem::read_symlink(file, ec).string();
+        return std::filesystem::is_directory(file, ec) ? std::string("a folder") : Registry();
+      };
+      const std::string before = state();
+      win::MessageBoxesClear();
+      win::CommandLineClear();
+      EXPECT_FALSE(Run(removal ? std::vector<std::string>{"/U"} : std::vector<std::string>{}, {L"click 1"}));
+      ASSERT_EQ(Boxes().size(), 1u);
+      const std::wstring box = Boxes()[0];
+      EXPECT_EQ(box.rfind(L"레지스트리 파일을 읽을 수 없어서 DRU_QIX 설정을 진행할 수 없습니다.", 0), 0u)
+          << win::WideToUtf8(box);
+      EXPECT_TRUE(Has(box, L"the registry file " + win::Utf8ToWide(file) + L" " + win::Utf8ToWide(c.fault)))
+          << win::WideToUtf8(box);
+      EXPECT_FALSE(Has(box, L"설정하기 이전에"));
+      EXPECT_FALSE(Has(Transcript(), L"dialog \"")) << win::WideToUtf8(Transcript());
+      // Nothing was written, and nothing was set aside.
+      EXPECT_EQ(state(), before);
+      std::error_code ec;
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file + ".damaged", ec)));
+      win::SetDialogInputSource({});
+    }
+  }
 }
 
 TEST_F(SetupMachine, ANameTooLongToReadDoesNotEndTheListing) {

@@ -519,16 +519,20 @@ void Load(Registry& r, const std::string& path) {
   r.loadError.clear();
   r.damaged = false;
   if (path.empty()) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-      r.loadError = "the registry file " + path + " cannot be read";
-      r.damaged = true;
-      std::fprintf(stderr, "%s; it will be kept aside at the first change\n", r.loadError.c_str());
-    }
-    return;
+  auto unusable = [&](const std::string& why) {
+    r.loadError = "the registry file " + path + " " + why;
+    r.damaged = true;
+    std::fprintf(stderr, "%s; it will be kept aside at the first change\n", r.loadError.c_str());
+  };
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) unusable(std::string("cannot be read (") + std::strerror(errno) + ")");
+    return;  // no file yet: an empty registry
   }
+  // A folder opens for reading and then reads as nothing.
+  if (!S_ISREG(st.st_mode)) return unusable(S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return unusable(std::string("cannot be read (") + std::strerror(errno) + ")");
   std::stringstream buffer;
   buffer << in.rdbuf();
   std::string text = buffer.str();
