@@ -65,8 +65,15 @@ class Launchers : public ::testing::Test {
     root_ = tmpl;
     // A folder whose name a shell would take apart.
     folder_ = root_ + "/drive_c/Program Files/A&B;C $(x)";
-    fs::create_directories(folder_);
+    MakeFolder();
     fs::create_directories(root_ + "/elsewhere");
+  }
+  // The launchers' folder, empty but for the platform library they run on,
+  // which an installation keeps beside them.
+  void MakeFolder() {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    fs::copy_file(QW_WINSTUB, folder_ + "/" + fs::path(QW_WINSTUB).filename().string());
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -95,8 +102,7 @@ TEST_F(Launchers, UninstallChoosesTheSetupProgramByItsOwnName) {
       {"ZANuninstall", nullptr},            {"DR.exe", nullptr},
   };
   for (const Case& c : cases) {
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    MakeFolder();
     Copy(QW_UNINSTALL, c.launcher);
     for (const auto& e : uninstall::kUninstallTable) Copy(QW_RECORDER, e.setupProgram);
     // A decoy in the current folder and on PATH is never the one started.
@@ -112,6 +118,32 @@ TEST_F(Launchers, UninstallChoosesTheSetupProgramByItsOwnName) {
       EXPECT_EQ(r.output, "") << c.launcher;
     }
   }
+}
+
+// A launcher started through a link is known by the link's name and folder,
+// as the setup program it starts is.
+TEST_F(Launchers, StartedThroughALinkTheLinksNameAndFolderCount) {
+  Copy(QW_UNINSTALL, "DRUUninstall.x64.exe");
+  for (const auto& e : uninstall::kUninstallTable) Copy(QW_RECORDER, e.setupProgram);
+  fs::create_symlink("DRUUninstall.x64.exe", folder_ + "/PDVUninstall.exe");
+  Outcome r = RunProgram(folder_ + "/PDVUninstall.exe", Env(), root_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, Started("PDVSETUP.EXE"));
+  // A link in another folder starts the setup program of that folder.
+  const std::string other = root_ + "/drive_c/Other";
+  fs::create_directories(other);
+  fs::copy_file(QW_RECORDER, other + "/ZELSETUP.EXE");
+  fs::create_symlink(folder_ + "/DRUUninstall.x64.exe", other + "/ZelUninstall.exe");
+  r = RunProgram(other + "/ZelUninstall.exe", Env(), root_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "started " + other + "/ZELSETUP.EXE [/U] machine=" + root_ + "\n");
+  // The stub's one setup program is looked for beside the link.
+  Copy(QW_STUB, "DRUUninstall.exe");
+  fs::copy_file(QW_RECORDER, other + "/DRUSetup.exe");
+  fs::create_symlink(folder_ + "/DRUUninstall.exe", other + "/Uninstall.exe");
+  r = RunProgram(other + "/Uninstall.exe", Env(), root_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "started " + other + "/DRUSetup.exe [/U] machine=" + root_ + "\n");
 }
 
 TEST_F(Launchers, UninstallFailsWhenTheSetupProgramIsNotThere) {

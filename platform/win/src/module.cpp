@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <filesystem>
 #include <string>
 
 #include "win/codepage.h"
@@ -17,12 +19,45 @@
 namespace win {
 namespace {
 
-std::string ExecutablePath() {
+std::string ResolvedExecutablePath() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return {};
   return std::string(buf, static_cast<size_t>(n));
 }
+
+// The program's file as it was started: the path handed to exec, made whole
+// against the folder the program started in, with its links not followed,
+// so a program started through a link is known by the link's name (as a
+// program is on Windows). When that path does not lead to the running
+// program (it was started through the dynamic loader, say), the program's
+// own file with the links followed.
+std::string StartedPath() {
+  std::string resolved = ResolvedExecutablePath();
+  const char* given = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (given == nullptr || *given == '\0') return resolved;
+  std::filesystem::path path(given);
+  std::error_code ec;
+  if (path.is_relative()) {
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (ec) return resolved;
+    path = cwd / path;
+  }
+  path = path.lexically_normal();
+  struct stat started {}, running {};
+  if (::stat(path.c_str(), &started) != 0 || ::stat("/proc/self/exe", &running) != 0 ||
+      started.st_dev != running.st_dev || started.st_ino != running.st_ino)
+    return resolved;
+  return path.string();
+}
+
+// Taken when the library is loaded, before the program can change its
+// folder.
+const std::string& ExecutablePath() {
+  static const std::string path = StartedPath();
+  return path;
+}
+[[maybe_unused]] const std::string& gExecutablePathAtLoad = ExecutablePath();
 
 // The load base of the main program, to tell it apart from shared objects:
 // dladdr reports the main program under its argv[0], which need not be a

@@ -15,7 +15,8 @@ std::string ModuleFileNameA(HMODULE module);
 
 // Writes the module's file name in Windows form (see win/path.h) into the
 // buffer, truncated to size - 1 characters; answers the length written, 0 on
-// failure. A null module means the host program itself.
+// failure. A null module means the host program itself, under the path it
+// was started by (a program started through a symbolic link is the link).
 DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size);
 
 // The same in code page 949. A name the code page cannot hold fails (0).
