@@ -5,7 +5,8 @@
 #       menugen from QIXWYNCMD.JSON), QIXWYN.amb (icon strip, built by icongen),
 #       QixWyn.arx, YIVCMDS.JSON, QIXWYNCMD.JSON,
 #       qixwyn/qixwyn.json, qixwyn/QIXWYN.LAY, qixwyn/QIXWYNSTYLE.JSON,
-#       qixwyn/SCREWS.JSON (draw-data figures of the clamp screws)
+#       qixwyn/SCREWS.JSON (draw-data figures of the clamp screws),
+#       the setup program and the uninstall launchers with libwinstub.so
 #   ${QW_STAGE_DIR}/drive_c/Pardovane/DATA/   size tables *.DAX (built by daxgen)
 #   ${QW_STAGE_DIR}/drive_c/Pardovane/SPEC/   part scripts *.LUA
 #   ${QW_STAGE_DIR}/drive_c/Pardovane/SLD/    slide library QIXWYN.SLB (built by sldgen)
@@ -115,12 +116,15 @@ endif()
 # The setup program and the uninstall launchers under the names of product
 # row "DRU" (the launchers start the setup program from their own folder:
 # "uninstall" chooses "DRUSETUP.x64.EXE" by its name, "uninstall-stub"
-# always starts "DRUSetup.exe").
+# always starts "DRUSetup.exe"), and beside them the Windows stand-in they
+# run on (their run path is their own folder). The plug-ins take it, with
+# the host's library, from the host program that loads them.
 set(_qw_dru_programs
   ZelSetup DRUSETUP.x64.EXE
   ZelSetup DRUSetup.exe
   uninstall DRUUninstall.x64.exe
-  uninstall-stub DRUUninstall.exe)
+  uninstall-stub DRUUninstall.exe
+  platform_win libwinstub.so)
 while(_qw_dru_programs)
   list(POP_FRONT _qw_dru_programs _qw_target _qw_name)
   if(TARGET ${_qw_target})
