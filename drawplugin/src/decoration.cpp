@@ -87,11 +87,11 @@ bool ReadModelStyle(const Json::Value& style, ModelStyle& out) {
 }
 
 DecorationStatus ReadDecorationText(const std::string& text, const std::string& command, int english,
-                                    Decoration& out) {
+                                    Decoration& out, JsonSyntaxError* syntax) {
   out.noteChanged = false;
   if (text.empty()) return DecorationStatus::kUnreadable;
   Json::Value root;
-  if (!ParseJson(text, root)) return DecorationStatus::kNotJson;
+  if (!ParseJson(text, root, syntax)) return DecorationStatus::kNotJson;
   const Json::Value& section = JsonMember(root, command.c_str());
   out.corp.clear();
   out.corp.next = -1;
@@ -110,10 +110,10 @@ DecorationStatus ReadDecorationText(const std::string& text, const std::string& 
   return DecorationStatus::kRead;
 }
 
-DecorationStatus ReadTextStylesText(const std::string& text, TextStyles& out) {
+DecorationStatus ReadTextStylesText(const std::string& text, TextStyles& out, JsonSyntaxError* syntax) {
   if (text.empty()) return DecorationStatus::kUnreadable;
   Json::Value root;
-  if (!ParseJson(text, root)) return DecorationStatus::kNotJson;
+  if (!ParseJson(text, root, syntax)) return DecorationStatus::kNotJson;
   TextStyles s;
   s.hasPartCode = ReadStaticStyle(JsonMember(root, "PARTCODE"), s.partCode);
   s.hasNote = ReadStaticStyle(JsonMember(root, "DIANOTE"), s.note);
@@ -123,7 +123,10 @@ DecorationStatus ReadTextStylesText(const std::string& text, TextStyles& out) {
   return DecorationStatus::kRead;
 }
 
-void ReportDecorationStatus(DecorationStatus status) {
+void ReportDecorationStatus(DecorationStatus status, const std::wstring& path, const JsonSyntaxError* syntax) {
   if (status == DecorationStatus::kUnreadable) MessageBoxW(nullptr, L"spec file open filed!!", L"", MB_OK);
-  if (status == DecorationStatus::kNotJson) MessageBoxW(nullptr, L"Failed to parse configuration\n", L"", MB_OK);
+  if (status == DecorationStatus::kNotJson) {
+    MessageBoxW(nullptr, L"Failed to parse configuration\n", L"", MB_OK);
+    if (syntax) win::CommandLineWrite(L"\n" + path + L" is not valid JSON (" + JsonErrorPlace(*syntax, 1) + L")");
+  }
 }

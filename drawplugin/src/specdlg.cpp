@@ -16,6 +16,7 @@
 #include "engine/viewstate.h"
 #include "settings/angles.h"
 #include "settings/folders.h"
+#include "settings/jsonread.h"
 #include "settings/options.h"
 #include "win/codepage.h"
 #include "win/gdi.h"
@@ -325,8 +326,9 @@ void CPdvSpecDlg::ReadDecoration() {
   d.corp = corp;
   d.noteTitle[0] = noteTitle[0];
   d.noteTitle[1] = noteTitle[1];
-  const DecorationStatus status = ReadDecorationText(ReadAll(specPath), commandName, english, d);
-  ReportDecorationStatus(status);
+  JsonSyntaxError syntax;
+  const DecorationStatus status = ReadDecorationText(ReadAll(specPath), commandName, english, d, &syntax);
+  ReportDecorationStatus(status, specPath, &syntax);
   if (status == DecorationStatus::kRead) {
     corp = d.corp;
     if (d.noteChanged) {
@@ -352,8 +354,9 @@ void CPdvSpecDlg::ApplyTextStyles() {
     return;
   }
   TextStyles styles;
-  const DecorationStatus status = ReadTextStylesText(ReadAll(win::Cp949ToWide(path)), styles);
-  ReportDecorationStatus(status);
+  JsonSyntaxError syntax;
+  const DecorationStatus status = ReadTextStylesText(ReadAll(win::Cp949ToWide(path)), styles, &syntax);
+  ReportDecorationStatus(status, win::Cp949ToWide(path), &syntax);
   if (status != DecorationStatus::kRead) return;
   const auto applyStatic = [](CFontStatic& control, const StaticStyle& style) {
     if (control.GetSafeHwnd() == nullptr) return;

@@ -405,9 +405,11 @@ ParsedFile* ReadDrawDataFile(const char* file) {
     cached.text.clear();
     cached.figures.clear();
     cached.stamp = {};
-    if (!ParseJson(text, cached.root)) {
+    JsonSyntaxError syntax;
+    if (!ParseJson(text, cached.root, &syntax)) {
       cached.root = Json::Value();
       drawdata::ShowBox(L"Failed to parse configuration [draw-data]\n");
+      acutPrintf(L"\nDrawData Error: \"%S\" is not valid JSON (%s)", name.c_str(), JsonErrorPlace(syntax, 1).c_str());
       return nullptr;
     }
     cached.text = text;

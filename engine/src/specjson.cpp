@@ -106,11 +106,13 @@ bool ReadSpec(SpecConfig& spec, int& drawTypeCount) {
     return false;
   }
   Json::Value root;
-  if (!ParseJson(text, root)) {
+  JsonSyntaxError syntax;
+  if (!ParseJson(text, root, &syntax)) {
     ShowMessage(L"Failed to parse configuration\n");
-    acutPrintf(DrawOptions.english ? L"\nThe specification file is not valid JSON: %s"
-                                   : L"\n사양 파일이 올바른 JSON이 아닙니다: %s",
-               spec.specPath.c_str());
+    const int english = DrawOptions.english != 0 ? 1 : 0;
+    acutPrintf(english ? L"\nThe specification file is not valid JSON: %s (%s)"
+                       : L"\n사양 파일이 올바른 JSON이 아닙니다: %s (%s)",
+               spec.specPath.c_str(), JsonErrorPlace(syntax, english).c_str());
     return false;
   }
 

@@ -14,7 +14,8 @@ namespace {
 void ShowMessage(const wchar_t* text) { MessageBoxW(nullptr, text, nullptr, MB_OK); }
 
 // Reads one of the two files and hands its text to `parse`; shows the
-// message of whichever step fails.
+// message of whichever step fails. A file that is no JSON is named on the
+// command line with where it failed.
 template <class Parse>
 bool ReadAndParse(const std::wstring& path, Parse parse) {
   std::string text = ReadAll(path);
@@ -22,8 +23,11 @@ bool ReadAndParse(const std::wstring& path, Parse parse) {
     ShowMessage(kSpecOpenFailedMessage);
     return false;
   }
-  if (!parse(text)) {
+  JsonSyntaxError syntax;
+  if (!parse(text, &syntax)) {
     ShowMessage(kParseFailedMessage);
+    if (!syntax.message.empty())
+      win::CommandLineWrite(L"\n" + path + L" is not valid JSON (" + JsonErrorPlace(syntax, 1) + L")");
     return false;
   }
   return true;
@@ -52,8 +56,8 @@ bool IsUsableHeader(const tagLIST_MAIN_DATA& main) {
 
 // A parsed file whose root can hold keys: an object, or `null`, which holds
 // none. Any other root is refused with the parse message.
-bool ParseRoot(const std::string& text, Json::Value& root) {
-  return ParseJson(text, root) && (root.isObject() || root.isNull());
+bool ParseRoot(const std::string& text, Json::Value& root, JsonSyntaxError* syntax) {
+  return ParseJson(text, root, syntax) && (root.isObject() || root.isNull());
 }
 
 }  // namespace
@@ -96,9 +100,9 @@ void FillListMainData(tagLIST_MAIN_DATA& data, Json::Value main) {
   JsonWide(main, "menu", data.menu);
 }
 
-bool ParsePointerFile(const std::string& text, std::wstring& commandFileName) {
+bool ParsePointerFile(const std::string& text, std::wstring& commandFileName, JsonSyntaxError* syntax) {
   Json::Value root;
-  if (!ParseRoot(text, root)) return false;
+  if (!ParseRoot(text, root, syntax)) return false;
   std::wstring name;
   const Json::Value& v = JsonMember(root, "commands");
   if (!v.isNull() && !JsonWide(v, name)) return false;
@@ -108,9 +112,9 @@ bool ParsePointerFile(const std::string& text, std::wstring& commandFileName) {
 }
 
 bool ParseCommandFile(const std::string& text, tagLIST_MAIN_DATA& main,
-                      std::vector<tagLIST_ITEM_DATA>* items) {
+                      std::vector<tagLIST_ITEM_DATA>* items, JsonSyntaxError* syntax) {
   Json::Value root;
-  if (!ParseRoot(text, root)) return false;
+  if (!ParseRoot(text, root, syntax)) return false;
   std::vector<tagLIST_ITEM_DATA> parsed;
   if (items) {
     const Json::Value& list = JsonMember(root, "commands");
@@ -154,26 +158,32 @@ void AppendBuiltInItems(const tagLIST_MAIN_DATA& main, std::vector<tagLIST_ITEM_
 
 void LoadCommandListMain(std::wstring path, tagLIST_MAIN_DATA& data) {
   std::wstring name;
-  auto parse = [&name](const std::string& text) { return ParsePointerFile(text, name); };
+  auto parse = [&name](const std::string& text, JsonSyntaxError* syntax) {
+    return ParsePointerFile(text, name, syntax);
+  };
   if (ReadAndParse(path, parse)) LoadCommandFileMain(std::wstring(InstallFolder) + name, data);
 }
 
 void LoadCommandFileMain(const std::wstring& path, tagLIST_MAIN_DATA& data) {
-  ReadAndParse(path, [&data](const std::string& text) {
-    return ParseCommandFile(text, data, nullptr);
+  ReadAndParse(path, [&data](const std::string& text, JsonSyntaxError* syntax) {
+    return ParseCommandFile(text, data, nullptr, syntax);
   });
 }
 
 void LoadCommandList(const std::wstring& pointerPath, tagLIST_MAIN_DATA& main,
                      std::vector<tagLIST_ITEM_DATA>& items) {
   std::wstring name;
-  auto parse = [&name](const std::string& text) { return ParsePointerFile(text, name); };
+  auto parse = [&name](const std::string& text, JsonSyntaxError* syntax) {
+    return ParsePointerFile(text, name, syntax);
+  };
   if (ReadAndParse(pointerPath, parse)) LoadCommandFile(name, main, items);
 }
 
 void LoadCommandFile(const std::wstring& name, tagLIST_MAIN_DATA& main,
                      std::vector<tagLIST_ITEM_DATA>& items) {
-  auto parse = [&](const std::string& text) { return ParseCommandFile(text, main, &items); };
+  auto parse = [&](const std::string& text, JsonSyntaxError* syntax) {
+    return ParseCommandFile(text, main, &items, syntax);
+  };
   if (ReadAndParse(std::wstring(InstallFolder) + name, parse)) {
     AppendBuiltInItems(main, items);
   }

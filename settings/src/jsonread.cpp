@@ -1,13 +1,42 @@
 #include "settings/jsonread.h"
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "win/codepage.h"
 
-bool ParseJson(const std::string& text, Json::Value& root) {
+namespace {
+
+// The first error of the reader's report, which reads
+//   * Line 3, Column 5
+//     Missing ',' or '}' in object declaration
+JsonSyntaxError FirstError(const std::string& report) {
+  JsonSyntaxError e;
+  std::istringstream in(report);
+  std::string line;
+  while (std::getline(in, line)) {
+    int l = 0, c = 0;
+    if (std::sscanf(line.c_str(), "* Line %d, Column %d", &l, &c) == 2) {
+      e.line = l;
+      e.column = c;
+      if (std::getline(in, line)) {
+        std::size_t start = line.find_first_not_of(' ');
+        e.message = start == std::string::npos ? std::string() : line.substr(start);
+      }
+      return e;
+    }
+  }
+  e.message = report.substr(0, report.find('\n'));
+  return e;
+}
+
+}  // namespace
+
+bool ParseJson(const std::string& text, Json::Value& root, JsonSyntaxError* error) {
   Json::CharReaderBuilder builder;
   builder["allowComments"] = true;
   builder["collectComments"] = false;
@@ -16,12 +45,23 @@ bool ParseJson(const std::string& text, Json::Value& root) {
   std::string errors;
   Json::Value parsed;
   try {
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) return false;
-  } catch (const std::exception&) {
+    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) {
+      if (error) *error = FirstError(errors);
+      return false;
+    }
+  } catch (const std::exception& e) {
+    if (error) *error = JsonSyntaxError{0, 0, e.what()};
     return false;
   }
   root.swap(parsed);
   return true;
+}
+
+std::wstring JsonErrorPlace(const JsonSyntaxError& error, int english) {
+  std::wstring what = win::Utf8ToWide(error.message);
+  if (error.line <= 0) return what;
+  std::wstring l = std::to_wstring(error.line), c = std::to_wstring(error.column);
+  return (english == 1 ? L"line " + l + L", column " + c : l + L"행 " + c + L"열") + L": " + what;
 }
 
 const Json::Value& JsonMember(const Json::Value& obj, const char* key) {

@@ -9,6 +9,7 @@
 #include "drawplugin/decoration.h"
 #include "settings/jsonread.h"
 #include "win/codepage.h"
+#include "win/sinks.h"
 
 namespace {
 
@@ -143,6 +144,28 @@ TEST(Decoration, SuppliersAndNote) {
   EXPECT_EQ(ReadDecorationText("[", "QIXWYNH", 0, d), DecorationStatus::kNotJson);
   EXPECT_EQ(d.corp.size(), 4u);
   EXPECT_EQ(d.noteTitle[1], L"Unit");
+}
+
+// A decoration or text-style file that is no JSON is named on the command
+// line with the reader's line and column, beside the message box.
+TEST(Decoration, FilesThatAreNoJsonAreNamedWithLineAndColumn) {
+  Decoration d;
+  JsonSyntaxError decoration;
+  EXPECT_EQ(ReadDecorationText("{\"QIXWYNH\":\n [1 2]}", "QIXWYNH", 0, d, &decoration), DecorationStatus::kNotJson);
+  EXPECT_EQ(decoration.line, 2);
+  EXPECT_EQ(decoration.column, 5);
+  TextStyles styles;
+  JsonSyntaxError style;
+  EXPECT_EQ(ReadTextStylesText("{\"MODEL\" 1}", styles, &style), DecorationStatus::kNotJson);
+  win::MessageBoxesClear();
+  win::CommandLineClear();
+  ReportDecorationStatus(DecorationStatus::kNotJson, L"C:\\Pardovane\\2010\\qixwyn\\QIXWYNSTYLE.JSON", &style);
+  ASSERT_EQ(win::MessageBoxes().size(), 1u);
+  EXPECT_EQ(win::MessageBoxes()[0].text, L"Failed to parse configuration\n");
+  EXPECT_EQ(win::CommandLineText(), L"\nC:\\Pardovane\\2010\\qixwyn\\QIXWYNSTYLE.JSON is not valid JSON (line 1, "
+                                    L"column 10: Missing ':' after object member name)");
+  win::MessageBoxesClear();
+  win::CommandLineClear();
 }
 
 }  // namespace

@@ -219,7 +219,9 @@ TEST_F(DrawData, FilesThatCannotBeDrawn) {
   };
   const Case cases[] = {
       {"missing file", "NONE.JSON", "", L"draw-data spec file open filed!!", L"\nDrawData Error"},
-      {"broken JSON", "F.JSON", "{\"k\": [", L"Failed to parse configuration [draw-data]\n", L"\nDrawData Error"},
+      {"broken JSON", "F.JSON", "{\"k\": [", L"Failed to parse configuration [draw-data]\n",
+       L"\nDrawData Error: \"F.JSON\" is not valid JSON (line 1, column 8: Syntax error: value, object or array "
+       L"expected.)\nDrawData Error"},
       {"root no object", "F.JSON", "[1, 2]", nullptr,
        L"\nDrawData Error: the root of \"F.JSON\" is not an object\nDrawData Error"},
       {"figure is an object", "F.JSON", R"({"k": {"a": 1}})", nullptr,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawsettings.h"
 #include "engine/specjson.h"
 #include "engine/viewstate.h"
 #include "settings/jsonread.h"
@@ -129,6 +130,23 @@ TEST_F(SpecJsonTest, UnreadableFilesShowTheirMessageAndChangeNothing) {
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{c.message}) << (c.text ? c.text : "(none)");
     EXPECT_EQ(spec.daxName, "kept");
   }
+}
+
+// A file that is no JSON is named with the reader's line and column, in
+// the language of the options.
+TEST_F(SpecJsonTest, AFileThatIsNoJsonIsNamedWithItsLineAndColumn) {
+  Write("{\"QIXWYNH\": {\n \"DAX\" 1}}");
+  for (int english : {0, 1}) {
+    DrawOptions.english = english;
+    win::CommandLineClear();
+    EXPECT_FALSE(ReadSpec(spec, drawTypeCount));
+    EXPECT_EQ(win::CommandLineText(),
+              english ? L"\nThe specification file is not valid JSON: C:\\Pardovane\\2010\\qixwyn//qixwyn.json "
+                        L"(line 2, column 8: Missing ':' after object member name)"
+                      : L"\n사양 파일이 올바른 JSON이 아닙니다: C:\\Pardovane\\2010\\qixwyn//qixwyn.json "
+                        L"(2행 8열: Missing ':' after object member name)");
+  }
+  DrawOptions.english = 0;
 }
 
 TEST_F(SpecJsonTest, ValuesOfTheWrongTypeCountAsAbsent) {

@@ -100,6 +100,36 @@ TEST_F(CommandList, HeaderOnlyReaderIgnoresItems) {
   EXPECT_EQ(items[2].cmd, L"PDVWEB");
 }
 
+// A pointer or command file that is no JSON is named on the command line
+// with the reader's line and column; one refused for its content is not.
+TEST_F(CommandList, FilesThatAreNoJsonAreNamedWithLineAndColumn) {
+  struct Case {
+    const char* name;
+    const char* pointer;
+    const char* commandFile;
+    std::wstring said;
+  } cases[] = {
+      {"pointer", "{\n  \"commands\" \"pdv.json\"}", "{}",
+       L"\nC:\\Pardovane\\2010x64\\YIVCMDS.JSON is not valid JSON (line 2, column 14: Missing ':' after object "
+       L"member name)"},
+      {"command file", "{\"commands\": \"pdv.json\"}", "{\"main\": [1 2]}",
+       L"\nC:\\Pardovane\\2010x64\\pdv.json is not valid JSON (line 1, column 13: Missing ',' or ']' in array "
+       L"declaration)"},
+      {"refused content", "{\"commands\": \"..\\\\x.json\"}", "{}", L""},
+  };
+  for (const Case& c : cases) {
+    Put("YIVCMDS.JSON", c.pointer);
+    Put("pdv.json", c.commandFile);
+    win::CommandLineClear();
+    tagLIST_MAIN_DATA main;
+    std::vector<tagLIST_ITEM_DATA> items;
+    LoadCommandList(CommandListPath(), main, items);
+    EXPECT_EQ(MessageTexts(), std::wstring(kParseFailedMessage) + L"|") << c.name;
+    EXPECT_EQ(win::CommandLineText(), c.said) << c.name;
+    win::MessageBoxesClear();
+  }
+}
+
 TEST_F(CommandList, FailuresShowTheirMessageAndKeepTheHeader) {
   const std::wstring kOpen = std::wstring(kSpecOpenFailedMessage) + L"|";
   const std::wstring kParse = std::wstring(kParseFailedMessage) + L"|";

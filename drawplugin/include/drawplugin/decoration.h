@@ -13,6 +13,8 @@
 #include "engine/dax_array.h"
 #include "win/types.h"
 
+struct JsonSyntaxError;
+
 namespace Json {
 class Value;
 }
@@ -90,12 +92,17 @@ struct Decoration {
   std::wstring noteTitle[2];
   bool noteChanged = false;
 };
+// A text that is no JSON answers kNotJson, with where it failed in *syntax
+// when given.
 DecorationStatus ReadDecorationText(const std::string& text, const std::string& command, int english,
-                                    Decoration& out);
+                                    Decoration& out, JsonSyntaxError* syntax = nullptr);
 
 // The text-style file's content; `out` is filled only when it parses.
-DecorationStatus ReadTextStylesText(const std::string& text, TextStyles& out);
+DecorationStatus ReadTextStylesText(const std::string& text, TextStyles& out, JsonSyntaxError* syntax = nullptr);
 
 // The message box of a decoration file that could not be used: "spec file
 // open filed!!" or "Failed to parse configuration\n"; nothing when read.
-void ReportDecorationStatus(DecorationStatus status);
+// For a file that is no JSON, the command line names the file (`path`, as
+// the user knows it) and the place from *syntax when given.
+void ReportDecorationStatus(DecorationStatus status, const std::wstring& path = L"",
+                            const JsonSyntaxError* syntax = nullptr);

@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include "settings/folders.h"
+#include "settings/jsonread.h"
 
 // The header. title[0] is the Korean title (key "title"), title[1] the
 // English one (key "etitle"); the `english` option indexes the pair.
@@ -79,18 +80,21 @@ void LoadCommandFile(const std::wstring& name, tagLIST_MAIN_DATA& main,
                      std::vector<tagLIST_ITEM_DATA>& items);
 
 // Text-level parts of the readers (no files, no message boxes). Each answers
-// false where the readers show "Failed to parse configuration\n".
+// false where the readers show "Failed to parse configuration\n"; a text that
+// is no JSON leaves where it failed in *syntax when given (which the readers
+// print after the file's path).
 // The command file name of a pointer file; empty when it has no "commands".
 // A name that is not inside the install folder (IsNameInsideFolder) is
 // refused.
-bool ParsePointerFile(const std::string& text, std::wstring& commandFileName);
+bool ParsePointerFile(const std::string& text, std::wstring& commandFileName,
+                      JsonSyntaxError* syntax = nullptr);
 // The header and, when `items` is given, the listed items of a command file
 // (without the built-in items). All or nothing: on false nothing is changed.
 // Refused: an item cmd that is no command name of 1 to kMaxItemCommand
 // characters, a header cmd longer than kMaxItemCommand - 4 (or not a command
 // name), and arx, menu or image names that leave the install folder.
 bool ParseCommandFile(const std::string& text, tagLIST_MAIN_DATA& main,
-                      std::vector<tagLIST_ITEM_DATA>* items);
+                      std::vector<tagLIST_ITEM_DATA>* items, JsonSyntaxError* syntax = nullptr);
 // Appends the three built-in items (options, layer options, web site).
 void AppendBuiltInItems(const tagLIST_MAIN_DATA& main, std::vector<tagLIST_ITEM_DATA>& items);
 // An item's cmd becomes the command "C:<cmd>" (at most 255 characters with

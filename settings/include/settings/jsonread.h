@@ -6,8 +6,23 @@
 
 #include <json/json.h>
 
-// Parses text; false when it is not valid JSON (or nests absurdly deep).
-bool ParseJson(const std::string& text, Json::Value& root);
+// Where a text stopped being JSON, as the JSON reader tells it: its first
+// error's line and column (counted from 1, columns in bytes; 0 when the
+// reader gave none) and its description.
+struct JsonSyntaxError {
+  int line = 0;
+  int column = 0;
+  std::string message;
+};
+
+// Parses text; false when it is not valid JSON (or nests absurdly deep),
+// with the place and the reason in *error when given.
+bool ParseJson(const std::string& text, Json::Value& root, JsonSyntaxError* error = nullptr);
+
+// The place and reason for a message: "line 3, column 5: <description>"
+// (english 1) or "3행 5열: <description>" (english 0); the description
+// alone when there is no place.
+std::wstring JsonErrorPlace(const JsonSyntaxError& error, int english);
 
 // The string under `key` of an object, widened from code page 949 up to its
 // first zero character. False (and `out` untouched) when `obj` is no object,
