@@ -466,6 +466,31 @@ TEST_F(Input, FailingWindowProceduresAndTimersAreReportedAndTheHostGoesOn) {
   EXPECT_NE(Transcript().find(L"index 7 outside the array"), std::wstring::npos);
 }
 
+// A plug-in's filter, drag callback or command that throws is reported with
+// what the exception says, and the host goes on.
+TEST_F(Input, FailingFiltersDragCallbacksAndCommandsSayWhatFailed) {
+  AddFilter([](MSG* m) -> BOOL {
+    if (m->message == WM_MOUSEMOVE) throw std::out_of_range("filter row 3");
+    return FALSE;
+  });
+  cad::QueueInput({InputEvent::Move(5, 5), InputEvent::Typed(L"1,1")});
+  ads_point p;
+  ASSERT_EQ(acedGetPoint(nullptr, L"", p), RTNORM);
+  cad::QueueInput(InputEvent::Typed(L"2,2"));
+  ASSERT_EQ(acedDragGen(ss_, L"", 0, [](ads_point, ads_matrix) -> int { throw std::length_error("drag row 9"); }, p),
+            RTNORM);
+  ASSERT_EQ(acedRegCmds->addCommand(L"THROWING_GROUP", L"THROWING", L"THROWING", ACRX_CMD_MODAL,
+                                    [] { throw std::invalid_argument("command row 5"); }),
+            0);
+  EXPECT_EQ(cad::RunCommandLine(L"THROWING"), RTERROR);
+  acedRegCmds->removeGroup(L"THROWING_GROUP");
+  const std::wstring t = Transcript();
+  EXPECT_NE(t.find(L"A window-message filter failed (filter row 3); the message went on unchanged."),
+            std::wstring::npos) << t;
+  EXPECT_NE(t.find(L"The drag callback failed (drag row 9)."), std::wstring::npos) << t;
+  EXPECT_NE(t.find(L"The command THROWING failed (command row 5)."), std::wstring::npos) << t;
+}
+
 TEST_F(Input, FocusHandedToTheMainFrameGoesOnToTheDrawingView) {
   HWND frame = adsw_acadMainWnd();
   HWND view = adsw_acadDocWnd();

@@ -115,7 +115,7 @@ bool RunRegisteredCommand(const std::wstring& typed, int* rc) {
       cmd.function();
     } catch (...) {
       failed = true;
-      Print(L"\n; The command " + cmd.global + L" failed.\n");
+      Print(L"\n; The command " + cmd.global + L" failed" + CaughtExceptionText() + L".\n");
     }
   }
   RemoveCommandActive(1);

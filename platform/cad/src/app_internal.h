@@ -22,6 +22,9 @@ std::wstring Trim(std::wstring_view s);
 bool CopyOut(const std::wstring& text, ACHAR* out, std::size_t len);
 // Writes to the command line (no formatting).
 void Print(std::wstring_view text);
+// Inside a catch block: " (<what the exception says>)" for a standard
+// exception, empty for any other.
+std::wstring CaughtExceptionText();
 
 // --- modules -------------------------------------------------------------------------
 struct Module {

@@ -43,6 +43,16 @@ bool CopyOut(const std::wstring& text, ACHAR* out, std::size_t len) {
 
 void Print(std::wstring_view text) { win::CommandLineWrite(text); }
 
+std::wstring CaughtExceptionText() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return L" (" + win::Utf8ToWide(e.what()) + L")";
+  } catch (...) {
+    return {};
+  }
+}
+
 namespace {
 
 struct ModuleState {
@@ -112,10 +122,8 @@ AcRx::AppRetCode SendAppMessage(Module* m, AcRx::AppMsgCode msg) {
   ModuleScope scope(m);
   try {
     return m->entry(msg, m);
-  } catch (const std::exception& e) {
-    Print(L"\n; " + m->name + L" failed on an application message: " + win::Utf8ToWide(e.what()) + L"\n");
   } catch (...) {
-    Print(L"\n; " + m->name + L" failed on an application message.\n");
+    Print(L"\n; " + m->name + L" failed on an application message" + CaughtExceptionText() + L".\n");
   }
   return AcRx::kRetError;
 }

@@ -65,7 +65,7 @@ bool Filter(MSG& msg) {
       try {
         swallow = f(&msg);
       } catch (...) {
-        Print(L"\n; A window-message filter failed; the message went on unchanged.\n");
+        Print(L"\n; A window-message filter failed" + CaughtExceptionText() + L"; the message went on unchanged.\n");
       }
     }
     if (swallow) return true;
@@ -517,7 +517,7 @@ int acedDragGen(const ads_name ss, const ACHAR* prompt, int, AcedDragCallback ca
     try {
       callback(q, m);
     } catch (...) {
-      Print(L"\n; The drag callback failed.\n");
+      Print(L"\n; The drag callback failed" + CaughtExceptionText() + L".\n");
     }
     std::copy_n(pt, 3, last);
     called = true;

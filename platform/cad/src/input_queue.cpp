@@ -102,15 +102,12 @@ namespace {
 // reported.
 template <typename F>
 bool Guarded(const F& step) {
-  std::wstring why;
   try {
     step();
     return true;
-  } catch (const std::exception& e) {
-    why = L" (" + win::Utf8ToWide(e.what()) + L")";
   } catch (...) {
+    app::Print(L"\n; A window procedure or timer failed" + app::CaughtExceptionText() + L"; the host went on.\n");
   }
-  app::Print(L"\n; A window procedure or timer failed" + why + L"; the host went on.\n");
   return false;
 }
 // Bounds the retries after failures, so handlers that fail and post again
