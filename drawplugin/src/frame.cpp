@@ -34,7 +34,11 @@ void InitApplication() {
 
 int DefinePartFunctions() {
   for (int i = 0; i < kPartCommandCount; ++i) {
-    if (acedDefun(FunctionName(PartCommands[i]).c_str(), i) != RTNORM) return 0;
+    const std::wstring name = FunctionName(PartCommands[i]);
+    if (acedDefun(name.c_str(), i) != RTNORM) {
+      acutPrintf(L"\n>>Command Load Error : %s<<", name.c_str());
+      return 0;
+    }
   }
   ResetDrawSettings();
   return 1;
@@ -79,8 +83,7 @@ AcRx::AppRetCode ToremsApp::On_kInitAppMsg(void* appId) {
 AcRx::AppRetCode ToremsApp::On_kUnloadAppMsg(void*) { return AcRx::kRetOK; }
 
 AcRx::AppRetCode ToremsApp::On_kLoadDwgMsg(void*) {
-  DefinePartFunctions();
-  return AcRx::kRetOK;
+  return DefinePartFunctions() ? AcRx::kRetOK : AcRx::kRetError;
 }
 
 AcRx::AppRetCode ToremsApp::On_kUnloadDwgMsg(void*) {

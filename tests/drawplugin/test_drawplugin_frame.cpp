@@ -68,8 +68,13 @@ TEST_F(Frame, DefiningResetsTheSettingsAndUndefiningStopsAtTheFirstFunctionNotDe
 TEST_F(Frame, DefiningWithoutADrawingFailsAndKeepsTheSettings) {
   cad::CloseAllDocuments();
   DrawOptions.mirror = 1;
+  win::CommandLineClear();
   EXPECT_EQ(DefinePartFunctions(), 0);
+  EXPECT_EQ(win::CommandLineText(), L"\n>>Command Load Error : QIXWYN_QIXWYNH<<");
   EXPECT_EQ(DrawOptions.mirror, 1);
+  // The drawing's start answers the failure.
+  ToremsApp app;
+  EXPECT_EQ(app.On_kLoadDwgMsg(nullptr), AcRx::kRetError);
   ASSERT_NE(cad::NewDocument(), nullptr);
   win::CommandLineClear();
   UndefinePartFunctions();  // nothing was defined

@@ -32,8 +32,9 @@ int RunQixwynDiskCommand(const wchar_t* specPath, const char* name);
 // header.
 void InitApplication();
 // Defines the five functions in table order and then resets the drawing
-// settings; 0 as soon as a definition fails (later rows stay undefined and
-// the settings are not reset), else 1.
+// settings; 0 as soon as a definition fails, which names the function on
+// the command line (later rows stay undefined and the settings are not
+// reset), else 1. The drawing's start (kLoadDwgMsg) answers an error then.
 int DefinePartFunctions();
 // Undefines the five functions; at the first failure prints the function's
 // name and stops.
