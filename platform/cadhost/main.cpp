@@ -451,9 +451,15 @@ int main(int argc, char** argv) {
   const int endSignal = g_endSignal;
   bool saveFailed = false;
   std::string savedTo;
-  if (opt.saveGiven && doc) {
+  // The drawing may never have opened, or a plug-in may have closed it.
+  const std::vector<AcApDocument*> open = cad::Documents();
+  if (doc && std::find(open.begin(), open.end(), doc) == open.end()) doc = nullptr;
+  if (opt.saveGiven) {
     std::string error;
-    if (cad::SaveDxf(*doc->database(), opt.save, &error)) {
+    if (!doc) {
+      std::cerr << "cadhost: cannot save " << opt.save << ": the drawing is not open (it was closed or never opened)\n";
+      saveFailed = true;
+    } else if (cad::SaveDxf(*doc->database(), opt.save, &error)) {
       savedTo = opt.save;
     } else {
       std::cerr << "cadhost: cannot save " << opt.save << ": " << error << "\n";

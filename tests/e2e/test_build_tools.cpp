@@ -10,13 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "e2e_files.h"
+#include "read_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using e2e::ReadFile;
 
 TEST(BuildTools, AWriteThatFailsFailsTheProgram) {
   const fs::path root = fs::temp_directory_path() / ("build-tools-" + std::to_string(::getpid()));

@@ -16,6 +16,7 @@
 #include "win/path.h"
 #include "win/registry.h"
 
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,6 +100,18 @@ class HostProgram : public ::testing::Test {
 
   fs::path root_;
 };
+
+// A drawing closed by a plug-in cannot be saved: the host says so and
+// fails, and no file is written.
+TEST_F(HostProgram, SaveWithoutAnOpenDrawingIsReported) {
+  HostRun r = Host("(E2EPLUGIN_CLOSE)\n");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("cadhost: cannot save " + (root_ / "out.dxf").string() +
+                       ": the drawing is not open (it was closed or never opened)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(root_ / "out.dxf"));
+}
 
 TEST_F(HostProgram, ScriptDragsLinesAndTheSavedDrawingAuditsClean) {
   HostRun r = Host(

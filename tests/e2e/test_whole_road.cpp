@@ -19,13 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e_files.h"
+#include "read_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using e2e::ReadFile;
 
 // The registry file without the sections under `prefix`.
 std::string Without(const std::string& registry, const std::string& prefix) {

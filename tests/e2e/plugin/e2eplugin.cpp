@@ -14,6 +14,7 @@
 //                              asks for a point
 //   PREFIX_TIMER               starts a one-shot timer of 200 ms that says
 //                              "tick"
+//   PREFIX_CLOSE               closes the current drawing
 // and the command PREFIXCMD (local name PREFIXLOCAL, group PREFIX_GROUP)
 // that asks for a point. Every application message is printed as
 // "[PREFIX] message".
@@ -59,7 +60,8 @@ struct Fn {
   int code;
 };
 const Fn Functions[] = {{L"_LINE", 0}, {L"LINE", 1},  {L"_COUNT", 2}, {L"_ECHO", 3}, {L"_KW", 4},
-                        {L"_PUSH", 5}, {L"_LEAK", 6}, {L"_SEND", 7},  {L"_TIMER", 8}};
+                        {L"_PUSH", 5}, {L"_LEAK", 6}, {L"_SEND", 7},  {L"_TIMER", 8},
+                        {L"_CLOSE", 9}};
 
 std::wstring FunctionName(const Fn& f) {
   return f.code == 1 ? L"C:" + Prefix() + f.suffix : Prefix() + f.suffix;
@@ -234,6 +236,10 @@ void Invoke() {
     case 8:
       SetTimer(nullptr, 0, 200, OnTick);
       acedRetVoid();
+      break;
+    case 9:
+      acedRetVoid();
+      cad::CloseDocument(acDocManager->curDocument());
       break;
     default: break;
   }
