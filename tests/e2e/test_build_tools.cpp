@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 TEST(BuildTools, AWriteThatFailsFailsTheProgram) {
   const fs::path root = fs::temp_directory_path() / ("build-tools-" + std::to_string(::getpid()));
   fs::remove_all(root);

@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // The registry file without the sections under `prefix`.
 std::string Without(const std::string& registry, const std::string& prefix) {
   std::istringstream in(registry);
