@@ -54,9 +54,9 @@ void CPdvOptionBasic::DoDataExchange(CDataExchange* dx) {
     dx->Fail();
   }
   DDX_Check(dx, 1014, shown.english);
-  int state = shown.stateChoice;
+  int state = shown.nextState;
   DDX_Radio(dx, 1074, state);
-  if (state >= 0) shown.stateChoice = state;
+  if (state >= 0) shown.nextState = state;
   DDX_Text(dx, 1040, shown.increment);
   DDV_MinMaxDouble(dx, shown.increment, 0.0, 90.0);
   if (dx->m_bSaveAndValidate) StoreShownValues(shown, options.options);

@@ -12,37 +12,24 @@
 
 DrawOptionValues ShownValues(const OptionRecord& r) {
   DrawOptionValues v;
-  v.centerLine = r.centerLine;
-  v.multDraw = r.multDraw;
-  v.modelDisp = r.modelDisp;
-  v.polylineDraw = r.polylineDraw;
-  v.group = r.group;
-  v.drawAngleOn = r.drawAngleOn;
-  v.incrementOn = r.incrementOn;
-  v.coordinates = r.coordinates;
-  v.specification = r.specification;
-  v.english = r.english;
-  v.stateChoice = r.nextState;
-  v.drawAngle = RadiansToDegrees(r.drawAngle);
-  v.increment = RadiansToDegrees(r.increment);
+  for (const OptionField& f : kOptionFields) {
+    if (f.flag)
+      v.*f.flag = r.*f.flag;
+    else
+      v.*f.angle = RadiansToDegrees(r.*f.angle);
+  }
   return v;
 }
 
 bool StoreShownValues(const DrawOptionValues& v, OptionRecord& r) {
-  if (!std::isfinite(v.drawAngle) || !std::isfinite(v.increment)) return false;
-  r.centerLine = v.centerLine;
-  r.multDraw = v.multDraw;
-  r.modelDisp = v.modelDisp;
-  r.polylineDraw = v.polylineDraw;
-  r.group = v.group;
-  r.drawAngleOn = v.drawAngleOn;
-  r.incrementOn = v.incrementOn;
-  r.coordinates = v.coordinates;
-  r.specification = v.specification;
-  r.english = v.english;
-  r.nextState = v.stateChoice;
-  r.drawAngle = DegreesToRadians(v.drawAngle);
-  r.increment = DegreesToRadians(v.increment);
+  for (const OptionField& f : kOptionFields)
+    if (f.angle && !std::isfinite(v.*f.angle)) return false;
+  for (const OptionField& f : kOptionFields) {
+    if (f.flag)
+      r.*f.flag = v.*f.flag;
+    else
+      r.*f.angle = DegreesToRadians(v.*f.angle);
+  }
   return true;
 }
 

@@ -13,7 +13,13 @@ namespace {
 
 constexpr char kOptionHeader[33] = "PDV DRAW Option Data File V1.0 \x1A";
 constexpr char kLayerHeader[32] = "PDV Draw Layer Data File V1.0 \x1A";
-constexpr std::size_t kOptionFileSize = 93;
+// The header, then each field as four (flag) or eight (angle) bytes: 93.
+constexpr std::size_t OptionFileSize() {
+  std::size_t size = sizeof kOptionHeader;
+  for (const OptionField& f : kOptionFields) size += f.flag ? 4 : 8;
+  return size;
+}
+constexpr std::size_t kOptionFileSize = OptionFileSize();
 constexpr std::size_t kMaxLayerText = 255;  // bytes of one stored name or linetype
 // The largest well-formed layer file: header and three rows of maximal texts.
 constexpr std::size_t kMaxLayerFileSize = sizeof kLayerHeader + 3 * (12 + 2 * kMaxLayerText);
@@ -130,16 +136,12 @@ std::wstring LayerFilePath() { return std::wstring(InstallFolder) + L"\\PDVLAYER
 
 std::string OptionFileBytes(const OptionRecord& o) {
   std::string out(kOptionHeader, sizeof kOptionHeader);
-  for (int v : {o.centerLine, o.multDraw, o.nextState, o.modelDisp, o.polylineDraw, o.group,
-                o.drawAngleOn}) {
-    PutInt(out, v);
+  for (const OptionField& f : kOptionFields) {
+    if (f.flag)
+      PutInt(out, o.*f.flag);
+    else
+      PutDouble(out, o.*f.angle);
   }
-  PutDouble(out, o.drawAngle);
-  PutInt(out, o.incrementOn);
-  PutDouble(out, o.increment);
-  PutInt(out, o.coordinates);
-  PutInt(out, o.specification);
-  PutInt(out, o.english);
   return out;
 }
 
@@ -150,12 +152,8 @@ bool ParseOptionFile(std::string_view bytes, OptionRecord& options) {
   }
   ByteReader r(bytes.substr(sizeof kOptionHeader));
   OptionRecord o = options;
-  std::int32_t* ints[] = {&o.centerLine, &o.multDraw, &o.nextState, &o.modelDisp,
-                          &o.polylineDraw, &o.group, &o.drawAngleOn};
   bool ok = true;
-  for (auto* p : ints) ok = ok && r.Int(*p);
-  ok = ok && r.Double(o.drawAngle) && r.Int(o.incrementOn) && r.Double(o.increment) &&
-       r.Int(o.coordinates) && r.Int(o.specification) && r.Int(o.english);
+  for (const OptionField& f : kOptionFields) ok = ok && (f.flag ? r.Int(o.*f.flag) : r.Double(o.*f.angle));
   // Angles that are no numbers would spread into every placed entity.
   if (!ok || !std::isfinite(o.drawAngle) || !std::isfinite(o.increment)) return false;
   // `english` indexes two-element pairs: any non-zero value means English.

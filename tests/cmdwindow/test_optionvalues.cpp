@@ -20,7 +20,7 @@ TEST(DrawOptionValues, DegreesShownRadiansStored) {
   DrawOptionValues v = ShownValues(r);
   EXPECT_EQ(FormatNumber(v.drawAngle), L"90");
   EXPECT_EQ(FormatNumber(v.increment), L"15");
-  EXPECT_EQ(v.stateChoice, 1);
+  EXPECT_EQ(v.nextState, 1);
   OptionRecord back;
   back.SetDefaults();
   back.mirror = 1;

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "machine.h"
@@ -99,6 +100,47 @@ TEST_F(OptionFile, DefaultsAndGoldenBytes) {
   EXPECT_EQ(bytes, DefaultOptionBytes());
   EXPECT_EQ(OptionFileBytes(o), bytes);
 }
+
+// Each field, set alone away from its default, is written at its offset in
+// the file and read back into the same field.
+struct StoredFieldCase {
+  const char* name;
+  std::size_t offset;
+  double value;  // a flag's value or an angle in radians
+};
+
+class StoredField : public ::testing::TestWithParam<StoredFieldCase> {};
+
+TEST_P(StoredField, AtItsOffset) {
+  const StoredFieldCase& c = GetParam();
+  const OptionField* field = nullptr;
+  for (const OptionField& f : kOptionFields)
+    if (std::string_view(f.name) == c.name) field = &f;
+  ASSERT_NE(field, nullptr);
+  OptionRecord o;
+  if (field->flag)
+    o.*field->flag = static_cast<int>(c.value);
+  else
+    o.*field->angle = c.value;
+  const std::string bytes = OptionFileBytes(o);
+  ASSERT_EQ(bytes.size(), 93u);
+  const std::string expected = field->flag ? Int(static_cast<std::int32_t>(c.value)) : Double(c.value);
+  EXPECT_EQ(bytes.substr(c.offset, expected.size()), expected);
+  OptionRecord back;
+  ASSERT_TRUE(ParseOptionFile(bytes, back));
+  ExpectSameRecord(back, o);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, StoredField,
+    ::testing::Values(StoredFieldCase{"centerLine", 33, 0}, StoredFieldCase{"multDraw", 37, 1},
+                      StoredFieldCase{"nextState", 41, 0}, StoredFieldCase{"modelDisp", 45, 0},
+                      StoredFieldCase{"polylineDraw", 49, 0}, StoredFieldCase{"group", 53, 0},
+                      StoredFieldCase{"drawAngleOn", 57, 1}, StoredFieldCase{"drawAngle", 61, 1.25},
+                      StoredFieldCase{"incrementOn", 69, 1}, StoredFieldCase{"increment", 73, 0.5},
+                      StoredFieldCase{"coordinates", 81, 1}, StoredFieldCase{"specification", 85, 1},
+                      StoredFieldCase{"english", 89, 1}),
+    [](const ::testing::TestParamInfo<StoredFieldCase>& i) { return std::string(i.param.name); });
 
 TEST_F(OptionFile, RoundTripNeverStoresMirror) {
   OptionRecord written = Changed();

@@ -15,34 +15,10 @@
 
 namespace {
 
-struct Field {
-  const char* name;
-  int OptionRecord::*flag;
-  double OptionRecord::*angle;
-};
-
-const Field kFields[] = {
-    {"centerLine", &OptionRecord::centerLine, nullptr},
-    {"multDraw", &OptionRecord::multDraw, nullptr},
-    {"nextState", &OptionRecord::nextState, nullptr},
-    {"modelDisp", &OptionRecord::modelDisp, nullptr},
-    {"polylineDraw", &OptionRecord::polylineDraw, nullptr},
-    {"drawAngleOn", &OptionRecord::drawAngleOn, nullptr},
-    {"drawAngle", nullptr, &OptionRecord::drawAngle},
-    {"group", &OptionRecord::group, nullptr},
-    {"english", &OptionRecord::english, nullptr},
-    {"coordinates", &OptionRecord::coordinates, nullptr},
-    {"specification", &OptionRecord::specification, nullptr},
-    {"incrementOn", &OptionRecord::incrementOn, nullptr},
-    {"increment", nullptr, &OptionRecord::increment},
-};
-
 int Usage() {
-  std::fprintf(stderr,
-               "usage: qwoptions MACHINE [NAME=VALUE]...\n"
-               "names: centerLine multDraw nextState modelDisp polylineDraw drawAngleOn\n"
-               "       drawAngle group english coordinates specification incrementOn\n"
-               "       increment (flags 0 or 1, drawAngle and increment in degrees)\n");
+  std::fprintf(stderr, "usage: qwoptions MACHINE [NAME=VALUE]...\nnames:");
+  for (const OptionField& f : kOptionFields) std::fprintf(stderr, " %s", f.name);
+  std::fprintf(stderr, "\n(flags 0 or 1, angles in degrees)\n");
   return 2;
 }
 
@@ -61,8 +37,8 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const double value = std::strtod(eq + 1, &end);
     if (end == eq + 1 || *end != '\0') return Usage();
-    const Field* field = nullptr;
-    for (const Field& f : kFields)
+    const OptionField* field = nullptr;
+    for (const OptionField& f : kOptionFields)
       if (name == f.name) field = &f;
     if (!field) return Usage();
     if (field->flag)
@@ -74,7 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qwoptions: cannot write %s\n", win::MapPath(OptionFilePath()).c_str());
     return 1;
   }
-  for (const Field& f : kFields) {
+  for (const OptionField& f : kOptionFields) {
     if (f.flag)
       std::printf("%s=%d\n", f.name, options.*(f.flag));
     else

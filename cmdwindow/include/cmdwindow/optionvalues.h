@@ -11,13 +11,10 @@
 #include "settings/options.h"
 
 // --- draw options -------------------------------------------------------------------
-struct DrawOptionValues {
-  int centerLine = 0, multDraw = 0, modelDisp = 0, polylineDraw = 0, group = 0;
-  int drawAngleOn = 0, incrementOn = 0, coordinates = 0, specification = 0, english = 0;
-  int stateChoice = 0;  // 0 "Same State", 1 "Next State"
-  double drawAngle = 0;  // degrees
-  double increment = 0;  // degrees
-};
+// The record's stored fields as the draw-option dialog shows them: the same
+// fields (nextState: 0 "Same State", 1 "Next State"), the angles drawAngle
+// and increment in degrees; mirror is not shown.
+using DrawOptionValues = OptionRecord;
 DrawOptionValues ShownValues(const OptionRecord& record);
 // Copies the shown values into the record (angles to radians; mirror kept).
 // False, and the record untouched, when an angle is not a finite number.

@@ -37,6 +37,33 @@ struct OptionRecord {
   void CopyFrom(const OptionRecord& source) { *this = source; }
 };
 
+// One stored field of the option record: the name the option tool and the
+// tests use (the member's name), and the member, a flag (int32 in the file)
+// or an angle (double, radians).
+struct OptionField {
+  const char* name;
+  int OptionRecord::*flag;      // null for an angle
+  double OptionRecord::*angle;  // null for a flag
+};
+// Every stored field, in the order of PDVOPTION.DAT; `mirror` is none of
+// them. The file's reader and writer, the option dialog's shown values and
+// the option tool walk this list.
+inline constexpr OptionField kOptionFields[] = {
+    {"centerLine", &OptionRecord::centerLine, nullptr},
+    {"multDraw", &OptionRecord::multDraw, nullptr},
+    {"nextState", &OptionRecord::nextState, nullptr},
+    {"modelDisp", &OptionRecord::modelDisp, nullptr},
+    {"polylineDraw", &OptionRecord::polylineDraw, nullptr},
+    {"group", &OptionRecord::group, nullptr},
+    {"drawAngleOn", &OptionRecord::drawAngleOn, nullptr},
+    {"drawAngle", nullptr, &OptionRecord::drawAngle},
+    {"incrementOn", &OptionRecord::incrementOn, nullptr},
+    {"increment", nullptr, &OptionRecord::increment},
+    {"coordinates", &OptionRecord::coordinates, nullptr},
+    {"specification", &OptionRecord::specification, nullptr},
+    {"english", &OptionRecord::english, nullptr},
+};
+
 // The index of the language pair for a record's `english` flag: always 0 or 1.
 inline int LanguageIndex(const OptionRecord& o) { return o.english != 0 ? 1 : 0; }
 
