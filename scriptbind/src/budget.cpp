@@ -3,6 +3,8 @@
 
 #include "scriptbind/budget.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -13,7 +15,10 @@ namespace lua_ex {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = thread_cpu_clock;
+// Pauses between stretches of code outside every run are told by the wall
+// clock: a thread that waits uses no CPU time.
+using WallClock = std::chrono::steady_clock;
 
 // Instructions between two looks at the clock: often enough to stop within
 // a few microseconds of the deadline, rare enough to cost nothing.
@@ -30,7 +35,7 @@ thread_local script_run::record* g_runs = nullptr;
 // The budget of code that runs outside every run, from the hook's first
 // look at it until a run begins or ends.
 thread_local script_run::record g_unscoped;
-thread_local Clock::time_point g_lastUnscopedLook;
+thread_local WallClock::time_point g_lastUnscopedLook;
 
 const void* StateIdentity(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
 
@@ -41,6 +46,36 @@ script_run::record* FindRun(const void* registry) {
 }
 
 void ForgetUnscoped() { g_unscoped.registry = nullptr; }
+
+std::chrono::nanoseconds Budget() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(g_seconds));
+}
+
+script_run::time_used StartingNow() {
+  script_run::time_used t;
+  t.started = WallClock::now();
+  return t;
+}
+
+// Whether the run has used its time (see script_run::time_used).
+bool OverTime(script_run::time_used* t) {
+  const WallClock::time_point wall = WallClock::now();
+  const std::chrono::nanoseconds budget = Budget();
+  if (!t->cpuRead) {
+    // CPU time used so far is at most the wall time since the start.
+    if (wall - t->started < budget / 50) return false;
+    // It was below that at the look before, a thousand instructions ago;
+    // waits and a busy machine since then are not counted.
+    t->cpuRead = true;
+    t->used = budget / 50;
+  } else {
+    if (t->used + (wall - t->wallMark) < budget) return false;
+    t->used += Clock::now() - t->cpuMark;
+  }
+  t->cpuMark = Clock::now();
+  t->wallMark = wall;
+  return t->used >= budget;
+}
 
 std::string TimeReason() {
   char text[96];
@@ -55,17 +90,16 @@ void BudgetHook(lua_State* L, lua_Debug*) {
     // Code outside every run: a new stretch of it (another state, or the
     // first look after a pause, when the code before has long returned)
     // starts its own budget.
-    const Clock::time_point now = Clock::now();
-    if (g_unscoped.registry != registry || now - g_lastUnscopedLook > std::chrono::milliseconds(500)) {
+    const WallClock::time_point wall = WallClock::now();
+    if (g_unscoped.registry != registry || wall - g_lastUnscopedLook > std::chrono::milliseconds(500)) {
       g_unscoped.registry = registry;
-      g_unscoped.deadline =
-          now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(g_seconds));
+      g_unscoped.time = StartingNow();
       g_unscoped.stopped = false;
     }
-    g_lastUnscopedLook = now;
+    g_lastUnscopedLook = wall;
     r = &g_unscoped;
   }
-  if (!r->stopped && Clock::now() > r->deadline) {
+  if (!r->stopped && OverTime(&r->time)) {
     r->stopped = true;
     r->failed = true;
     r->reason = TimeReason();
@@ -87,6 +121,12 @@ int CollectGarbage(lua_State* L) {
 
 }  // namespace
 
+thread_cpu_clock::time_point thread_cpu_clock::now() noexcept {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+}
+
 void SetRunTimeLimit(double seconds) { g_seconds = seconds > 0.0 ? seconds : 5.0; }
 double RunTimeLimit() { return g_seconds; }
 
@@ -97,7 +137,7 @@ script_run::script_run(lua_State* L) : record_(nullptr), owner_(false) {
   owner_ = true;
   record_ = &own_;
   own_.registry = registry;
-  own_.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(g_seconds));
+  own_.time = StartingNow();
   own_.next = g_runs;
   g_runs = record_;
   ForgetUnscoped();

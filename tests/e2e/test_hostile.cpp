@@ -2,8 +2,9 @@
 // allocate or try to end the host, damaged files, unusable arguments and
 // typed lines that mean harm. Each case runs the host on a copy of the
 // staged installation and checks its exit code, what it printed and the
-// drawing it saved (read back and audited by ezdxf). The host runs under
-// `timeout`, so a case that hangs fails instead of holding up the suite.
+// drawing it saved (read back and audited by ezdxf). The host runs under a
+// limit of CPU time and a far longer `timeout`, so a case that spins or
+// hangs fails instead of holding up the suite, however busy the machine.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,6 +48,13 @@ std::function<void(const fs::path&)> HelicalDoes(const std::string& statement) {
 // A rigid coupling placed at the origin, then the helical one at 200,0.
 const char kRigidThenHelical[] = "(QIXWYN_QIXWYNR)\n0,0\n\n(QIXWYN_QIXWYNH)\n200,0\n\n";
 
+// Keeps 64 KB more on every turn, so the memory limit comes after about a
+// thousand turns of one copy each. Each string begins with its number:
+// long strings that differ only at their end share their hash, and every
+// new one would be compared with all the others in full.
+const char kEndlessAllocation[] =
+    "local big = string.rep('x', 65536) local t = {} while true do t[#t + 1] = #t .. big end";
+
 struct Case {
   const char* name;
   std::function<void(const fs::path& machine)> setup;  // may be empty
@@ -75,10 +83,10 @@ const Case kCases[] = {
      kRigidThenHelical, SaveArg(), 0, {"script stopped: it ran longer than 5 seconds"}, {}, 1},
     {"BillionSlits", HelicalDoes("for k = 1, 1e9 do C.line(c, k, -R, k, R) end"), kRigidThenHelical, SaveArg(), 0,
      {"script stopped: it made more than 20000 entities in one draw"}, {}, 1},
-    {"EndlessAllocation", HelicalDoes("local t = {} while true do t[#t + 1] = string.rep('x', 65536) .. #t end"), kRigidThenHelical,
-     SaveArg(), 0, {"not enough memory", "작도 중 오류가 발생했습니다"}, {}, 1},
-    {"EndlessAllocationUnderAProcessLimit", HelicalDoes("local t = {} while true do t[#t + 1] = string.rep('x', 65536) .. #t end"),
-     kRigidThenHelical, SaveArg(), 0, {"not enough memory"}, {}, 1, true},
+    {"EndlessAllocation", HelicalDoes(kEndlessAllocation), kRigidThenHelical, SaveArg(), 0,
+     {"not enough memory", "작도 중 오류가 발생했습니다"}, {}, 1},
+    {"EndlessAllocationUnderAProcessLimit", HelicalDoes(kEndlessAllocation), kRigidThenHelical, SaveArg(), 0,
+     {"not enough memory"}, {}, 1, true},
     {"EndlessArrayGrowth",
      HelicalDoes("local big, q = PolyLine(), Point(1, 2, 3, 4) for k = 1, 1000 do big:add(q) end "
                  "local keep = {} while true do local n = PolyLine() n:set(big) keep[#keep + 1] = n end"),
@@ -151,16 +159,18 @@ class Hostile : public ::testing::TestWithParam<Case> {
   void TearDown() override { fs::remove_all(root_); }
 
   // Runs the host in the case's folder; answers the exit code (-1 when it
-  // did not exit by itself, 124 when the harness's timeout ended it).
+  // did not exit by itself, as at its CPU limit, 124 when the harness's
+  // timeout ended it). The host's script budgets count CPU time, so on a
+  // busy machine a case takes longer but not more CPU time.
   int Host(const Case& c, std::string* out) {
     std::ofstream(root_ / "script.txt", std::ios::binary) << c.script;
     std::string args = c.args;
     const std::size_t at = args.find("{save}");
     if (at != std::string::npos) args.replace(at, 6, (root_ / "out.dxf").string());
-    std::string prefix;
-    if (c.processLimit) prefix = "ulimit -v 1500000 && ";
+    std::string prefix = "ulimit -t 60 && ";
+    if (c.processLimit) prefix += "ulimit -v 1500000 && ";
     if (c.noMachine) prefix += "env -u QIXWYN_MACHINE ";
-    std::string cmd = "cd " + root_.string() + " && " + prefix + "timeout -k 5 120 " + QW_CADHOST;
+    std::string cmd = "cd " + root_.string() + " && " + prefix + "timeout -k 5 900 " + QW_CADHOST;
     if (!c.noMachine) cmd += " --machine " + (root_ / "machine").string();
     cmd += " --load 'C:\\Pardovane\\2010\\QixWyn.arx'";
     if (args.find("--script") == std::string::npos) cmd += " --script " + (root_ / "script.txt").string();

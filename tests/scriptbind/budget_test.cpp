@@ -78,19 +78,50 @@ TEST_F(Budget, EndlessScriptsStopWithinTheirTime) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// spend(s) runs for s seconds of CPU time; short() for a moment.
+const char kSpendAndShort[] =
+    "function spend(s) local t = os.clock() while os.clock() - t < s do end return 1 end\n"
+    "function short() local n = 0 for i = 1, 5000 do n = n + i end return 1 end";
+
+// Spends this thread's CPU time until it has used so many seconds more.
+void SpendCpu(double seconds) {
+  const auto until = lua_ex::thread_cpu_clock::now() +
+                     std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+  volatile unsigned sum = 0;
+  while (lua_ex::thread_cpu_clock::now() < until)
+    for (unsigned i = 0; i < 10000; ++i) sum = sum + i;
+}
+
 TEST_F(Budget, EachRunHasItsOwnTimeAndNestedRunsShareIt) {
   lua_ex::SetRunTimeLimit(0.3);
-  Define("function short() local n = 0 for i = 1, 5000 do n = n + i end return 1 end");
+  Define(kSpendAndShort);
   // Each call is a run of its own: a call after a long pause is in time.
   EXPECT_EQ(lua_ex::call<int>(L, "short"), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  SpendCpu(0.4);
   EXPECT_EQ(lua_ex::call<int>(L, "short"), 1);
   // Calls inside one run share its time: past it, even a short one stops.
   lua_ex::script_run outer(L);
   EXPECT_EQ(lua_ex::call<int>(L, "short"), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(lua_ex::call<int>(L, "spend", 0.05), 1);
+  SpendCpu(0.4);
   EXPECT_EQ(lua_ex::call<int>(L, "short"), 0);
   EXPECT_TRUE(outer.Stopped());
+}
+
+TEST_F(Budget, TimeTheThreadDoesNotRunIsNotCounted) {
+  // A busy machine, or a wait inside the run, takes nothing from the
+  // budget: only the thread's own CPU time counts.
+  lua_ex::SetRunTimeLimit(0.3);
+  Define(kSpendAndShort);
+  lua_ex::script_run run(L);
+  EXPECT_EQ(lua_ex::call<int>(L, "spend", 0.05), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(lua_ex::call<int>(L, "short"), 1);
+  EXPECT_FALSE(run.Stopped());
+  // The CPU time the script spends still counts.
+  EXPECT_EQ(lua_ex::call<int>(L, "spend", 0.4), 0);
+  EXPECT_TRUE(run.Stopped());
+  EXPECT_TRUE(Alerted("ran longer than 0.3 seconds"));
 }
 
 TEST_F(Budget, CodeOutsideEveryRunHasABudgetToo) {

@@ -5,10 +5,15 @@
 // stops with an error; nothing a script does can hang the host or grow it
 // without bound.
 //
-// The time budget is checked by a count hook that InitRuntime installs on
-// every state (coroutines inherit it). The hook raises the stop error in
-// whatever thread runs, and keeps raising it on every instruction until
-// the run ends, so a script that catches the error with pcall cannot go on.
+// The time budget counts the CPU time of the thread that runs the script
+// (what the script and the host functions it calls spend), so a busy
+// machine, or a wait inside a host function, takes nothing from it (a
+// run's first fiftieth of its budget is counted by the wall clock; see
+// script_run::time_used). It is checked by a count hook that InitRuntime
+// installs on every state (coroutines inherit it). The hook raises the
+// stop error in whatever thread runs, and keeps raising it on every
+// instruction until the run ends, so a script that catches the error with
+// pcall cannot go on.
 // Code that runs outside every run (a finalizer run by a collection step, a
 // metamethod set off by the host) gets a budget of its own from the moment
 // the hook first sees it, afresh after a pause.
@@ -21,7 +26,18 @@ struct lua_State;
 
 namespace lua_ex {
 
-// Seconds one run may take (process-wide; 5 unless set).
+// CPU time of the calling thread (CLOCK_THREAD_CPUTIME_ID): the clock of
+// the time budget.
+struct thread_cpu_clock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<thread_cpu_clock>;
+  static constexpr bool is_steady = true;
+  static time_point now() noexcept;
+};
+
+// Seconds of CPU time one run may take (process-wide; 5 unless set).
 void SetRunTimeLimit(double seconds);
 double RunTimeLimit();
 
@@ -50,10 +66,24 @@ class script_run {
   // A call in the run ended with an error (a stop included).
   bool Failed() const;
 
+  // The time a run has used. The CPU clock costs a system call to read and
+  // never runs ahead of the wall clock, so it is read only when the wall
+  // clock since the last reading could have spent the budget. It is first
+  // read once the run has gone on for a fiftieth of its budget by the wall
+  // clock, and what ran before counts as that fiftieth; a run that ends
+  // sooner never reads it.
+  struct time_used {
+    std::chrono::steady_clock::time_point started;   // wall clock at the start
+    std::chrono::steady_clock::time_point wallMark;  // wall clock at the last CPU reading
+    thread_cpu_clock::time_point cpuMark;            // the last CPU reading
+    std::chrono::nanoseconds used{0};                // time used up to the marks
+    bool cpuRead = false;                            // the CPU clock has been read
+  };
+
   // What a run (and the runs nested in it) shares.
   struct record {
     const void* registry = nullptr;  // identifies the state (shared by its threads)
-    std::chrono::steady_clock::time_point deadline;
+    time_used time;
     bool stopped = false;
     bool failed = false;
     std::string reason;
