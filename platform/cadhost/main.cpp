@@ -4,6 +4,7 @@
 // drawing as DXF.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,8 +69,9 @@ const char kUsage[] =
     "Exit status: 0 when the script ran to its end without a prompt or dialog\n"
     "cancelled for want of input (an interactive session may end at a prompt), and\n"
     "the drawing was saved when asked; 1 when a prompt or dialog was cancelled so,\n"
-    "a start-up step failed (a plug-in, or a registry file that cannot be read),\n"
-    "or the save target is not a regular file or the save failed; 2 for a wrong\n"
+    "a start-up step failed (a plug-in, a registry file that cannot be read, a\n"
+    "machine root another host program uses), or the save target is not a\n"
+    "regular file or the save failed; 2 for a wrong\n"
     "command line, a machine root that is not a folder or a script that cannot be\n"
     "read; 128+N when signal N ended the host.\n";
 
@@ -217,6 +219,30 @@ std::string SaveRecovery(const AcDbDatabase& db, std::string* error) {
     if (cad::SaveDxf(db, path, error)) return path;
   }
   return {};
+}
+
+// One host program at a time on a machine root: two would each write their
+// own registry and option files over the other's. The lock (the file
+// cadhost.lock in the machine root, holding the pid) lasts as long as the
+// process. Answers false, with the holder's pid, when another host has it;
+// a machine root that cannot take the file is used without a lock.
+bool LockMachineRoot(const std::string& root, std::string* holder) {
+  const std::string path = root + "/cadhost.lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    char pid[32] = {};
+    const ssize_t n = ::read(fd, pid, sizeof pid - 1);
+    *holder = n > 0 ? std::string(pid, static_cast<std::size_t>(n)) : "?";
+    while (!holder->empty() && (holder->back() == '\n' || holder->back() == ' ')) holder->pop_back();
+    ::close(fd);
+    return false;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] ssize_t n = ::write(fd, pid.data(), pid.size());
+  }
+  return true;  // the descriptor stays open: the lock is held until the end
 }
 
 // Interactive input: one line from the terminal at a time, in the script
@@ -390,9 +416,14 @@ int main(int argc, char** argv) {
       return Usage("script " + opt.script + ": " + TerminalText(error));
   }
   if (!opt.machine.empty()) win::SetMachineRoot(opt.machine);
-  if (win::MachineRoot().empty())
+  if (win::MachineRoot().empty()) {
     std::cerr << "cadhost: the machine root is missing (give --machine DIR or set QIXWYN_MACHINE): "
                  "there is no C: drive and no registry\n";
+  } else if (std::string holder; !LockMachineRoot(win::MachineRoot(), &holder)) {
+    std::cerr << "cadhost: the machine root " << win::MachineRoot() << " is in use by another host program (pid "
+              << holder << "); end it first. Nothing was loaded or changed.\n";
+    return 1;
+  }
 
   InstallSignalHandlers(!opt.scriptGiven);
   win::SetCommandLineListener([](std::wstring_view text) {

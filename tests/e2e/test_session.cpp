@@ -240,6 +240,33 @@ TEST_F(Session, SigtermWithoutASaveTargetWritesARecoveryFile) {
   EXPECT_EQ(Drawing(path), "AUDIT 0 GROUPS 1") << out;
 }
 
+// Two host programs on one machine root would write their registry and
+// option files over each other's: the second refuses before it loads
+// anything, and the first goes on.
+TEST_F(Session, ASecondHostOnTheMachineRootRefuses) {
+  const fs::path machine = Machine();
+  const fs::path dxf = root_ / "out.dxf";
+  Terminal first(Host(machine, dxf.string()), root_);
+  ASSERT_TRUE(first.started());
+  PlaceOneAndStartTheNext(first);
+  std::ofstream(root_ / "script.txt") << "(QIXWYN_QIXWYNH)\n300,50\n0\n";
+  const std::string cmd = std::string(QW_CADHOST) + " --machine " + machine.string() +
+                          " --load 'C:\\Pardovane\\2010\\QixWyn.arx' --script " + (root_ / "script.txt").string() +
+                          " --save " + (root_ / "second.dxf").string() + " > " + (root_ / "second.txt").string() +
+                          " 2>&1";
+  const int s = std::system(cmd.c_str());
+  const std::string second = ReadFile(root_ / "second.txt");
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 1) << second;
+  EXPECT_NE(second.find("is in use by another host program (pid " + std::to_string(first.pid()) + ")"),
+            std::string::npos)
+      << second;
+  EXPECT_EQ(second.find("Command:"), std::string::npos) << second;
+  EXPECT_FALSE(fs::exists(root_ / "second.dxf"));
+  first.Type("\x04");
+  EXPECT_EQ(first.Wait(), 0) << first.output();
+  EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1");
+}
+
 // --- SAVE and SAVEAS --------------------------------------------------------------------
 
 // SAVE writes the drawing to the save target while the session runs: a
