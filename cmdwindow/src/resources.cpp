@@ -12,25 +12,12 @@
 
 namespace {
 
-using win::DialogItem;
 using win::DialogTemplate;
 
 constexpr DWORD kVisible = WS_VISIBLE;
 constexpr DWORD kCheck = kVisible | WS_TABSTOP | BS_AUTOCHECKBOX;
 
-DialogItem Item(const wchar_t* cls, const wchar_t* text, int id, DWORD style, short x, short y, short cx,
-                short cy) {
-  DialogItem i;
-  i.className = cls;
-  i.text = text;
-  i.id = id;
-  i.style = style | kVisible;
-  i.x = x;
-  i.y = y;
-  i.cx = cx;
-  i.cy = cy;
-  return i;
-}
+using win::VisibleItem;
 
 DialogTemplate CommandWindowTemplate() {
   DialogTemplate t;
@@ -39,10 +26,11 @@ DialogTemplate CommandWindowTemplate() {
   t.cx = 120;
   t.cy = 220;
   t.items = {
-      Item(L"SysListView32", L"", IDC_CMDWINDOW_LIST,
-           WS_TABSTOP | WS_BORDER | LVS_ICON | LVS_AUTOARRANGE | LVS_SHOWSELALWAYS | LVS_SINGLESEL, 2, 2, 116, 190),
-      Item(L"BUTTON", L"English", IDC_CMDWINDOW_ENGLISH, WS_TABSTOP | BS_AUTOCHECKBOX, 4, 195, 60, 10),
-      Item(L"STATIC", L"", IDC_CMDWINDOW_STATUS, SS_LEFTNOWORDWRAP | SS_SUNKEN, 2, 207, 116, 11),
+      VisibleItem(L"SysListView32", L"", IDC_CMDWINDOW_LIST,
+                  WS_TABSTOP | WS_BORDER | LVS_ICON | LVS_AUTOARRANGE | LVS_SHOWSELALWAYS | LVS_SINGLESEL, 2, 2,
+                  116, 190),
+      VisibleItem(L"BUTTON", L"English", IDC_CMDWINDOW_ENGLISH, WS_TABSTOP | BS_AUTOCHECKBOX, 4, 195, 60, 10),
+      VisibleItem(L"STATIC", L"", IDC_CMDWINDOW_STATUS, SS_LEFTNOWORDWRAP | SS_SUNKEN, 2, 207, 116, 11),
   };
   return t;
 }
@@ -55,24 +43,24 @@ DialogTemplate DrawOptionTemplate() {
   t.cy = 150;
   t.caption = L"Draw Option";
   t.items = {
-      Item(L"BUTTON", L"", -1, BS_GROUPBOX, 9, 7, 109, 113),
-      Item(L"BUTTON", L"", -1, BS_GROUPBOX, 125, 7, 109, 113),
-      Item(L"BUTTON", L"Center Line", 1001, kCheck | WS_GROUP, 17, 17, 91, 10),
-      Item(L"BUTTON", L"Mult Draw", 1002, kCheck, 17, 31, 91, 10),
-      Item(L"BUTTON", L"Same State", 1074, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 31, 46, 77, 10),
-      Item(L"BUTTON", L"Next State", 1075, BS_AUTORADIOBUTTON, 31, 60, 77, 10),
-      Item(L"BUTTON", L"Model Disp", 1003, kCheck | WS_GROUP, 17, 76, 91, 10),
-      Item(L"BUTTON", L"Polyline Draw", 1004, kCheck, 17, 89, 91, 10),
-      Item(L"BUTTON", L"Group", 1006, kCheck, 17, 102, 91, 10),
-      Item(L"BUTTON", L"Draw Angle", 1028, kCheck, 131, 17, 92, 10),
-      Item(L"EDIT", L"", 1037, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 143, 31, 79, 13),
-      Item(L"BUTTON", L"Increment Angle", 1039, kCheck | WS_DISABLED, 131, 46, 92, 10),
-      Item(L"COMBOBOX", L"", 1040, WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 143, 60, 79, 89),
-      Item(L"BUTTON", L"Coordinates", 1038, kCheck, 131, 76, 92, 10),
-      Item(L"BUTTON", L"Specification", 1041, kCheck, 131, 89, 92, 10),
-      Item(L"BUTTON", L"English", 1014, kCheck, 131, 102, 92, 10),
-      Item(L"BUTTON", L"OK", IDOK, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 70, 129, 50, 14),
-      Item(L"BUTTON", L"Cancel", IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 124, 129, 50, 14),
+      VisibleItem(L"BUTTON", L"", -1, BS_GROUPBOX, 9, 7, 109, 113),
+      VisibleItem(L"BUTTON", L"", -1, BS_GROUPBOX, 125, 7, 109, 113),
+      VisibleItem(L"BUTTON", L"Center Line", 1001, kCheck | WS_GROUP, 17, 17, 91, 10),
+      VisibleItem(L"BUTTON", L"Mult Draw", 1002, kCheck, 17, 31, 91, 10),
+      VisibleItem(L"BUTTON", L"Same State", 1074, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 31, 46, 77, 10),
+      VisibleItem(L"BUTTON", L"Next State", 1075, BS_AUTORADIOBUTTON, 31, 60, 77, 10),
+      VisibleItem(L"BUTTON", L"Model Disp", 1003, kCheck | WS_GROUP, 17, 76, 91, 10),
+      VisibleItem(L"BUTTON", L"Polyline Draw", 1004, kCheck, 17, 89, 91, 10),
+      VisibleItem(L"BUTTON", L"Group", 1006, kCheck, 17, 102, 91, 10),
+      VisibleItem(L"BUTTON", L"Draw Angle", 1028, kCheck, 131, 17, 92, 10),
+      VisibleItem(L"EDIT", L"", 1037, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 143, 31, 79, 13),
+      VisibleItem(L"BUTTON", L"Increment Angle", 1039, kCheck | WS_DISABLED, 131, 46, 92, 10),
+      VisibleItem(L"COMBOBOX", L"", 1040, WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 143, 60, 79, 89),
+      VisibleItem(L"BUTTON", L"Coordinates", 1038, kCheck, 131, 76, 92, 10),
+      VisibleItem(L"BUTTON", L"Specification", 1041, kCheck, 131, 89, 92, 10),
+      VisibleItem(L"BUTTON", L"English", 1014, kCheck, 131, 102, 92, 10),
+      VisibleItem(L"BUTTON", L"OK", IDOK, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 70, 129, 50, 14),
+      VisibleItem(L"BUTTON", L"Cancel", IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 124, 129, 50, 14),
   };
   return t;
 }
@@ -89,23 +77,23 @@ DialogTemplate LayerOptionTemplate() {
   const DWORD edit = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
   const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
   t.items = {
-      Item(L"BUTTON", L"CENTER", 1115, BS_GROUPBOX, 7, 7, 229, 30),
-      Item(L"EDIT", L"", 1035, edit | WS_GROUP, 13, 17, 59, 13),
-      Item(L"COMBOBOX", L"", 1042, colour, 76, 17, 59, 105),
-      Item(L"COMBOBOX", L"", 1043, linetype | CBS_SORT, 137, 17, 71, 125),
-      Item(L"BUTTON", L"...", 1055, button, 211, 17, 17, 14),
-      Item(L"BUTTON", L"THIN", 1116, BS_GROUPBOX, 7, 42, 229, 28),
-      Item(L"EDIT", L"", 1036, edit, 13, 51, 59, 13),
-      Item(L"COMBOBOX", L"", 1044, colour, 76, 51, 59, 105),
-      Item(L"COMBOBOX", L"", 1045, linetype | CBS_SORT, 139, 51, 69, 125),
-      Item(L"BUTTON", L"...", 1056, button, 211, 51, 17, 14),
-      Item(L"BUTTON", L"HIDDEN", 1117, BS_GROUPBOX, 7, 75, 229, 28),
-      Item(L"EDIT", L"", 1046, edit, 13, 86, 59, 13),
-      Item(L"COMBOBOX", L"", 1047, colour, 76, 86, 59, 105),
-      Item(L"COMBOBOX", L"", 1051, linetype, 139, 86, 69, 125),
-      Item(L"BUTTON", L"...", 1057, button, 211, 86, 17, 14),
-      Item(L"BUTTON", L"OK", IDOK, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 69, 118, 50, 14),
-      Item(L"BUTTON", L"Cancel", IDCANCEL, button, 125, 118, 50, 14),
+      VisibleItem(L"BUTTON", L"CENTER", 1115, BS_GROUPBOX, 7, 7, 229, 30),
+      VisibleItem(L"EDIT", L"", 1035, edit | WS_GROUP, 13, 17, 59, 13),
+      VisibleItem(L"COMBOBOX", L"", 1042, colour, 76, 17, 59, 105),
+      VisibleItem(L"COMBOBOX", L"", 1043, linetype | CBS_SORT, 137, 17, 71, 125),
+      VisibleItem(L"BUTTON", L"...", 1055, button, 211, 17, 17, 14),
+      VisibleItem(L"BUTTON", L"THIN", 1116, BS_GROUPBOX, 7, 42, 229, 28),
+      VisibleItem(L"EDIT", L"", 1036, edit, 13, 51, 59, 13),
+      VisibleItem(L"COMBOBOX", L"", 1044, colour, 76, 51, 59, 105),
+      VisibleItem(L"COMBOBOX", L"", 1045, linetype | CBS_SORT, 139, 51, 69, 125),
+      VisibleItem(L"BUTTON", L"...", 1056, button, 211, 51, 17, 14),
+      VisibleItem(L"BUTTON", L"HIDDEN", 1117, BS_GROUPBOX, 7, 75, 229, 28),
+      VisibleItem(L"EDIT", L"", 1046, edit, 13, 86, 59, 13),
+      VisibleItem(L"COMBOBOX", L"", 1047, colour, 76, 86, 59, 105),
+      VisibleItem(L"COMBOBOX", L"", 1051, linetype, 139, 86, 69, 125),
+      VisibleItem(L"BUTTON", L"...", 1057, button, 211, 86, 17, 14),
+      VisibleItem(L"BUTTON", L"OK", IDOK, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 69, 118, 50, 14),
+      VisibleItem(L"BUTTON", L"Cancel", IDCANCEL, button, 125, 118, 50, 14),
   };
   return t;
 }
@@ -117,9 +105,10 @@ DialogTemplate LinetypeTemplate() {
   t.cy = 151;
   t.caption = L"Select Linetype";
   t.items = {
-      Item(L"SysListView32", L"", 1012, WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 7, 7, 275, 115),
-      Item(L"BUTTON", L"확인", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 130, 43, 14),
-      Item(L"BUTTON", L"취소", IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 146, 130, 43, 14),
+      VisibleItem(L"SysListView32", L"", 1012,
+                  WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 7, 7, 275, 115),
+      VisibleItem(L"BUTTON", L"확인", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 130, 43, 14),
+      VisibleItem(L"BUTTON", L"취소", IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 146, 130, 43, 14),
   };
   return t;
 }

@@ -16,19 +16,7 @@ using namespace specdlg;
 
 namespace {
 
-win::DialogItem Item(const wchar_t* cls, const wchar_t* text, int id, DWORD style, short x, short y, short cx,
-                     short cy) {
-  win::DialogItem item;
-  item.className = cls;
-  item.text = text;
-  item.id = id;
-  item.style = style | WS_VISIBLE;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
+using win::VisibleItem;
 
 win::DialogTemplate SpecDialogTemplate() {
   win::DialogTemplate t;
@@ -40,35 +28,35 @@ win::DialogTemplate SpecDialogTemplate() {
   t.fontPoints = 9;
   const DWORD tab = WS_TABSTOP;
   t.items = {
-      Item(L"BUTTON", L"작도상태", kSlideGroup, BS_GROUPBOX, 5, 5, 89, 103),
-      Item(L"BUTTON", L"", kSlideButton, BS_OWNERDRAW | tab, 11, 16, 76, 72),
-      Item(L"COMBOBOX", L"", kViewCombo, CBS_DROPDOWNLIST | tab, 11, 90, 76, 71),
-      Item(L"STATIC", L"", kPartCode, SS_CENTER, 2, 111, 97, 10),
-      Item(L"BUTTON", L"", kSizeGroup, BS_GROUPBOX, 98, 5, 103, 134),
-      Item(L"STATIC", L"", kSpecText, SS_LEFT, 102, 14, 95, 12),
-      Item(L"LISTBOX", L"", kSizeList,
-           LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | tab, 102, 26, 95, 56),
-      Item(L"STATIC", L"", kNote, SS_LEFT, 102, 84, 82, 8),
-      Item(L"STATIC", L"", kIdInsideLabelL, SS_RIGHT, 102, 95, 25, 8),
-      Item(L"COMBOBOX", L"", kIdBoreComboL, CBS_DROPDOWN | tab, 130, 93, 56, 30),
-      Item(L"STATIC", L"", kIdInsideLabelR, SS_RIGHT, 102, 108, 26, 8),
-      Item(L"COMBOBOX", L"", kIdBoreComboR, CBS_DROPDOWN | tab, 130, 106, 54, 30),
-      Item(L"BUTTON", L"", kIdBoltCheck, BS_AUTOCHECKBOX | tab, 102, 120, 84, 10),
-      Item(L"BUTTON", L"데이터보기 ", kDataViewButton, BS_PUSHBUTTON | tab, 102, 131, 79, 14),
-      Item(L"BUTTON", L"사양설정", kCodeGroup, BS_GROUPBOX, 5, 150, 202, 47),
-      Item(L"STATIC", L"Code No :", kCodeLabel, SS_RIGHT, 10, 163, 40, 8),
-      Item(L"EDIT", L"", kCodeEdit, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | tab, 54, 160, 127, 14),
-      Item(L"STATIC", L"", kTicker, SS_SUNKEN | SS_NOTIFY, 10, 179, 128, 12),
-      Item(L"BUTTON", L"공급사 ", kSupplierButton, BS_PUSHBUTTON | tab, 144, 178, 37, 14),
-      Item(L"BUTTON", L"작도옵션", kDrawGroup, BS_GROUPBOX, 5, 200, 223, 31),
-      Item(L"BUTTON", L"", kAngleCheck, BS_AUTOCHECKBOX | tab, 11, 214, 10, 8),
-      Item(L"BUTTON", L"각도 <", kAnglePick, BS_PUSHBUTTON | tab, 24, 211, 43, 14),
-      Item(L"EDIT", L"", kAngleEdit, ES_AUTOHSCROLL | WS_BORDER | tab, 70, 211, 55, 14),
-      Item(L"BUTTON", L"옵션설정", kOptionButton, BS_PUSHBUTTON | tab, 128, 211, 55, 14),
-      Item(L"BUTTON", L"확인", IDOK, BS_DEFPUSHBUTTON | tab, 305, 8, 45, 14),
-      Item(L"BUTTON", L"취소", IDCANCEL, BS_PUSHBUTTON | tab, 305, 25, 45, 14),
-      Item(L"BUTTON", L"작도취소", kExitButton, BS_PUSHBUTTON | tab, 305, 42, 45, 14),
-      Item(L"STATIC", L"", kLogo, SS_BITMAP | SS_CENTERIMAGE, 5, 257, 345, 15),
+      VisibleItem(L"BUTTON", L"작도상태", kSlideGroup, BS_GROUPBOX, 5, 5, 89, 103),
+      VisibleItem(L"BUTTON", L"", kSlideButton, BS_OWNERDRAW | tab, 11, 16, 76, 72),
+      VisibleItem(L"COMBOBOX", L"", kViewCombo, CBS_DROPDOWNLIST | tab, 11, 90, 76, 71),
+      VisibleItem(L"STATIC", L"", kPartCode, SS_CENTER, 2, 111, 97, 10),
+      VisibleItem(L"BUTTON", L"", kSizeGroup, BS_GROUPBOX, 98, 5, 103, 134),
+      VisibleItem(L"STATIC", L"", kSpecText, SS_LEFT, 102, 14, 95, 12),
+      VisibleItem(L"LISTBOX", L"", kSizeList,
+                  LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | tab, 102, 26, 95, 56),
+      VisibleItem(L"STATIC", L"", kNote, SS_LEFT, 102, 84, 82, 8),
+      VisibleItem(L"STATIC", L"", kIdInsideLabelL, SS_RIGHT, 102, 95, 25, 8),
+      VisibleItem(L"COMBOBOX", L"", kIdBoreComboL, CBS_DROPDOWN | tab, 130, 93, 56, 30),
+      VisibleItem(L"STATIC", L"", kIdInsideLabelR, SS_RIGHT, 102, 108, 26, 8),
+      VisibleItem(L"COMBOBOX", L"", kIdBoreComboR, CBS_DROPDOWN | tab, 130, 106, 54, 30),
+      VisibleItem(L"BUTTON", L"", kIdBoltCheck, BS_AUTOCHECKBOX | tab, 102, 120, 84, 10),
+      VisibleItem(L"BUTTON", L"데이터보기 ", kDataViewButton, BS_PUSHBUTTON | tab, 102, 131, 79, 14),
+      VisibleItem(L"BUTTON", L"사양설정", kCodeGroup, BS_GROUPBOX, 5, 150, 202, 47),
+      VisibleItem(L"STATIC", L"Code No :", kCodeLabel, SS_RIGHT, 10, 163, 40, 8),
+      VisibleItem(L"EDIT", L"", kCodeEdit, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | tab, 54, 160, 127, 14),
+      VisibleItem(L"STATIC", L"", kTicker, SS_SUNKEN | SS_NOTIFY, 10, 179, 128, 12),
+      VisibleItem(L"BUTTON", L"공급사 ", kSupplierButton, BS_PUSHBUTTON | tab, 144, 178, 37, 14),
+      VisibleItem(L"BUTTON", L"작도옵션", kDrawGroup, BS_GROUPBOX, 5, 200, 223, 31),
+      VisibleItem(L"BUTTON", L"", kAngleCheck, BS_AUTOCHECKBOX | tab, 11, 214, 10, 8),
+      VisibleItem(L"BUTTON", L"각도 <", kAnglePick, BS_PUSHBUTTON | tab, 24, 211, 43, 14),
+      VisibleItem(L"EDIT", L"", kAngleEdit, ES_AUTOHSCROLL | WS_BORDER | tab, 70, 211, 55, 14),
+      VisibleItem(L"BUTTON", L"옵션설정", kOptionButton, BS_PUSHBUTTON | tab, 128, 211, 55, 14),
+      VisibleItem(L"BUTTON", L"확인", IDOK, BS_DEFPUSHBUTTON | tab, 305, 8, 45, 14),
+      VisibleItem(L"BUTTON", L"취소", IDCANCEL, BS_PUSHBUTTON | tab, 305, 25, 45, 14),
+      VisibleItem(L"BUTTON", L"작도취소", kExitButton, BS_PUSHBUTTON | tab, 305, 42, 45, 14),
+      VisibleItem(L"STATIC", L"", kLogo, SS_BITMAP | SS_CENTERIMAGE, 5, 257, 345, 15),
   };
   t.items.back().text = L"#111";
   return t;
@@ -84,11 +72,12 @@ win::DialogTemplate DataViewTemplate() {
   t.fontFace = L"Arial";
   t.fontPoints = 9;
   t.items = {
-      Item(L"SysListView32", L"", kDataList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
-           125, 7, 212, 89),
-      Item(L"BUTTON", L"확인", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 177, 102, 50, 14),
-      Item(L"BUTTON", L"취소", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 230, 102, 50, 14),
-      Item(L"BUTTON", L"Button1", kSlideButton, BS_OWNERDRAW, 7, 7, 116, 109),
+      VisibleItem(L"SysListView32", L"", kDataList,
+                  LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+                  125, 7, 212, 89),
+      VisibleItem(L"BUTTON", L"확인", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 177, 102, 50, 14),
+      VisibleItem(L"BUTTON", L"취소", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 230, 102, 50, 14),
+      VisibleItem(L"BUTTON", L"Button1", kSlideButton, BS_OWNERDRAW, 7, 7, 116, 109),
   };
   return t;
 }

@@ -10,20 +10,7 @@ namespace {
 
 constexpr wchar_t kFont[] = L"돋움";
 
-win::DialogItem Item(const wchar_t* cls, const wchar_t* text, int id, DWORD style, short x, short y, short cx,
-                     short cy, DWORD exStyle = 0) {
-  win::DialogItem i;
-  i.className = cls;
-  i.text = text;
-  i.id = id;
-  i.style = WS_CHILD | WS_VISIBLE | style;
-  i.exStyle = exStyle;
-  i.x = x;
-  i.y = y;
-  i.cx = cx;
-  i.cy = cy;
-  return i;
-}
+using win::VisibleItem;
 
 win::DialogTemplate MainDialog() {
   win::DialogTemplate t;
@@ -34,9 +21,9 @@ win::DialogTemplate MainDialog() {
   t.fontFace = kFont;
   t.fontPoints = 9;
   t.items = {
-      Item(L"BUTTON", L"확인", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 138, 179, 50, 14),
-      Item(L"BUTTON", L"취소", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 190, 179, 50, 14),
-      Item(WC_TABCONTROLW, L"", kTabControl, WS_TABSTOP, 7, 7, 233, 169),
+      VisibleItem(L"BUTTON", L"확인", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 138, 179, 50, 14),
+      VisibleItem(L"BUTTON", L"취소", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 190, 179, 50, 14),
+      VisibleItem(WC_TABCONTROLW, L"", kTabControl, WS_TABSTOP, 7, 7, 233, 169),
   };
   return t;
 }
@@ -76,12 +63,12 @@ win::DialogTemplate PageDialog(const PageText& p) {
   short listWidth = id == 129 ? 208 : (id == 132 || id == 143) ? 205 : 208;
   short listHeight = (id == 129 || id == 132 || id == 143) ? 53 : 60;
   t.items = {
-      Item(L"STATIC", first.c_str(), IDC_STATIC, SS_LEFT, 7, 7, 208, 32),
-      Item(L"STATIC", second.c_str(), IDC_STATIC, SS_LEFT, 7, 43, 208, 22),
-      Item(L"STATIC", L"설정할 AutoCAD 선택 :", IDC_STATIC, SS_LEFT, 7, 68, 208, 9),
-      Item(L"LISTBOX", L"", kInstallationList,
-           LBS_NOTIFY | LBS_SORT | LBS_MULTIPLESEL | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 80, listWidth,
-           listHeight),
+      VisibleItem(L"STATIC", first.c_str(), IDC_STATIC, SS_LEFT, 7, 7, 208, 32),
+      VisibleItem(L"STATIC", second.c_str(), IDC_STATIC, SS_LEFT, 7, 43, 208, 22),
+      VisibleItem(L"STATIC", L"설정할 AutoCAD 선택 :", IDC_STATIC, SS_LEFT, 7, 68, 208, 9),
+      VisibleItem(L"LISTBOX", L"", kInstallationList,
+                  LBS_NOTIFY | LBS_SORT | LBS_MULTIPLESEL | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 80, listWidth,
+                  listHeight),
   };
   return t;
 }

@@ -74,6 +74,23 @@ struct DialogItem {
   short x = 0, y = 0, cx = 0, cy = 0;
 };
 
+// A visible control (WS_VISIBLE added to `style`) for a dialog template's
+// items: the one way the modules write their templates as data.
+inline DialogItem VisibleItem(const wchar_t* className, const wchar_t* text, int id, DWORD style, short x, short y,
+                              short cx, short cy, DWORD exStyle = 0) {
+  DialogItem item;
+  item.className = className;
+  item.text = text;
+  item.id = id;
+  item.style = style | WS_VISIBLE;
+  item.exStyle = exStyle;
+  item.x = x;
+  item.y = y;
+  item.cx = cx;
+  item.cy = cy;
+  return item;
+}
+
 // A dialog box template (the DIALOGEX resource): its own style (DS_SETFONT
 // is implied by a face name), position and size in dialog units, caption,
 // font and controls in tab order.
