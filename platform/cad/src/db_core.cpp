@@ -1,6 +1,7 @@
 // The drawing database: default contents, tables, entity store, the working
 // database and the undo journal.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "cad/dbobjects.h"
@@ -300,19 +301,19 @@ void DbImpl::ModifyGroup(int index, const std::function<void(GroupRec&)>& change
 }
 
 // --- undo journal -----------------------------------------------------------------
+void UndoJournal::Clear() {
+  actions_.clear();
+  steps_.clear();
+}
 void UndoJournal::Record(Action revert) {
   if (replaying_ || control_ == Control::None) return;
-  if (groupOpen_) {
-    steps_.back().push_back(std::move(revert));
+  if (groupOpen_ || (depth_ > 0 && opStepOpen_)) {
+    actions_.push_back(std::move(revert));
     return;
   }
-  if (depth_ > 0 && opStepOpen_) {
-    steps_.back().push_back(std::move(revert));
-    return;
-  }
-  if (control_ == Control::One) steps_.clear();
-  steps_.emplace_back();
-  steps_.back().push_back(std::move(revert));
+  if (control_ == Control::One) Clear();
+  steps_.push_back(actions_.size());
+  actions_.push_back(std::move(revert));
   if (depth_ > 0) opStepOpen_ = true;
 }
 void UndoJournal::BeginOp() { ++depth_; }
@@ -322,8 +323,8 @@ void UndoJournal::EndOp() {
 void UndoJournal::BeginGroup() {
   if (control_ == Control::None) return;
   if (groupOpen_) EndGroup();
-  if (control_ == Control::One) steps_.clear();
-  steps_.emplace_back();
+  if (control_ == Control::One) Clear();
+  steps_.push_back(actions_.size());
   groupOpen_ = true;
   opStepOpen_ = false;
 }
@@ -331,21 +332,24 @@ void UndoJournal::EndGroup() {
   if (!groupOpen_) return;
   groupOpen_ = false;
   opStepOpen_ = false;
-  if (!steps_.empty() && steps_.back().empty()) steps_.pop_back();
+  if (!steps_.empty() && steps_.back() == actions_.size()) steps_.pop_back();
 }
 void UndoJournal::SetControl(Control c) {
   control_ = c;
   if (c == Control::None) {
-    steps_.clear();
+    Clear();
     groupOpen_ = false;
   } else if (c == Control::One && steps_.size() > 1) {
-    steps_.erase(steps_.begin(), steps_.end() - 1);
+    actions_.erase(actions_.begin(), actions_.begin() + static_cast<std::ptrdiff_t>(steps_.back()));
+    steps_.assign(1, 0);
   }
 }
 bool UndoJournal::UndoStep(DbImpl& db) {
   if (groupOpen_) EndGroup();
   if (steps_.empty()) return false;
-  std::vector<Action> step = std::move(steps_.back());
+  const auto start = actions_.begin() + static_cast<std::ptrdiff_t>(steps_.back());
+  std::vector<Action> step(std::make_move_iterator(start), std::make_move_iterator(actions_.end()));
+  actions_.erase(start, actions_.end());
   steps_.pop_back();
   replaying_ = true;
   for (auto it = step.rbegin(); it != step.rend(); ++it) (*it)(db);

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -291,12 +293,33 @@ class UndoJournal {
   bool Replaying() const { return replaying_; }
 
  private:
-  std::vector<std::vector<Action>> steps_;
+  void Clear();
+  // The actions of every step, oldest first, and where each step's actions
+  // start. One long group (a placement session) grows by every change it
+  // holds, so the actions are kept in blocks that never move.
+  std::deque<Action> actions_;
+  std::vector<std::size_t> steps_;
   Control control_ = Control::All;
   bool groupOpen_ = false;
   int depth_ = 0;
   bool opStepOpen_ = false;
   bool replaying_ = false;
+};
+
+// Every entity ever made, by index. Each entity has a block of its own: a
+// stored entity never moves, and the store grows without copying what it
+// holds (a session keeps every erased entity for undo, so a long placement
+// grows it by every preview it draws).
+class EntityStore {
+ public:
+  std::size_t size() const { return ents_.size(); }
+  Entity& operator[](std::size_t i) { return *ents_[i]; }
+  const Entity& operator[](std::size_t i) const { return *ents_[i]; }
+  Entity& back() { return *ents_.back(); }
+  void push_back(Entity&& e) { ents_.push_back(std::make_unique<Entity>(std::move(e))); }
+
+ private:
+  std::vector<std::unique_ptr<Entity>> ents_;
 };
 
 class DbImpl {
@@ -326,7 +349,7 @@ class DbImpl {
          hLayoutDict = 0x1A, hVportActive = 0x29;
   int modelBlock = 0, paperBlock = 1;
 
-  std::vector<Entity> ents;                    // every entity ever made
+  EntityStore ents;                            // every entity ever made
   std::unordered_map<Handle, int> entIndex;    // handle -> index in ents
   std::map<std::wstring, SysVal> vars;         // the drawing's variables
   UndoJournal undo;
