@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sys/stat.h>
 
+#include <array>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -239,6 +241,34 @@ TEST_F(DxfTest, TextThatWouldBreakALineIsEscaped) {
   bool ok = false;
   std::string report = CheckDxf(Save(), R"({"entities": [{"type": "TEXT"}]})", &ok);
   EXPECT_TRUE(ok) << report;
+}
+
+// Every real is written as the shortest text that reads back as it (with
+// ".0" after a whole number), whichever way the writer finds that text:
+// whole numbers, a few decimals, tiny and huge values, values that no short
+// decimal reads back as, negative ones.
+TEST_F(DxfTest, RealsAreTheShortestTextThatReadsBack) {
+  const double values[] = {0.0,     -0.0,     1.0,        -1.0,         12.5,     0.25,       99999.0,
+                           99999.5, 100000.0, 123456.789, 0.001,        0.0015,   0.00099,    1e-7,
+                           1e20,    0.1,      0.1 + 0.2,  1.0 / 3.0,    -12.345,  1234.56789, 4.0 * std::atan(1.0),
+                           2.5e-3,  65536.25, -0.0625,    30.000000000000004};
+  std::string expected;
+  for (double v : values) {
+    ASSERT_EQ(Make(acutBuildList(RTDXF0, L"CIRCLE", 40, 1.0, 10, std::array<double, 3>{v, 0, 0}.data(), 0)),
+              RTNORM);
+    char buf[64];
+    char* end = std::to_chars(buf, buf + sizeof buf, v == 0.0 ? 0.0 : v).ptr;
+    std::string text(buf, end);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    expected += " 10\n" + text + "\n 20\n0.0\n 30\n0.0\n";
+  }
+  std::string written;
+  const std::string text = cad::DxfText(*db_);
+  for (std::size_t at = text.find("AcDbCircle\n"); at != std::string::npos; at = text.find("AcDbCircle\n", at + 1)) {
+    const std::size_t from = at + 11, to = text.find(" 40\n", from);
+    written += text.substr(from, to - from);
+  }
+  EXPECT_EQ(written, expected);
 }
 
 TEST_F(DxfTest, SaveIntoMissingFolderFailsAndLeavesNothing) {

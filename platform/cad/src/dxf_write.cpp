@@ -1,12 +1,18 @@
 // Saves a drawing as DXF (R2000 text, code page 949).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "cad/database.h"
@@ -20,54 +26,100 @@ namespace cad {
 
 namespace {
 
+// The lines of group codes 0 to 999: right-aligned in three places.
+struct CodeLines {
+  static constexpr int size = 1000;
+  char text[size][4] = {};
+  constexpr CodeLines() {
+    for (int c = 0; c < size; ++c) {
+      text[c][0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
+      text[c][1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
+      text[c][2] = static_cast<char>('0' + c % 10);
+      text[c][3] = '\n';
+    }
+  }
+};
+constexpr CodeLines kCodeLines;
+
+// Where the formatted text goes, a buffer at a time; false when it could
+// not take it (the file write failed, with errno set).
+using Sink = std::function<bool(std::string_view)>;
+
+// Formats group codes and values into a buffer of its own and hands each
+// full buffer to the sink, so a drawing of any size is written without
+// being held whole. Once the sink fails, the rest is dropped.
 class Out {
  public:
-  std::string s;
+  explicit Out(Sink sink) : sink_(std::move(sink)), buf_(new char[kBuffer]) {}
+  // Hands on what is left; false when the sink failed (errno as it left it).
+  bool Finish() {
+    Flush();
+    if (!ok_) errno = err_;
+    return ok_;
+  }
 
   void Code(int c) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, c);
-    std::size_t n = static_cast<std::size_t>(r.ptr - buf);
-    if (n < 3) s.append(3 - n, ' ');
-    s.append(buf, n);
-    s += '\n';
+    char* p = Room(24);
+    if (c >= 0 && c < kCodeLines.size) {
+      std::memcpy(p, kCodeLines.text[c], 4);
+      n_ += 4;
+      return;
+    }
+    auto r = std::to_chars(p, p + 16, c);
+    const std::size_t n = static_cast<std::size_t>(r.ptr - p);
+    if (n < 3) {
+      std::memmove(p + 3 - n, p, n);
+      std::memset(p, ' ', 3 - n);
+      r.ptr = p + 3;
+    }
+    *r.ptr++ = '\n';
+    n_ += static_cast<std::size_t>(r.ptr - p);
   }
   void Raw(int c, std::string_view v) {
     Code(c);
-    s.append(v);
-    s += '\n';
+    Put(v.data(), v.size());
+    Put("\n", 1);
   }
-  void Str(int c, const std::wstring& v) {
+  void Str(int c, std::wstring_view v) {
     Code(c);
     Text(v);
-    s += '\n';
+    Put("\n", 1);
   }
+  // The shortest text that reads back as v (std::to_chars), with ".0"
+  // after a whole number written without a point.
   void Num(int c, double v) {
     Code(c);
-    char buf[64];
+    char* p = Room(kNumber);
     if (v == 0.0) v = 0.0;  // no "-0"
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    s.append(buf, r.ptr);
-    if (std::memchr(buf, '.', static_cast<std::size_t>(r.ptr - buf)) == nullptr &&
-        std::memchr(buf, 'e', static_cast<std::size_t>(r.ptr - buf)) == nullptr)
-      s += ".0";
-    s += '\n';
+    char* end = ShortFixed(v, p);
+    if (!end) {
+      end = std::to_chars(p, p + kNumber - 3, v).ptr;
+      if (std::memchr(p, '.', static_cast<std::size_t>(end - p)) == nullptr &&
+          std::memchr(p, 'e', static_cast<std::size_t>(end - p)) == nullptr)
+        *end++ = '.', *end++ = '0';
+    }
+    *end++ = '\n';
+    n_ += static_cast<std::size_t>(end - p);
   }
   void Int(int c, long long v) {
     Code(c);
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    s.append(buf, r.ptr);
-    s += '\n';
+    char* p = Room(24);
+    char* end = std::to_chars(p, p + 22, v).ptr;
+    *end++ = '\n';
+    n_ += static_cast<std::size_t>(end - p);
   }
   void Hex(int c, Handle h) {
     Code(c);
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, h, 16);
-    for (char* p = buf; p < r.ptr; ++p)
-      if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
-    s.append(buf, r.ptr);
-    s += '\n';
+    char digits[16];
+    std::size_t n = 0;
+    do {
+      digits[n++] = "0123456789ABCDEF"[h & 15];
+      h >>= 4;
+    } while (h != 0);
+    char* p = Room(24);
+    for (std::size_t i = 0; i < n; ++i) p[i] = digits[n - 1 - i];
+    p[n] = '\n';
+    n_ += n + 1;
   }
   void Point(int c, Vec3 p, bool z = true) {
     Num(c, p.x);
@@ -76,10 +128,75 @@ class Out {
   }
 
  private:
+  static constexpr std::size_t kBuffer = std::size_t{1} << 16;
+  static constexpr std::size_t kNumber = 40;
+
+  // Room for k more characters (k far below the buffer's size).
+  char* Room(std::size_t k) {
+    if (n_ + k > kBuffer) Flush();
+    return buf_.get() + n_;
+  }
+  void Put(const char* p, std::size_t k) {
+    if (k > kBuffer - n_) {
+      Flush();
+      if (k > kBuffer) {
+        Send(p, k);
+        return;
+      }
+    }
+    std::memcpy(buf_.get() + n_, p, k);
+    n_ += k;
+  }
+  void Put(char c) { *Room(1) = c, ++n_; }
+  void Flush() {
+    Send(buf_.get(), n_);
+    n_ = 0;
+  }
+  void Send(const char* p, std::size_t k) {
+    if (!ok_ || k == 0) return;
+    ok_ = sink_(std::string_view(p, k));
+    if (!ok_) err_ = errno ? errno : EIO;
+  }
+
+  // Most values of a drawing are whole or have a few decimals, between
+  // 0.001 and 100000: there std::to_chars writes fixed notation, and the
+  // shortest decimal that reads back as v is found directly, as the fewest
+  // decimals (at most six) whose scaled value divides back to v exactly.
+  // Null for any other value.
+  static char* ShortFixed(double v, char* p) {
+    const double a = std::fabs(v);
+    if (v == 0.0) {
+      std::memcpy(p, "0.0", 3);
+      return p + 3;
+    }
+    if (!(a >= 1e-3 && a < 1e5)) return nullptr;
+    static constexpr double kScale[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
+    for (int k = 0; k <= 6; ++k) {
+      const double n = std::nearbyint(a * kScale[k]);
+      if (n / kScale[k] != a) continue;
+      // The digits, last first, with the point k places from the end and
+      // at least one digit before it.
+      char tmp[32];
+      char* t = tmp + sizeof tmp;
+      auto digits = static_cast<std::uint64_t>(n);
+      if (k == 0) *--t = '0', *--t = '.';
+      for (int place = 0; digits != 0 || place <= k; ++place) {
+        if (place == k && k > 0) *--t = '.';
+        *--t = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+      }
+      if (v < 0) *--t = '-';
+      const auto len = static_cast<std::size_t>(tmp + sizeof tmp - t);
+      std::memcpy(p, t, len);
+      return p + len;
+    }
+    return nullptr;
+  }
+
   // Text in code page 949. Control characters are written in caret form
   // (^J, ^I, "^ " for a caret) so a value never breaks its line; characters
   // the code page has no place for are written as \U+XXXX.
-  void Text(const std::wstring& v) {
+  void Text(std::wstring_view v) {
     bool plain = true;
     for (wchar_t c : v)
       if (c >= 0x80 || c < 0x20 || c == L'^') {
@@ -87,34 +204,48 @@ class Out {
         break;
       }
     if (plain) {
-      for (wchar_t c : v) s += static_cast<char>(c);
+      std::size_t i = 0;
+      while (i < v.size()) {
+        if (n_ == kBuffer) Flush();
+        const std::size_t k = std::min(v.size() - i, kBuffer - n_);
+        char* p = buf_.get() + n_;
+        for (std::size_t j = 0; j < k; ++j) p[j] = static_cast<char>(v[i + j]);
+        n_ += k;
+        i += k;
+      }
       return;
     }
     for (std::size_t i = 0; i < v.size(); ++i) {
       wchar_t c = v[i];
       wchar_t next = i + 1 < v.size() ? v[i + 1] : L'\0';
       if (c < 0x20) {
-        s += '^';
-        s += static_cast<char>(c + 0x40);
+        Put('^');
+        Put(static_cast<char>(c + 0x40));
       } else if (c == L'^' && (next == L' ' || (next >= 0x40 && next <= 0x5F))) {
         // Only a caret that a reader would take for a control character
         // needs its escaped form.
-        s += "^ ";
+        Put("^ ", 2);
       } else if (c < 0x80) {
-        s += static_cast<char>(c);
+        Put(static_cast<char>(c));
       } else {
         bool ok = false;
         std::string b = win::WideToCp949(std::wstring_view(&c, 1), &ok);
         if (ok && !b.empty()) {
-          s += b;
+          Put(b.data(), b.size());
         } else {
           char buf[16];
-          std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(c));
-          s += buf;
+          const int n = std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(c));
+          Put(buf, static_cast<std::size_t>(n));
         }
       }
     }
   }
+
+  Sink sink_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t n_ = 0;
+  bool ok_ = true;
+  int err_ = 0;
 };
 
 constexpr double kDeg = 180.0 / M_PI;
@@ -175,8 +306,9 @@ class DxfOut : public GroupWriter<DxfOut> {
 
 class Writer {
  public:
-  explicit Writer(const DbImpl& db) : db_(db) {}
-  std::string Run();
+  Writer(const DbImpl& db, Sink sink) : db_(db), o_(std::move(sink)) {}
+  // Writes the whole drawing; false when the sink failed.
+  bool Run();
 
  private:
   void Header();
@@ -210,12 +342,11 @@ bool Written(const DbImpl& db, const GroupRec& g) {
   return false;
 }
 
-std::string Writer::Run() {
+bool Writer::Run() {
   for (const auto& g : db_.groups) {
     if (!Written(db_, g)) continue;
     for (Handle m : g.members) groupsOf_[m].push_back(g.h);
   }
-  o_.s.reserve(256 + db_.ents.size() * 320);
   Header();
   o_.Raw(0, "SECTION");
   o_.Raw(2, "CLASSES");
@@ -225,7 +356,7 @@ std::string Writer::Run() {
   Entities();
   Objects();
   o_.Raw(0, "EOF");
-  return std::move(o_.s);
+  return o_.Finish();
 }
 
 void Writer::Header() {
@@ -619,7 +750,14 @@ void Writer::Objects() {
 
 }  // namespace
 
-std::string DxfText(const AcDbDatabase& db) { return Writer(db.impl()).Run(); }
+std::string DxfText(const AcDbDatabase& db) {
+  std::string text;
+  Writer(db.impl(), [&text](std::string_view part) {
+    text.append(part);
+    return true;
+  }).Run();
+  return text;
+}
 
 bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::string* error) {
   auto fail = [&](const std::string& why) {
@@ -656,12 +794,33 @@ bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::st
   return true;
 }
 
+namespace {
+constexpr off_t kWriteBackBytes = off_t{1} << 20;
+}  // namespace
+
 bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* error) {
   std::string target;
   if (!ResolveSaveTarget(hostPath, &target, error)) return false;
   // Written whole or not at all; a file that was there keeps its
   // permissions.
-  return win::WriteFileWhole(target, DxfText(db), win::FileMode::KeepExisting(), error);
+  // The text goes to the file as it is formatted, and the disk writes of
+  // each few megabytes start at once, so the flush at the end has little
+  // left to wait for.
+  return win::WriteFileWhole(
+      target,
+      [&db](int fd, const std::string&) {
+        off_t written = 0, started = 0;
+        return Writer(db.impl(), [fd, &written, &started](std::string_view part) {
+          if (!win::WriteAllBytes(fd, part)) return false;
+          written += static_cast<off_t>(part.size());
+          if (written - started >= kWriteBackBytes) {
+            ::sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
+            started = written;
+          }
+          return true;
+        }).Run();
+      },
+      win::FileMode::KeepExisting(), error);
 }
 
 }  // namespace cad

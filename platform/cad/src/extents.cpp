@@ -16,7 +16,13 @@ constexpr int kMaxBlockDepth = 8;
 // A transformation of block coordinates: world = origin + ax*x + ay*y + az*z.
 struct Frame {
   Vec3 origin, ax{1, 0, 0}, ay{0, 1, 0}, az{0, 0, 1};
-  Vec3 Apply(Vec3 p) const { return origin + ax * p.x + ay * p.y + az * p.z; }
+  bool identity = true;  // the model space's own frame
+  Vec3 Apply(Vec3 p) const {
+    // The identity gives what the sum below gives for it, without the
+    // products (a point with a non-finite part stays non-finite).
+    if (identity) return Finite(p) ? Vec3{0.0 + p.x, 0.0 + p.y, 0.0 + p.z} : Vec3{NAN, NAN, NAN};
+    return origin + ax * p.x + ay * p.y + az * p.z;
+  }
 };
 
 class Collector {
@@ -115,6 +121,7 @@ class Collector {
       const double cr = std::cos(ins->rotation), sr = std::sin(ins->rotation);
       const Vec3 rx = ax * cr + ay * sr, ry = ay * cr - ax * sr;
       Frame inner;
+      inner.identity = false;
       inner.ax = f.ax * rx.x + f.ay * rx.y + f.az * rx.z;
       inner.ay = f.ax * ry.x + f.ay * ry.y + f.az * ry.z;
       inner.az = f.ax * az.x + f.ay * az.y + f.az * az.z;
