@@ -1,11 +1,13 @@
 // The controls' answers, notifications and "nothing there" values.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <algorithm>
 
+#include "controls_test_support.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -20,13 +22,11 @@ constexpr LRESULT ERR = -1;  // LB_ERR, CB_ERR and the list view's -1
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    win::DestroyAllWindows();
-    win::WindowSpec p;
-    p.className = L"Parent";
-    p.style = WS_POPUP | WS_VISIBLE;
-    p.rect = {0, 0, 600, 400};
-    p.proc = [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-      if (m == WM_COMMAND) notes.push_back(L"cmd " + std::to_wstring(LOWORD(w)) + L":" + std::to_wstring(HIWORD(w)));
+    parent = controls_test::MakeParent([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_COMMAND) {
+        notes.push_back(L"cmd " + std::to_wstring(LOWORD(w)) + L":" + std::to_wstring(HIWORD(w)));
+        if (onCommand) onCommand(w);
+      }
       if (m == WM_NOTIFY) {
         auto* nm = reinterpret_cast<NMHDR*>(l);
         std::wstring n = L"notify " + std::to_wstring(nm->idFrom) + L":" + std::to_wstring(static_cast<int>(nm->code));
@@ -39,14 +39,15 @@ class ControlsTest : public ::testing::Test {
         return refuse ? TRUE : 0;
       }
       return DefWindowProcW(h, m, w, l);
-    };
-    parent = win::CreateWindowObject(p);
+    });
   }
-  void TearDown() override { win::DestroyAllWindows(); }
+  void TearDown() override {
+    onCommand = nullptr;
+    win::DestroyAllWindows();
+  }
 
   HWND Make(const wchar_t* cls, DWORD style, int id, int height = 100) {
-    return CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, 10, 10, 200, height, parent,
-                           reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+    return controls_test::MakeControl(parent, cls, style, id, 200, height);
   }
   static LPARAM T(const wchar_t* s) { return reinterpret_cast<LPARAM>(s); }
   static std::wstring Text(HWND h, UINT msg, WPARAM i) {
@@ -57,6 +58,7 @@ class ControlsTest : public ::testing::Test {
 
   HWND parent = nullptr;
   std::vector<std::wstring> notes;
+  std::function<void(WPARAM)> onCommand;  // a parent's own answer to WM_COMMAND
   bool refuse = false;
 };
 
@@ -196,6 +198,105 @@ TEST_F(ControlsTest, ComboBoxAnswersAndText) {
   EXPECT_EQ(notes.back(), L"cmd 2:5");  // CBN_EDITCHANGE
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 0);
+}
+
+// Focus moves around a combo box: CBN_SETFOCUS and CBN_KILLFOCUS come only
+// when the focus enters or leaves the combo as a whole, never when it moves
+// between the combo and its own edit field.
+enum class Move { Combo, Edit, ClickEdit, ClickCombo, Other, Nothing };
+struct ComboFocusCase {
+  const char* name;
+  DWORD kind;
+  std::vector<Move> before;  // moves made before the notes are taken
+  std::vector<Move> moves;
+  std::vector<UINT> want;  // the combo's focus notifications
+};
+
+class ComboFocusTest : public ControlsTest, public ::testing::WithParamInterface<ComboFocusCase> {};
+
+TEST_P(ComboFocusTest, NotifiesOnlyWhenTheWholeComboGainsOrLosesTheFocus) {
+  const ComboFocusCase& c = GetParam();
+  HWND combo = Make(L"COMBOBOX", c.kind, 7);
+  HWND other = Make(L"EDIT", 0, 8, 20);
+  SendMessageW(combo, CB_ADDSTRING, 0, T(L"19"));
+  HWND edit = GetWindow(combo, GW_CHILD);
+  auto play = [&](Move m) {
+    switch (m) {
+      case Move::Combo: SetFocus(combo); break;
+      case Move::Edit: SetFocus(edit); break;
+      case Move::ClickEdit: SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4)); break;
+      case Move::ClickCombo: SendMessageW(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(190, 4)); break;
+      case Move::Other: SetFocus(other); break;
+      case Move::Nothing: SetFocus(nullptr); break;
+    }
+  };
+  for (Move m : c.before) play(m);
+  notes.clear();
+  for (Move m : c.moves) play(m);
+  std::vector<std::wstring> want;
+  for (UINT code : c.want) want.push_back(L"cmd 7:" + std::to_wstring(code));
+  std::vector<std::wstring> got;
+  for (const std::wstring& n : notes)
+    if (n == L"cmd 7:" + std::to_wstring(CBN_SETFOCUS) || n == L"cmd 7:" + std::to_wstring(CBN_KILLFOCUS))
+      got.push_back(n);
+  EXPECT_EQ(got, want);
+  bool inside = GetFocus() == combo || (edit && GetFocus() == edit);
+  EXPECT_EQ(inside, c.moves.back() != Move::Other && c.moves.back() != Move::Nothing);
+}
+
+const ComboFocusCase kComboFocusCases[] = {
+    {"DropDownEntered", CBS_DROPDOWN, {Move::Other}, {Move::Combo}, {CBN_SETFOCUS}},
+    {"DropDownEnteredThroughItsEdit", CBS_DROPDOWN, {Move::Other}, {Move::Edit}, {CBN_SETFOCUS}},
+    {"DropDownEnteredByAClickIntoItsEdit", CBS_DROPDOWN, {Move::Other}, {Move::ClickEdit}, {CBN_SETFOCUS}},
+    {"DropDownFocusedAgainFromItsEdit", CBS_DROPDOWN, {Move::Combo}, {Move::Combo}, {}},
+    {"DropDownClickedIntoItsEdit", CBS_DROPDOWN, {Move::Combo}, {Move::ClickEdit}, {}},
+    {"DropDownArrowClicked", CBS_DROPDOWN, {Move::Combo}, {Move::ClickCombo, Move::ClickCombo}, {}},
+    {"DropDownTypedIntoTwice", CBS_DROPDOWN, {Move::Combo}, {Move::Combo, Move::Edit, Move::Combo}, {}},
+    {"DropDownLeftForAnotherControl", CBS_DROPDOWN, {Move::Combo}, {Move::Other}, {CBN_KILLFOCUS}},
+    {"DropDownLeftForNothing", CBS_DROPDOWN, {Move::Combo}, {Move::Nothing}, {CBN_KILLFOCUS}},
+    {"DropDownLeftAndEnteredAgain", CBS_DROPDOWN, {Move::Combo}, {Move::Other, Move::Edit},
+     {CBN_KILLFOCUS, CBN_SETFOCUS}},
+    {"SimpleEnteredAndLeft", CBS_SIMPLE, {Move::Other}, {Move::Combo, Move::Combo, Move::Other},
+     {CBN_SETFOCUS, CBN_KILLFOCUS}},
+    {"DropListEntered", CBS_DROPDOWNLIST, {Move::Other}, {Move::Combo}, {CBN_SETFOCUS}},
+    {"DropListClickedWhileFocused", CBS_DROPDOWNLIST, {Move::Combo}, {Move::ClickCombo, Move::Combo}, {}},
+    {"DropListLeft", CBS_DROPDOWNLIST, {Move::Combo}, {Move::Other}, {CBN_KILLFOCUS}},
+};
+INSTANTIATE_TEST_SUITE_P(Moves, ComboFocusTest, ::testing::ValuesIn(kComboFocusCases),
+                         [](const ::testing::TestParamInfo<ComboFocusCase>& i) { return std::string(i.param.name); });
+
+// A parent that refuses the combo's text when the combo loses the focus
+// puts the focus back with the text selected: the user's typing into the
+// combo then does not have the same text refused a second time.
+TEST_F(ControlsTest, ComboTextRefusedOnceIsRefusedOnce) {
+  HWND combo = Make(L"COMBOBOX", CBS_DROPDOWN, 7);
+  HWND other = Make(L"EDIT", 0, 8, 20);
+  HWND edit = GetWindow(combo, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  int refusals = 0;
+  onCommand = [&](WPARAM wp) {
+    if (LOWORD(wp) != 7 || HIWORD(wp) != CBN_KILLFOCUS) return;
+    wchar_t text[32];
+    GetWindowTextW(combo, text, 32);
+    if (std::wstring(text).find_first_not_of(L"0123456789.") == std::wstring::npos) return;
+    ++refusals;
+    SetFocus(combo);
+    SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  };
+  SetFocus(combo);
+  for (wchar_t ch : std::wstring(L"abc")) SendMessageW(GetFocus(), WM_CHAR, ch, 1);
+  SetFocus(other);
+  ASSERT_EQ(refusals, 1);
+  EXPECT_EQ(GetFocus(), edit) << "the refusal put the focus back";
+  // The user clicks into the combo and types over the selected text.
+  SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  SetFocus(combo);
+  EXPECT_EQ(refusals, 1) << "the same text refused a second time";
+  SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  SendMessageW(GetFocus(), WM_CHAR, L'8', 1);
+  SetFocus(other);
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(GetFocus(), other);
 }
 
 TEST_F(ControlsTest, EditFieldLimitsNumbersAndNotifies) {

@@ -88,6 +88,22 @@ void SetDropped(HWND h, Combo& c, bool dropped) {
   Redraw(h);
 }
 
+// The combo box holds the focus as a whole while it or its own edit field
+// has it. CBN_SETFOCUS and CBN_KILLFOCUS tell when the focus enters or
+// leaves that pair; a move between the combo and its edit field (the combo
+// hands the focus on to its edit) says nothing. Leaving closes the list.
+void FollowFocus(HWND h) {
+  Combo* c = combos.Find(h);
+  if (!c) return;
+  HWND focus = GetFocus();
+  bool inside = focus && (focus == h || (c->edit && focus == c->edit));
+  if (inside == c->focused) return;
+  c->focused = inside;
+  Redraw(h);
+  if (!inside) SetDropped(h, *c, false);
+  NotifyParent(h, inside ? CBN_SETFOCUS : CBN_KILLFOCUS);
+}
+
 }  // namespace
 
 // A user's choice of row i from the list: drops it down when it is not,
@@ -204,13 +220,8 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           if (!c.settingText) NotifyParent(h, CBN_EDITCHANGE);
           break;
         case EN_SETFOCUS:
-          c.focused = true;
-          NotifyParent(h, CBN_SETFOCUS);
-          break;
         case EN_KILLFOCUS:
-          c.focused = false;
-          if (Combo* again = combos.Find(h)) SetDropped(h, *again, false);
-          NotifyParent(h, CBN_KILLFOCUS);
+          FollowFocus(h);
           break;
         default:
           break;
@@ -332,23 +343,15 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SETFOCUS: {
       Combo& c = Of(h);
-      if (c.edit) {
-        SetFocus(c.edit);
-        return 0;
-      }
-      c.focused = true;
-      Redraw(h);
-      NotifyParent(h, CBN_SETFOCUS);
+      if (c.edit)
+        SetFocus(c.edit);  // the edit's EN_SETFOCUS follows the focus
+      else
+        FollowFocus(h);
       return 0;
     }
-    case WM_KILLFOCUS: {
-      Combo& c = Of(h);
-      if (c.edit && reinterpret_cast<HWND>(wp) == c.edit) return 0;
-      c.focused = false;
-      SetDropped(h, c, false);
-      NotifyParent(h, CBN_KILLFOCUS);
+    case WM_KILLFOCUS:
+      FollowFocus(h);
       return 0;
-    }
     case WM_LBUTTONDOWN: {
       if (!IsWindowEnabled(h)) return 0;
       Combo& c = Of(h);
