@@ -253,8 +253,6 @@ void CPardvnMainDlg::FillItemList() {
     DeleteObject(bitmap);
   }
   list.SetImageList(images, LVSIL_NORMAL);
-  // The same pictures for the views that draw small icons.
-  list.SetImageList(images, LVSIL_SMALL);
   if (list.GetItemCount() > 0) list.DeleteAllItems();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::wstring& title = ItemTitle(items[i]);
@@ -268,5 +266,6 @@ void CPardvnMainDlg::FillItemList() {
     list.InsertItem(at, text.c_str(), at);
     list.SetItemData(at, static_cast<DWORD_PTR>(i));
   }
+  list.Arrange(LVA_ALIGNLEFT);
   list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }

@@ -82,9 +82,7 @@ const ListModel* ListBoxModel(HWND h, int* top, int* caret, bool* focused, const
 const ListModel* ComboModel(HWND h, bool* dropped, bool* focused, std::wstring* fieldText);
 // The edit field of a drop-down combo box, or null.
 HWND ComboEdit(HWND h);
-bool ListViewPaintData(HWND h, std::vector<std::wstring>* headers, std::vector<int>* widths, std::vector<int>* fmts,
-                       std::vector<std::vector<std::wstring>>* rows, std::vector<UINT>* states, std::vector<int>* images,
-                       int* top, int* rowHeight, int* headerHeight, DWORD* exStyle, HIMAGELIST* small, bool* focused);
+// What a list view shows: ListViewLookOf (listview_look.h).
 bool TabPaintData(HWND h, std::vector<std::wstring>* texts, int* current, bool* focused);
 // A tab's rectangle in the control's client area, and the height of the tab row.
 RECT TabRect(HWND h, int i);

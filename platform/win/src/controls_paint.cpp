@@ -9,6 +9,7 @@
 #include "controls_internal.h"
 #include "dialog_internal.h"
 #include "list_model.h"
+#include "listview_look.h"
 #include "win/codepage.h"
 #include "win/commctrl.h"
 #include "win/dialog_driver.h"
@@ -395,7 +396,10 @@ void PaintComboBox(HWND h) {
   std::wstring field;
   const ListModel* list = ComboModel(h, &dropped, &focused, &field);
   if (!list) return;
-  HBRUSH bg = ColourBrush(h, p.dc, WM_CTLCOLOREDIT, COLOR_WINDOW);
+  // A disabled combo has the grey face of a disabled edit field.
+  bool enabled = Enabled(h);
+  focused = focused && enabled;
+  HBRUSH bg = ColourBrush(h, p.dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
   RECT r = p.rc;
   FillRect(p.dc, &r, bg);
   DrawEdge(p.dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -403,7 +407,7 @@ void PaintComboBox(HWND h) {
   if ((style & CBS_TYPEMASK) != CBS_SIMPLE) {
     RECT a{r.right - arrow, r.top, r.right, r.bottom};
     DrawFrameControl(p.dc, &a, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (dropped ? DFCS_PUSHED | DFCS_FLAT : 0) |
-                                              (Enabled(h) ? 0 : DFCS_INACTIVE));
+                                              (enabled ? 0 : DFCS_INACTIVE));
     r.right -= arrow;
   }
   if (ComboEdit(h)) return;  // the edit field paints its text
@@ -411,7 +415,7 @@ void PaintComboBox(HWND h) {
   InflateRect(&f, -1, -1);
   if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
     int cur = list->current;
-    UINT state = ODS_COMBOBOXEDIT | (focused && !dropped ? ODS_SELECTED | ODS_FOCUS : 0) | (Enabled(h) ? 0 : ODS_DISABLED);
+    UINT state = ODS_COMBOBOXEDIT | (focused && !dropped ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
     OwnerDraw(h, p.dc, ODT_COMBOBOX, cur < 0 ? static_cast<UINT>(-1) : static_cast<UINT>(cur), state, f,
               cur < 0 ? 0 : static_cast<ULONG_PTR>(list->At(cur).data));
     return;
@@ -420,7 +424,7 @@ void PaintComboBox(HWND h) {
     FillRect(p.dc, &f, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(p.dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
   }
-  if (!Enabled(h)) SetTextColor(p.dc, GetSysColor(COLOR_GRAYTEXT));
+  if (!enabled) SetTextColor(p.dc, GetSysColor(COLOR_GRAYTEXT));
   RECT t = f;
   t.left += 2;
   DrawTextW(p.dc, field.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -429,46 +433,84 @@ void PaintComboBox(HWND h) {
 
 // --- list views ---------------------------------------------------------------------------
 
+namespace {
+
+// The icon view: each icon with its label centred below it.
+void PaintIconView(HWND h, HDC dc, const RECT& client, const ListViewLook& look, bool enabled, bool showSel) {
+  int lh = LineHeight(h);
+  for (const ListViewLook::Item& it : look.items) {
+    RECT all;
+    UnionRect(&all, &it.icon, &it.label);
+    if (all.right <= client.left || all.left >= client.right || all.bottom <= client.top || all.top >= client.bottom)
+      continue;
+    bool selected = (it.state & LVIS_SELECTED) != 0 && showSel;
+    if (look.normal && it.image >= 0) ImageList_Draw(look.normal, it.image, dc, it.icon.left, it.icon.top, ILD_TRANSPARENT);
+    if (selected) FillRect(dc, &it.label, GetSysColorBrush(look.focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    SetTextColor(dc, !enabled                     ? GetSysColor(COLOR_GRAYTEXT)
+                     : selected && look.focused ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                                : GetSysColor(COLOR_WINDOWTEXT));
+    for (std::size_t k = 0; k < it.lines.size(); ++k) {
+      RECT line{it.label.left, it.label.top + 1 + static_cast<int>(k) * lh, it.label.right,
+                it.label.top + 1 + static_cast<int>(k + 1) * lh};
+      DrawTextW(dc, it.lines[k].c_str(), -1, &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    if (look.focused && (it.state & LVIS_FOCUSED)) DrawFocusRect(dc, &it.label);
+  }
+}
+
+}  // namespace
+
 void PaintListView(HWND h) {
   Paint p(h);
   DWORD style = StyleOf(h);
-  std::vector<std::wstring> headers;
-  std::vector<int> widths, fmts, images;
-  std::vector<std::vector<std::wstring>> rows;
-  std::vector<UINT> states;
-  int top = 0, rh = 0, hh = 0;
-  DWORD ex = 0;
-  HIMAGELIST small = nullptr;
-  bool focused = false;
-  FillRect(p.dc, &p.rc, GetSysColorBrush(COLOR_WINDOW));
-  if (!ListViewPaintData(h, &headers, &widths, &fmts, &rows, &states, &images, &top, &rh, &hh, &ex, &small, &focused))
+  bool enabled = Enabled(h);
+  // A disabled list view is grey, its texts too.
+  FillRect(p.dc, &p.rc, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+  ListViewLook look;
+  if (!ListViewLookOf(h, &look)) return;
+  bool focused = look.focused && enabled;
+  look.focused = focused;
+  if (look.iconView) {
+    PaintIconView(h, p.dc, p.rc, look, enabled, focused || (style & LVS_SHOWSELALWAYS));
     return;
+  }
+  std::vector<std::wstring>& headers = look.headers;
+  std::vector<int>& widths = look.widths;
+  std::vector<int>& fmts = look.fmts;
+  int top = look.top, rh = look.rowHeight, hh = look.headerHeight;
+  DWORD ex = look.exStyle;
+  HIMAGELIST small = look.small;
   if (headers.empty()) {  // the list views without columns show the item texts
     headers.push_back(L"");
     widths.push_back(p.rc.right);
     fmts.push_back(LVCFMT_LEFT);
   }
   auto align = [](int fmt) { return fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT; };
+  // Rows and header are scrolled together: column c starts at its offset
+  // less the scroll.
+  const int x0 = -look.scrollX;
   int total = 0;
   for (int w : widths) total += w;
   // Rows.
   int iw = 0, ihgt = 0;
   if (small) ImageList_GetIconSize(small, &iw, &ihgt);
-  for (std::size_t i = static_cast<std::size_t>(std::max(0, top)); i < rows.size(); ++i) {
+  for (std::size_t i = static_cast<std::size_t>(std::max(0, top)); i < look.items.size(); ++i) {
+    const ListViewLook::Item& item = look.items[i];
     int y = hh + static_cast<int>(i - static_cast<std::size_t>(top)) * rh;
     if (y >= p.rc.bottom) break;
-    bool selected = (states[i] & LVIS_SELECTED) != 0;
+    bool selected = (item.state & LVIS_SELECTED) != 0;
     bool showSel = selected && (focused || (style & LVS_SHOWSELALWAYS));
-    int x = 0;
+    int x = x0;
     for (std::size_t c = 0; c < widths.size(); ++c) {
       RECT cell{x, y, x + widths[c], y + rh};
       x += widths[c];
-      std::wstring text = c < rows[i].size() ? rows[i][c] : L"";
+      if (cell.right <= 0 || cell.left >= p.rc.right) continue;
+      std::wstring text = c < item.texts.size() ? item.texts[c] : L"";
       RECT t = cell;
       t.left += 6;
       t.right -= 6;
-      if (c == 0 && small && images[i] >= 0) {
-        ImageList_Draw(small, images[i], p.dc, cell.left + 2, y + (rh - ihgt) / 2, ILD_TRANSPARENT);
+      if (c == 0 && small && item.image >= 0) {
+        ImageList_Draw(small, item.image, p.dc, cell.left + 2, y + (rh - ihgt) / 2, ILD_TRANSPARENT);
         t.left = cell.left + iw + 4;
       }
       bool highlight = showSel && (c == 0 || (ex & LVS_EX_FULLROWSELECT));
@@ -482,21 +524,23 @@ void PaintListView(HWND h) {
         }
         FillRect(p.dc, &hl, GetSysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
       }
-      SetTextColor(p.dc, highlight && focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
+      SetTextColor(p.dc, !enabled                 ? GetSysColor(COLOR_GRAYTEXT)
+                         : highlight && focused ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                                : GetSysColor(COLOR_WINDOWTEXT));
       DrawTextW(p.dc, text.c_str(), -1, &t, align(fmts[c]) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
-    if (focused && (states[i] & LVIS_FOCUSED)) {
-      RECT f{0, y, (ex & LVS_EX_FULLROWSELECT) ? total : (widths.empty() ? 0 : widths[0]), y + rh};
+    if (focused && (item.state & LVIS_FOCUSED)) {
+      RECT f{x0, y, x0 + ((ex & LVS_EX_FULLROWSELECT) ? total : (widths.empty() ? 0 : widths[0])), y + rh};
       DrawFocusRect(p.dc, &f);
     }
   }
   if (ex & LVS_EX_GRIDLINES) {
     HBRUSH line = GetSysColorBrush(COLOR_BTNFACE);
     for (int y = hh + rh - 1; y < p.rc.bottom; y += rh) {
-      RECT l{0, y, total, y + 1};
+      RECT l{x0, y, x0 + total, y + 1};
       FillRect(p.dc, &l, line);
     }
-    int x = 0;
+    int x = x0;
     for (int w : widths) {
       x += w;
       RECT l{x - 1, hh, x, p.rc.bottom};
@@ -505,11 +549,12 @@ void PaintListView(HWND h) {
   }
   // The header.
   if (hh > 0) {
-    int x = 0;
-    SetTextColor(p.dc, GetSysColor(COLOR_BTNTEXT));
+    int x = x0;
+    SetTextColor(p.dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     for (std::size_t c = 0; c < headers.size(); ++c) {
       RECT cell{x, 0, x + widths[c], hh};
       x += widths[c];
+      if (cell.right <= 0 || cell.left >= p.rc.right) continue;
       DrawEdge(p.dc, &cell, EDGE_RAISED, BF_RECT | BF_MIDDLE);
       RECT t = cell;
       InflateRect(&t, -6, 0);

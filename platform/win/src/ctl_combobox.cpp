@@ -153,7 +153,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         WindowSpec e;
         e.className = L"EDIT";
         e.style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (cs && (cs->style & CBS_UPPERCASE) ? ES_UPPERCASE : 0) |
-                  (cs && (cs->style & CBS_LOWERCASE) ? ES_LOWERCASE : 0);
+                  (cs && (cs->style & CBS_LOWERCASE) ? ES_LOWERCASE : 0) | (IsWindowEnabled(h) ? 0 : WS_DISABLED);
         e.parent = h;
         e.id = kComboEditId;
         e.proc = EditProc;
@@ -170,6 +170,15 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY:
       combos.Drop(h);
       return 0;
+    case WM_ENABLE: {
+      // The edit field is enabled and disabled with its combo, so that it
+      // draws (and refuses input) as the combo does.
+      Combo& c = Of(h);
+      if (!wp) SetDropped(h, c, false);
+      if (Combo* again = combos.Find(h); again && again->edit) EnableWindow(again->edit, wp ? TRUE : FALSE);
+      Redraw(h);
+      return 0;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS | (Of(h).dropped ? DLGC_WANTALLKEYS : 0);
     case WM_SETFONT: {

@@ -5,6 +5,7 @@
 
 #include "controls_internal.h"
 #include "list_model.h"
+#include "win/scrollbar.h"
 
 namespace win::detail {
 namespace {
@@ -18,10 +19,9 @@ struct ListBox {
   std::vector<int> tabStops;  // dialog units
   LPARAM font = 0;
   bool focused = false;
+  bool scrollBar = false;  // made with WS_VSCROLL: the bar comes and goes with the rows
 };
 ControlState<ListBox> boxes;
-
-void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
 
 ListBox& Of(HWND h) {
   ListBox* b = boxes.Find(h);
@@ -30,6 +30,7 @@ ListBox& Of(HWND h) {
   DWORD style = StyleOf(h);
   n.list.sorted = (style & LBS_SORT) != 0;
   n.list.hasStrings = !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (style & LBS_HASSTRINGS);
+  n.scrollBar = (style & WS_VSCROLL) != 0;
   return n;
 }
 
@@ -41,6 +42,30 @@ int VisibleRows(HWND h, const ListBox& b) {
   RECT r;
   GetClientRect(h, &r);
   return std::max(1, static_cast<int>(r.bottom - r.top) / std::max(1, ItemHeight(h, b)));
+}
+
+// The vertical scroll bar of a list box made with WS_VSCROLL shows while
+// the rows overflow the list, its thumb at the top row; when every row
+// fits, it goes (with LBS_DISABLENOSCROLL it stays, greyed, without a
+// thumb).
+void UpdateBar(HWND h, ListBox& b) {
+  if (!b.scrollBar) return;
+  DWORD style = StyleOf(h);
+  int rows = VisibleRows(h, b);
+  bool overflow = b.list.Count() > rows;
+  bool shown = overflow || (style & LBS_DISABLENOSCROLL);
+  DWORD want = shown ? (style | WS_VSCROLL) : (style & ~WS_VSCROLL);
+  if (want != style) SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(want));
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  si.nMax = overflow ? b.list.Count() - 1 : 0;
+  si.nPage = overflow ? static_cast<UINT>(rows) : 0;
+  si.nPos = b.top;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+void Redraw(HWND h) {
+  if (ListBox* b = boxes.Find(h)) UpdateBar(h, *b);
+  InvalidateRect(h, nullptr, TRUE);
 }
 
 void EnsureVisible(HWND h, ListBox& b, int i) {
@@ -115,6 +140,12 @@ int ListBoxItemHeight(HWND h) { return ItemHeight(h, Of(h)); }
 
 LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_CREATE:
+      UpdateBar(h, Of(h));
+      return 0;
+    case WM_SIZE:
+      Redraw(h);
+      return 0;
     case WM_NCDESTROY:
       boxes.Drop(h);
       return 0;
@@ -287,6 +318,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!b.list.Valid(static_cast<int>(wp))) return LB_ERR;
       b.caret = static_cast<int>(wp);
       EnsureVisible(h, b, b.caret);
+      Redraw(h);
       return 0;
     }
     case LB_GETANCHORINDEX:

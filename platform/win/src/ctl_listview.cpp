@@ -1,11 +1,14 @@
 // "SysListView32": the report view with columns, items, sub-item texts, item
-// data and states, image lists, and the notifications of win/commctrl.h.
+// data and states, image lists, and the notifications of win/commctrl.h;
+// the icon view's grid; the scroll bars of both.
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
 #include "controls_internal.h"
+#include "listview_look.h"
 #include "win/commctrl.h"
+#include "win/scrollbar.h"
 
 namespace win::detail {
 namespace {
@@ -30,13 +33,187 @@ struct ListView {
   HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
   LPARAM font = 0;
   bool focused = false;
+  int scrollX = 0;  // pixels the content is scrolled to the left
+  int scrollY = 0;  // icon view: pixels the content is scrolled up
+  // The icon view's alignment chosen by LVM_ARRANGE; until then the style's.
+  bool arranged = false;
+  bool alignLeft = false;
   COLORREF bk = 0xFFFFFFFF, text = 0xFFFFFFFF, textBk = 0xFFFFFFFF;  // CLR_NONE: the system colours
 };
 ControlState<ListView> views;
 
-void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
 bool Valid(const ListView& v, LPARAM i) { return i >= 0 && i < static_cast<LPARAM>(v.items.size()); }
 int Count(const ListView& v) { return static_cast<int>(v.items.size()); }
+
+DWORD View(HWND h) { return StyleOf(h) & LVS_TYPEMASK; }
+bool IconView(HWND h) { return View(h) == LVS_ICON; }
+
+// --- the icon view's grid ---------------------------------------------------------------
+
+SIZE IconSize(const ListView& v) {
+  int cx = 32, cy = 32;
+  if (v.images[LVSIL_NORMAL]) ImageList_GetIconSize(v.images[LVSIL_NORMAL], &cx, &cy);
+  return {cx, cy};
+}
+// One item's cell: the icon spacing of 32-pixel icons is 75 pixels.
+SIZE Spacing(const ListView& v) {
+  SIZE icon = IconSize(v);
+  return {icon.cx + 43, icon.cy + 43};
+}
+bool AlignLeft(HWND h, const ListView& v) {
+  return v.arranged ? v.alignLeft : (StyleOf(h) & LVS_ALIGNMASK) == LVS_ALIGNLEFT;
+}
+// Items on one line of the grid (a column when aligned left, a row when
+// aligned top) in a client area of cx x cy pixels.
+int PerLine(HWND h, const ListView& v, int cx, int cy) {
+  SIZE sp = Spacing(v);
+  return AlignLeft(h, v) ? std::max(1, cy / std::max<int>(1, sp.cy)) : std::max(1, cx / std::max<int>(1, sp.cx));
+}
+// The grid cell of item i, unscrolled.
+POINT CellOf(HWND h, const ListView& v, int i, int cx, int cy) {
+  SIZE sp = Spacing(v);
+  int per = PerLine(h, v, cx, cy);
+  int line = i / per, at = i % per;
+  return AlignLeft(h, v) ? POINT{line * sp.cx, at * sp.cy} : POINT{at * sp.cx, line * sp.cy};
+}
+
+// A label broken into the lines that fit `width` pixels: at blanks where
+// it can, inside a word that is wider than a line; two lines at most, the
+// second cut with "..." when more is left.
+std::vector<std::wstring> LabelLines(HWND h, const std::wstring& text, int width) {
+  std::vector<std::wstring> lines;
+  std::size_t i = 0;
+  while (i < text.size() && lines.size() < 3) {
+    while (i < text.size() && text[i] == L' ') ++i;
+    if (i >= text.size()) break;
+    std::size_t end = i + 1, lastBreak = std::wstring::npos;
+    while (end < text.size() && TextWidth(h, text.substr(i, end + 1 - i)) <= width) {
+      ++end;
+      if (end < text.size() && text[end] == L' ') lastBreak = end;
+    }
+    if (end < text.size() && text[end] != L' ' && lastBreak != std::wstring::npos) end = lastBreak;
+    std::wstring line = text.substr(i, end - i);
+    while (!line.empty() && line.back() == L' ') line.pop_back();
+    lines.push_back(line);
+    i = end;
+  }
+  if (lines.size() > 2) {
+    lines.resize(2);
+    std::wstring& last = lines[1];
+    while (!last.empty() && TextWidth(h, last + L"...") > width) last.pop_back();
+    last += L"...";
+  }
+  return lines;
+}
+
+// The icon and label rectangles of item i in client coordinates.
+void IconItemRects(HWND h, const ListView& v, int i, RECT* icon, RECT* label, std::vector<std::wstring>* lines) {
+  RECT c;
+  GetClientRect(h, &c);
+  POINT cell = CellOf(h, v, i, c.right, c.bottom);
+  cell.x -= v.scrollX;
+  cell.y -= v.scrollY;
+  SIZE sp = Spacing(v), is = IconSize(v);
+  *icon = {cell.x + (sp.cx - is.cx) / 2, cell.y + 2, cell.x + (sp.cx - is.cx) / 2 + is.cx, cell.y + 2 + is.cy};
+  int wrap = sp.cx - 6;
+  std::vector<std::wstring> l = LabelLines(h, v.items[static_cast<std::size_t>(i)].texts[0], wrap);
+  int widest = 0;
+  for (const std::wstring& line : l) widest = std::max(widest, TextWidth(h, line));
+  int w = std::min(wrap, widest) + 4;
+  int top = icon->bottom + 2;
+  *label = {cell.x + (sp.cx - w) / 2, top, cell.x + (sp.cx - w) / 2 + w,
+            top + static_cast<int>(std::max<std::size_t>(l.size(), 1)) * LineHeight(h) + 2};
+  if (lines) *lines = std::move(l);
+}
+
+// --- scrolling ----------------------------------------------------------------------------
+
+int TotalWidth(const ListView& v) {
+  int w = 0;
+  for (const Column& c : v.columns) w += c.width;
+  return w;
+}
+
+// What the content needs in a client area of cx x cy pixels.
+SIZE ContentSize(HWND h, const ListView& v, int cx, int cy) {
+  if (IconView(h)) {
+    if (v.items.empty()) return {0, 0};
+    SIZE sp = Spacing(v);
+    POINT last = CellOf(h, v, Count(v) - 1, cx, cy);
+    int per = PerLine(h, v, cx, cy);
+    int lines = (Count(v) + per - 1) / per;
+    return AlignLeft(h, v) ? SIZE{lines * sp.cx, std::min(Count(v), per) * sp.cy}
+                           : SIZE{std::min(Count(v), per) * sp.cx, last.y + sp.cy};
+  }
+  if (View(h) == LVS_REPORT) return {TotalWidth(v), 0};
+  return {0, 0};
+}
+
+// Gives the view the scroll bars its content needs and keeps the scroll
+// offsets within the content.
+void UpdateBars(HWND h, ListView& v) {
+  DWORD style = StyleOf(h);
+  RECT c;
+  GetClientRect(h, &c);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  int fullW = c.right + ((style & WS_VSCROLL) ? bar : 0), fullH = c.bottom + ((style & WS_HSCROLL) ? bar : 0);
+  bool needH = false, needV = false;
+  SIZE content{0, 0};
+  if (!(style & LVS_NOSCROLL)) {
+    // A bar takes room from the other direction: settle in a few rounds.
+    for (int round = 0; round < 3; ++round) {
+      int cw = fullW - (needV ? bar : 0), ch = fullH - (needH ? bar : 0);
+      content = ContentSize(h, v, cw, ch);
+      needH = content.cx > cw;
+      needV = IconView(h) && content.cy > ch;
+    }
+  }
+  DWORD want = (style & ~(WS_HSCROLL | WS_VSCROLL)) | (needH ? WS_HSCROLL : 0) | (needV ? WS_VSCROLL : 0);
+  if (want != style) SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(want));
+  GetClientRect(h, &c);
+  v.scrollX = needH ? std::clamp(v.scrollX, 0, std::max<int>(0, content.cx - c.right)) : 0;
+  v.scrollY = needV ? std::clamp(v.scrollY, 0, std::max<int>(0, content.cy - c.bottom)) : 0;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  si.nMax = needH ? content.cx - 1 : 0;
+  si.nPage = needH ? static_cast<UINT>(c.right) : 0;
+  si.nPos = v.scrollX;
+  SetScrollInfo(h, SB_HORZ, &si, TRUE);
+  si.nMax = needV ? content.cy - 1 : 0;
+  si.nPage = needV ? static_cast<UINT>(c.bottom) : 0;
+  si.nPos = v.scrollY;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+void Redraw(HWND h) {
+  if (ListView* v = views.Find(h)) UpdateBars(h, *v);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// The report view scrolls sideways by this many pixels a line.
+constexpr int kReportLine = 16;
+
+// A scroll bar request (WM_HSCROLL, WM_VSCROLL) or its keyboard form.
+void ScrollBy(HWND h, ListView& v, bool vertical, int request, int thumb) {
+  if (!(StyleOf(h) & (vertical ? WS_VSCROLL : WS_HSCROLL))) return;
+  RECT c;
+  GetClientRect(h, &c);
+  int page = vertical ? c.bottom : c.right;
+  int line = vertical ? Spacing(v).cy : (IconView(h) ? Spacing(v).cx : kReportLine);
+  int& pos = vertical ? v.scrollY : v.scrollX;
+  int big = 1 << 28;
+  switch (request) {
+    case SB_LINELEFT: pos -= line; break;
+    case SB_LINERIGHT: pos += line; break;
+    case SB_PAGELEFT: pos -= page; break;
+    case SB_PAGERIGHT: pos += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: pos = thumb; break;
+    case SB_LEFT: pos = 0; break;
+    case SB_RIGHT: pos = big; break;
+    default: return;
+  }
+  Redraw(h);  // keeps the position within the content
+}
 
 LRESULT Notify(HWND h, NMHDR* hdr) {
   HWND parent = GetParent(h);
@@ -123,6 +300,18 @@ int PerPage(HWND h, const ListView& v) {
 }
 
 void EnsureVisible(HWND h, ListView& v, int i) {
+  if (IconView(h)) {
+    RECT c;
+    GetClientRect(h, &c);
+    POINT cell = CellOf(h, v, i, c.right, c.bottom);
+    SIZE sp = Spacing(v);
+    if (cell.x < v.scrollX) v.scrollX = cell.x;
+    if (cell.x + sp.cx > v.scrollX + c.right) v.scrollX = cell.x + sp.cx - c.right;
+    if (cell.y < v.scrollY) v.scrollY = cell.y;
+    if (cell.y + sp.cy > v.scrollY + c.bottom) v.scrollY = cell.y + sp.cy - c.bottom;
+    UpdateBars(h, v);
+    return;
+  }
   int page = PerPage(h, v);
   if (i < v.top) v.top = i;
   if (i >= v.top + page) v.top = i - page + 1;
@@ -140,11 +329,23 @@ LVHITTESTINFO HitTest(HWND h, const ListView& v, POINT p) {
   LVHITTESTINFO hit;
   hit.pt = p;
   hit.flags = LVHT_NOWHERE;
+  if (IconView(h)) {
+    for (int i = 0; i < Count(v); ++i) {
+      RECT icon, label;
+      IconItemRects(h, v, i, &icon, &label, nullptr);
+      bool onIcon = PtInRect(&icon, p), onLabel = PtInRect(&label, p);
+      if (!onIcon && !onLabel) continue;
+      hit.iItem = i;
+      hit.flags = onIcon ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+      return hit;
+    }
+    return hit;
+  }
   int y = p.y - HeaderHeight(h);
   if (y < 0 || p.x < 0) return hit;
   int i = v.top + y / std::max(1, RowHeight(h, v));
   if (!Valid(v, i)) return hit;
-  int col = 0, x = 0;
+  int col = 0, x = -v.scrollX;
   for (; col < static_cast<int>(v.columns.size()); ++col) {
     x += v.columns[static_cast<std::size_t>(col)].width;
     if (p.x < x) break;
@@ -213,28 +414,33 @@ void ClickNote(HWND h, UINT code, const LVHITTESTINFO& hit, WPARAM mods) {
 
 }  // namespace
 
-// What the painter and the dialog driver need.
-bool ListViewPaintData(HWND h, std::vector<std::wstring>* headers, std::vector<int>* widths, std::vector<int>* fmts,
-                       std::vector<std::vector<std::wstring>>* rows, std::vector<UINT>* states, std::vector<int>* images,
-                       int* top, int* rowHeight, int* headerHeight, DWORD* exStyle, HIMAGELIST* small, bool* focused) {
+// What the painter needs.
+bool ListViewLookOf(HWND h, ListViewLook* look) {
   ListView* v = views.Find(h);
   if (!v) return false;
+  look->iconView = IconView(h);
   for (auto& c : v->columns) {
-    headers->push_back(c.text);
-    widths->push_back(c.width);
-    fmts->push_back(c.fmt);
+    look->headers.push_back(c.text);
+    look->widths.push_back(c.width);
+    look->fmts.push_back(c.fmt);
   }
-  for (auto& it : v->items) {
-    rows->push_back(it.texts);
-    states->push_back(it.state);
-    images->push_back(it.image);
+  for (int i = 0; i < Count(*v); ++i) {
+    const Item& it = v->items[static_cast<std::size_t>(i)];
+    ListViewLook::Item out;
+    out.texts = it.texts;
+    out.state = it.state;
+    out.image = it.image;
+    if (look->iconView) IconItemRects(h, *v, i, &out.icon, &out.label, &out.lines);
+    look->items.push_back(std::move(out));
   }
-  *top = v->top;
-  *rowHeight = RowHeight(h, *v);
-  *headerHeight = HeaderHeight(h);
-  *exStyle = v->exStyle;
-  *small = v->images[LVSIL_SMALL];
-  *focused = v->focused;
+  look->top = v->top;
+  look->scrollX = v->scrollX;
+  look->rowHeight = RowHeight(h, *v);
+  look->headerHeight = HeaderHeight(h);
+  look->exStyle = v->exStyle;
+  look->small = v->images[LVSIL_SMALL];
+  look->normal = v->images[LVSIL_NORMAL];
+  look->focused = v->focused;
   return true;
 }
 
@@ -499,11 +705,22 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       ListView& v = views.Of(h);
       auto* r = reinterpret_cast<RECT*>(lp);
       if (!r || !Valid(v, static_cast<LPARAM>(wp))) return FALSE;
+      if (IconView(h)) {
+        RECT icon, label;
+        IconItemRects(h, v, static_cast<int>(wp), &icon, &label, nullptr);
+        if (r->left == LVIR_ICON)
+          *r = icon;
+        else if (r->left == LVIR_LABEL)
+          *r = label;
+        else
+          UnionRect(r, &icon, &label);
+        return TRUE;
+      }
       int rh = RowHeight(h, v);
       int y = HeaderHeight(h) + (static_cast<int>(wp) - v.top) * rh;
       int width = v.columns.empty() ? 100 : v.columns[0].width;
       if (r->left == LVIR_BOUNDS) width = std::max(width, ColumnLeft(v, static_cast<int>(v.columns.size())));
-      *r = {0, y, width, y + rh};
+      *r = {-v.scrollX, y, width - v.scrollX, y + rh};
       return TRUE;
     }
     case LVM_HITTEST:
@@ -511,12 +728,13 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* info = reinterpret_cast<LVHITTESTINFO*>(lp);
       if (!info) return -1;
       LVHITTESTINFO hit = HitTest(h, views.Of(h), info->pt);
-      if (hit.iItem < 0 && msg == LVM_SUBITEMHITTEST) {
+      if (hit.iItem < 0 && msg == LVM_SUBITEMHITTEST && !IconView(h)) {
         // A sub-item hit test finds the row whatever the column.
         ListView& v = views.Of(h);
         int y = info->pt.y - HeaderHeight(h);
         int i = y < 0 ? -1 : v.top + y / std::max(1, RowHeight(h, v));
-        if (Valid(v, i) && info->pt.x >= 0 && info->pt.x < ColumnLeft(v, static_cast<int>(v.columns.size()))) {
+        if (Valid(v, i) && info->pt.x >= 0 &&
+            info->pt.x + v.scrollX < ColumnLeft(v, static_cast<int>(v.columns.size()))) {
           hit.iItem = i;
           hit.flags = LVHT_ONITEMLABEL;
         }
@@ -571,6 +789,29 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_UPDATE:
       Redraw(h);
       return TRUE;
+    case LVM_ARRANGE: {
+      ListView& v = views.Of(h);
+      if (wp == LVA_ALIGNLEFT || wp == LVA_ALIGNTOP) {
+        v.arranged = true;
+        v.alignLeft = wp == LVA_ALIGNLEFT;
+      } else if (wp != LVA_DEFAULT && wp != LVA_SNAPTOGRID) {
+        return FALSE;
+      }
+      v.scrollX = v.scrollY = 0;
+      Redraw(h);
+      return TRUE;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+      ListView& v = views.Of(h);
+      ScrollBy(h, v, msg == WM_VSCROLL, LOWORD(static_cast<UINT_PTR>(wp)),
+               static_cast<short>(HIWORD(static_cast<UINT_PTR>(wp))));
+      return 0;
+    }
+    case WM_SIZE:
+    case WM_ENABLE:
+      Redraw(h);
+      return 0;
     case WM_SETFOCUS: {
       views.Of(h).focused = true;
       Redraw(h);
@@ -625,11 +866,28 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       for (int i = 0; i < n; ++i)
         if (v->items[static_cast<std::size_t>(i)].state & LVIS_FOCUSED) focus = i;
       int to = focus;
+      // The icon view moves on its grid: along a line, or a line across.
+      RECT c;
+      GetClientRect(h, &c);
+      int across = IconView(h) ? PerLine(h, *v, c.right, c.bottom) : 0;
+      bool left = IconView(h) && AlignLeft(h, *v);
+      if (!IconView(h) && (wp == VK_LEFT || wp == VK_RIGHT)) {
+        ScrollBy(h, *v, false, wp == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
+        return 0;
+      }
       switch (wp) {
-        case VK_UP: to = focus < 0 ? 0 : focus - 1; break;
-        case VK_DOWN: to = focus + 1; break;
-        case 0x24: to = 0; break;
-        case 0x23: to = n - 1; break;
+        case VK_UP: to = focus < 0 ? 0 : focus - (IconView(h) && !left ? across : 1); break;
+        case VK_DOWN: to = focus + (IconView(h) && !left ? across : 1); break;
+        case VK_LEFT: to = focus < 0 ? 0 : focus - (left ? across : 1); break;
+        case VK_RIGHT: to = focus + (left ? across : 1); break;
+        case 0x24:  // Home: the first item, at the left end
+          to = 0;
+          if (!IconView(h)) ScrollBy(h, *v, false, SB_LEFT, 0);
+          break;
+        case 0x23:  // End: the last item, at the right end
+          to = n - 1;
+          if (!IconView(h)) ScrollBy(h, *v, false, SB_RIGHT, 0);
+          break;
         case 0x21: to = focus - PerPage(h, *v); break;
         case 0x22: to = focus + PerPage(h, *v); break;
         case VK_RETURN: {

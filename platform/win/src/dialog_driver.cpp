@@ -170,7 +170,16 @@ bool RowPoint(HWND h, int row, POINT* p, std::wstring* error) {
     *error = L"the control " + std::to_wstring(GetDlgCtrlID(h)) + L" has no row " + std::to_wstring(row);
     return false;
   }
-  *p = {std::min<LONG>(r.left + 3, (r.left + r.right) / 2), (r.top + r.bottom) / 2};
+  // The row's part that shows: a row scrolled sideways is clicked where it
+  // is in the client area.
+  RECT client;
+  GetClientRect(h, &client);
+  LONG left = std::max<LONG>(r.left, 0), right = std::min<LONG>(r.right, client.right);
+  if (right <= left) {
+    left = r.left;
+    right = r.right;
+  }
+  *p = {std::min<LONG>(left + 3, (left + right) / 2), (r.top + r.bottom) / 2};
   return true;
 }
 

@@ -153,7 +153,8 @@ void PaintScrollBar(HWND hwnd, HDC dc, RECT r, bool vertical) {
   SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
   GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &si);
   long long range = static_cast<long long>(si.nMax) - si.nMin + 1;
-  bool scrolls = si.nMax > si.nMin && static_cast<long long>(si.nPage) < range;
+  // A disabled window's bars are greyed and show no thumb.
+  bool scrolls = si.nMax > si.nMin && static_cast<long long>(si.nPage) < range && IsWindowEnabled(hwnd);
   UINT inactive = scrolls ? 0 : DFCS_INACTIVE;
   DrawFrameControl(dc, &a, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
   DrawFrameControl(dc, &b, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);

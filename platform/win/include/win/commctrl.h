@@ -11,6 +11,17 @@
 // as LVN_ITEMCHANGING (answering TRUE refuses it) then LVN_ITEMCHANGED; a
 // click is NM_CLICK, a double click NM_DBLCLK (iItem -1 below the items).
 // An index out of range answers -1 or FALSE.
+// When the columns of the report view are wider than the client area, the
+// view takes a horizontal scroll bar (WS_HSCROLL) and scrolls its rows and
+// header together by WM_HSCROLL, the Left and Right keys, and Home and End
+// (the first or last item, at the left or right end).
+// The icon view (LVS_ICON) shows the normal image list's icons on a grid of
+// icon-spacing cells, each label centred below its icon and wrapped to the
+// cell's width (two lines at most, the rest cut with "..."); the items go
+// in rows along the top, or in columns down the left edge (LVS_ALIGNLEFT,
+// LVM_ARRANGE with LVA_ALIGNLEFT), in item order. Items that do not fit
+// the client area give it scroll bars (WM_HSCROLL, WM_VSCROLL).
+// A disabled list view is drawn grey.
 //
 // Tab control: tabs with texts and item data; a user's choice of tab goes
 // TCN_SELCHANGING (answering TRUE refuses it), then TCN_SELCHANGE;
@@ -58,6 +69,9 @@ constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
 constexpr DWORD LVS_NOLABELWRAP = 0x0080;
 constexpr DWORD LVS_AUTOARRANGE = 0x0100;
 constexpr DWORD LVS_EDITLABELS = 0x0200;
+constexpr DWORD LVS_ALIGNTOP = 0x0000;
+constexpr DWORD LVS_ALIGNLEFT = 0x0800;
+constexpr DWORD LVS_ALIGNMASK = 0x0C00;
 constexpr DWORD LVS_NOSCROLL = 0x2000;
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 constexpr DWORD LVS_NOSORTHEADER = 0x8000;
@@ -79,6 +93,7 @@ constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
 constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
 constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
 constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
+constexpr UINT LVM_ARRANGE = LVM_FIRST + 22;  // wParam an LVA_ value
 constexpr UINT LVM_DELETECOLUMN = LVM_FIRST + 28;
 constexpr UINT LVM_GETCOLUMNWIDTH = LVM_FIRST + 29;
 constexpr UINT LVM_SETCOLUMNWIDTH = LVM_FIRST + 30;
@@ -104,6 +119,14 @@ constexpr UINT LVM_SETCOLUMNW = LVM_FIRST + 96;
 constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;
 constexpr UINT LVM_GETITEMTEXTW = LVM_FIRST + 115;
 constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;
+
+// LVM_ARRANGE: the icon view's items in columns down the left edge, or in
+// rows along the top; LVA_DEFAULT (and LVA_SNAPTOGRID) keep the alignment
+// the view has.
+constexpr WPARAM LVA_DEFAULT = 0x0000;
+constexpr WPARAM LVA_ALIGNLEFT = 0x0001;
+constexpr WPARAM LVA_ALIGNTOP = 0x0002;
+constexpr WPARAM LVA_SNAPTOGRID = 0x0005;
 
 constexpr UINT LVIF_TEXT = 0x0001;
 constexpr UINT LVIF_IMAGE = 0x0002;

@@ -13,7 +13,8 @@
 //    WS_EX_CLIENTEDGE (sunken, 2 pixels), WS_EX_STATICEDGE (1 pixel) and the
 //    scroll bars of WS_VSCROLL / WS_HSCROLL: arrows, track and a thumb
 //    placed by the window's scroll values (win/scrollbar.h; greyed arrows
-//    and no thumb when there is nothing to scroll). WM_NCPAINT is not sent.
+//    and no thumb when there is nothing to scroll, or when the window is
+//    disabled). WM_NCPAINT is not sent.
 // 2. The client area: WM_ERASEBKGND with a DC whose origin is the client's
 //    top-left corner, clipped to the client area (DefWindowProcW fills it
 //    with the class background brush), then WM_PAINT (wParam 0). While it
