@@ -23,6 +23,8 @@ function(qw_test_folder name)
   add_executable(test_${name} ${srcs})
   qw_warnings(test_${name})
   target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gtest_main ${ARGN})
+  # tests/case_names.h, shared by every test program.
+  target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(test_${name} PRIVATE
     QW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QW_BINARY_DIR="${CMAKE_BINARY_DIR}"
     QW_STAGE_DIR="${QW_STAGE_DIR}")
@@ -32,6 +34,9 @@ function(qw_test_folder name)
     set(leak_env ENVIRONMENT_MODIFICATION
       "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+  # A case is listed by its own name: the parameter it prints is not made
+  # part of the test's name.
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QW_BINARY_DIR=${CMAKE_BINARY_DIR}" ${leak_env})
+  set_property(GLOBAL APPEND PROPERTY QW_TEST_PROGRAMS test_${name})
 endfunction()

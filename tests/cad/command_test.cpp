@@ -4,6 +4,7 @@
 #include "cad/dbobjects.h"
 #include "cad/commands.h"
 #include "cad_test_util.h"
+#include "case_names.h"
 #include "win/path.h"
 
 namespace cadtest {
@@ -51,6 +52,7 @@ struct LayerCase {
   const char* thin;     // the THIN layer afterwards
   const char* current;  // CLAYER afterwards
 };
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
 
 const LayerCase kLayerCases[] = {
     // The sequence a part's layer setup sends.
@@ -85,12 +87,7 @@ TEST_P(LayerCommandTest, TokenSequence) {
   EXPECT_EQ(win::WideToUtf8(getString(L"CLAYER")), c.current);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LayerCommandTest, ::testing::ValuesIn(kLayerCases), [](const auto& info) {
-  std::string n = info.param.name;
-  for (auto& ch : n)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, LayerCommandTest, ::testing::ValuesIn(kLayerCases), qwtest::CaseName());
 
 TEST_F(CommandTest, RejectedAnswerDoesNotReachTheNextCommand) {
   // "Color" "0" is refused; "Set" "X" that follow belong to the failed LAYER

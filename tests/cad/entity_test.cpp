@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cad_test_util.h"
+#include "case_names.h"
 
 namespace cadtest {
 namespace {
@@ -14,6 +15,7 @@ struct GroupCase {
   resbuf* (*build)();
   const char* expected;
 };
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 
 
 const GroupCase kGroupCases[] = {
@@ -58,18 +60,13 @@ TEST_P(GroupListTest, EntGetListMakesTheSameEntity) {
   EXPECT_EQ(LastGroups(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, GroupListTest, ::testing::ValuesIn(kGroupCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (auto& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Types, GroupListTest, ::testing::ValuesIn(kGroupCases), qwtest::CaseName());
 
 struct RefusalCase {
-  const char* why;
+  const char* name;
   resbuf* (*build)();
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusalCase kRefusals[] = {
     {"unknown type", [] { return acutBuildList(RTDXF0, L"BANANA", 10, P0, 0); }},
@@ -103,14 +100,14 @@ class RefusalTest : public CadTest, public ::testing::WithParamInterface<Refusal
 TEST_P(RefusalTest, RefusedAndNothingStored) {
   int layersBefore = 0;
   for (resbuf* t = acdbTblNext(L"LAYER", 1); t; t = acdbTblNext(L"LAYER", 0)) ++layersBefore, acutRelRb(t);
-  EXPECT_EQ(Make(GetParam().build()), RTERROR) << GetParam().why;
+  EXPECT_EQ(Make(GetParam().build()), RTERROR) << GetParam().name;
   EXPECT_EQ(EntityCount(), 0);
   int layersAfter = 0;
   for (resbuf* t = acdbTblNext(L"LAYER", 1); t; t = acdbTblNext(L"LAYER", 0)) ++layersAfter, acutRelRb(t);
   EXPECT_EQ(layersAfter, layersBefore) << "a refused entity must not leave a layer behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, ::testing::ValuesIn(kRefusals));
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, ::testing::ValuesIn(kRefusals), qwtest::CaseName());
 
 TEST_F(CadTest, XdataStringsAreLimitedTo255Bytes) {
   ASSERT_EQ(acdbRegApp(L"PDVSPECDATA"), RTNORM);
@@ -260,6 +257,7 @@ struct UnfinishedCase {
   bool reference;          // an attributed reference in progress, else a block definition
   resbuf* (*piece)();      // what comes in the middle; nullptr: an empty list
 };
+void PrintTo(const UnfinishedCase& c, std::ostream* os) { *os << c.name; }
 
 const UnfinishedCase kUnfinished[] = {
     {"block cancelled", false, nullptr},
@@ -299,12 +297,7 @@ TEST_P(UnfinishedTest, ThrownAwayWhole) {
   EXPECT_EQ(EntityCount(), 1) << "later entities go to model space";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnfinishedTest, ::testing::ValuesIn(kUnfinished), [](const auto& info) {
-  std::string n = info.param.name;
-  for (auto& ch : n)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, UnfinishedTest, ::testing::ValuesIn(kUnfinished), qwtest::CaseName());
 
 TEST_F(CadTest, EntDelErasesAndRestores) {
   ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, P0, 11, P1, 0)), RTNORM);

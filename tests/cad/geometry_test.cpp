@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cad_test_util.h"
+#include "case_names.h"
 
 namespace cadtest {
 namespace {
@@ -21,6 +22,7 @@ struct UcsCase {
   double world[3];  // the same point in the WCS
   double worldDisp[3];  // the same vector as a displacement
 };
+void PrintTo(const UcsCase& c, std::ostream* os) { *os << c.name; }
 
 const double s2 = std::sqrt(0.5);
 const UcsCase kUcsCases[] = {
@@ -58,12 +60,7 @@ TEST_P(UcsTest, UcsWorldAndBack) {
   ExpectNear(back, {c.ucsPoint[0], c.ucsPoint[1], c.ucsPoint[2]}, "through the ECS");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UcsTest, ::testing::ValuesIn(kUcsCases), [](const auto& info) {
-  std::string n = info.param.name;
-  for (auto& ch : n)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, UcsTest, ::testing::ValuesIn(kUcsCases), qwtest::CaseName());
 
 struct EcsCase {
   double normal[3];
@@ -157,6 +154,7 @@ struct XformCase {
   const ads_matrix* m;
   const char* expect;  // a piece of the transformed group list
 };
+void PrintTo(const XformCase& c, std::ostream* os) { *os << c.name; }
 
 const double P0[3] = {0, 0, 0}, PX[3] = {1, 0, 0}, P12[3] = {1, 2, 0};
 
@@ -197,12 +195,7 @@ TEST_P(XformTest, EveryTypeMoves) {
   EXPECT_NE(g.find(GetParam().expect), std::string::npos) << g;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, XformTest, ::testing::ValuesIn(kXform), [](const auto& info) {
-  std::string n = info.param.name;
-  for (auto& ch : n)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, XformTest, ::testing::ValuesIn(kXform), qwtest::CaseName());
 
 TEST_F(CadTest, XformOfEntityCoordinatesInATiltedPlane) {
   // A circle in the plane x = 0 (normal +x), moved along y.

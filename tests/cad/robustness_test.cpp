@@ -181,7 +181,8 @@ TEST_P(RandomDrawingTest, SavedFileAuditsCleanWithEveryEntity) {
   EXPECT_TRUE(ok) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomDrawingTest, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomDrawingTest, ::testing::Values(1u, 2u, 3u),
+                         [](const auto& info) { return "seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace cadtest

@@ -10,6 +10,7 @@
 
 #include "../../platform/cad/src/db_model.h"
 #include "cad_test_util.h"
+#include "case_names.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_P(LiveSetTest, AnswersAsAFlagPerPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LiveSetTest, ::testing::ValuesIn(kLiveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         qwtest::CaseName());
 
 // --- walks through the host API -------------------------------------------------------------
 

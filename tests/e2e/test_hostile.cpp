@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,6 +72,7 @@ struct Case {
   bool noMachine = false;     // neither --machine nor QIXWYN_MACHINE
   bool nearOrigin = true;     // every entity left of x = 100
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::string SaveArg() { return "--save {save}"; }
 
@@ -247,7 +250,6 @@ TEST_P(Hostile, HostSurvivesAndReports) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Hostile, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Hostile, ::testing::ValuesIn(kCases), qwtest::CaseName());
 
 }  // namespace

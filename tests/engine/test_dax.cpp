@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "engine/dax.h"
 #include "test_dax_support.h"
 
@@ -32,12 +33,14 @@ class DaxTest : public ::testing::Test {
 // --- whole tables -----------------------------------------------------------
 
 struct KindCase {
+  const char* name;
   int kind;
   int rows;
   int cols;
   bool labels;
   bool texts;
 };
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class DaxLoadKinds : public DaxTest, public ::testing::WithParamInterface<KindCase> {};
 
@@ -62,12 +65,13 @@ TEST_P(DaxLoadKinds, LoadsEveryRowWithLabelsValuesAndTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DaxLoadKinds,
-                         ::testing::Values(KindCase{0, 3, 3, true, true},
-                                           KindCase{1, 2, 4, false, true},
-                                           KindCase{3, 4, 2, false, false},
-                                           KindCase{5, 3, 1, true, true},
-                                           KindCase{0, 0, 5, true, true},
-                                           KindCase{1, 3, 0, false, true}));
+                         ::testing::Values(KindCase{"kind0_3x3", 0, 3, 3, true, true},
+                                           KindCase{"kind1_2x4", 1, 2, 4, false, true},
+                                           KindCase{"kind3_4x2", 3, 4, 2, false, false},
+                                           KindCase{"kind5_3x1", 5, 3, 1, true, true},
+                                           KindCase{"kind0_no_rows", 0, 0, 5, true, true},
+                                           KindCase{"kind1_no_columns", 1, 3, 0, false, true}),
+                         qwtest::CaseName());
 
 TEST_F(DaxTest, HeaderOneFileLoadsAfterTheFirstComparisonFails) {
   WriteInstall("H1.DAX", Table(1, 2, 2, kHeader1));
@@ -125,10 +129,11 @@ TEST_F(DaxTest, NegativeCountsCountAsZero) {
 }
 
 struct RefusalCase {
-  const char* what;
+  const char* name;
   std::string bytes;
   std::wstring message;  // the start of the message box text
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class DaxLoadRefusals : public DaxTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -162,12 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"last row missing", Cut(Table(5, 3, 2), 15 + 8), kOpenFailed},
         RefusalCase{"huge counts", Bytes().Header(kHeader0).I16(1).I16(32767).I16(32767).Text("").Text("").b,
                     kOpenFailed}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& c : n)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      return n;
-    });
+    qwtest::CaseName());
 
 TEST_F(DaxTest, MissingFileShowsThePath) {
   EXPECT_EQ(dax.Load("NONE.DAX"), 0);
@@ -194,11 +194,13 @@ TEST_F(DaxTest, RowIndexOutsideTheTableThrows) {
 // --- single rows ---------------------------------------------------------------
 
 struct RowCase {
+  const char* name;
   int kind;
   int rows;
   int cols;
   int row;
 };
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 
 class DaxReadRowKinds : public DaxTest, public ::testing::WithParamInterface<RowCase> {};
 
@@ -214,10 +216,13 @@ TEST_P(DaxReadRowKinds, ReadsTheValuesOfTheRowAtItsOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DaxReadRowKinds,
-                         ::testing::Values(RowCase{0, 3, 3, 2},  // 54 bytes past the texts
-                                           RowCase{0, 4, 1, 0}, RowCase{1, 3, 2, 1},
-                                           RowCase{3, 5, 3, 4}, RowCase{5, 3, 2, 2},
-                                           RowCase{5, 1, 0, 0}));
+                         ::testing::Values(RowCase{"kind0_row2_of_3x3", 0, 3, 3, 2},  // 54 bytes past the texts
+                                           RowCase{"kind0_row0_of_4x1", 0, 4, 1, 0},
+                                           RowCase{"kind1_row1_of_3x2", 1, 3, 2, 1},
+                                           RowCase{"kind3_row4_of_5x3", 3, 5, 3, 4},
+                                           RowCase{"kind5_row2_of_3x2", 5, 3, 2, 2},
+                                           RowCase{"kind5_row0_of_1x0", 5, 1, 0, 0}),
+                         qwtest::CaseName());
 
 TEST_F(DaxTest, RowOutsideTheTableFailsSilentlyWithNoValues) {
   WriteData("R.DAX", Table(0, 3, 2));

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "case_names.h"
 #include "engine/diaitem.h"
 #include "settings/jsonread.h"
 
@@ -15,12 +16,14 @@ Json::Value Parse(const std::string& text) {
 }
 
 struct JsonCase {
+  const char* name;
   const char* json;
   std::wstring title;
   double subdata;
   int daxidx;
   std::wstring draw;
 };
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
 
 class DiaItemFromJson : public ::testing::TestWithParam<JsonCase> {};
 
@@ -38,16 +41,18 @@ TEST_P(DiaItemFromJson, TakesEachKeyThatIsThereAndConvertible) {
 INSTANTIATE_TEST_SUITE_P(
     Objects, DiaItemFromJson,
     ::testing::Values(
-        JsonCase{R"({"title":"HC-16","subdata":2.5,"daxidx":3,"draw":"F"})", L"HC-16", 2.5, 3, L"F"},
-        JsonCase{R"({"title":"A","draw":"x"})", L"A", 0, 0, L"x"},
-        JsonCase{"{}", L"", 0, 0, L""},
-        JsonCase{R"({"title":"\uD5EC"})", L"", 0, 0, L""},  // UTF-8 in the file is not code page 949
-        JsonCase{R"({"daxidx":-2,"subdata":"big","title":7,"draw":[1]})", L"", 0, 0, L""},
-        JsonCase{R"({"daxidx":4.9})", L"", 0, 4, L""},
-        JsonCase{R"({"daxidx":true,"subdata":true})", L"", 1, 1, L""},
-        JsonCase{R"({"daxidx":5000000000})", L"", 0, 0, L""},
-        JsonCase{"[1,2]", L"", 0, 0, L""},
-        JsonCase{"null", L"", 0, 0, L""}));
+        JsonCase{"every_key", R"({"title":"HC-16","subdata":2.5,"daxidx":3,"draw":"F"})", L"HC-16", 2.5, 3, L"F"},
+        JsonCase{"title_and_draw", R"({"title":"A","draw":"x"})", L"A", 0, 0, L"x"},
+        JsonCase{"empty_object", "{}", L"", 0, 0, L""},
+        // UTF-8 in the file is not code page 949.
+        JsonCase{"title_not_in_the_code_page", R"({"title":"\uD5EC"})", L"", 0, 0, L""},
+        JsonCase{"every_key_of_the_wrong_kind", R"({"daxidx":-2,"subdata":"big","title":7,"draw":[1]})", L"", 0, 0, L""},
+        JsonCase{"fractional_index", R"({"daxidx":4.9})", L"", 0, 4, L""},
+        JsonCase{"true_as_numbers", R"({"daxidx":true,"subdata":true})", L"", 1, 1, L""},
+        JsonCase{"index_past_int", R"({"daxidx":5000000000})", L"", 0, 0, L""},
+        JsonCase{"array", "[1,2]", L"", 0, 0, L""},
+        JsonCase{"null", "null", L"", 0, 0, L""}),
+    qwtest::CaseName());
 
 TEST(DiaItem, FromTableRowTrimsTheLabelAndTakesTheColumn) {
   CPdvDax::_DAX_FILE::_dax_row row;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "engine/drawsettings.h"
 #include "engine/specjson.h"
 #include "engine/viewstate.h"
@@ -200,11 +201,13 @@ TEST_F(SpecJsonTest, BooleansReadAsOneOrZeroWhereANumberIsRead) {
 }
 
 struct DrawTypeCase {
+  const char* name;
   std::string json;
   int count;       // draw-type count
   int states;      // view-state entries
   int mirror;      // the mirror flag afterwards (starting from 1)
 };
+void PrintTo(const DrawTypeCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawTypes : public ::testing::TestWithParam<DrawTypeCase> {
  protected:
@@ -232,11 +235,13 @@ TEST_P(DrawTypes, SetViewStatesCountAndMirror) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Objects, DrawTypes,
-                         ::testing::Values(DrawTypeCase{R"({"default": [1, 2]})", 1, 3, 1},
-                                           DrawTypeCase{"{}", 1, 1, 1},
-                                           DrawTypeCase{R"({"list": []})", 0, 1, 1},
-                                           DrawTypeCase{R"({"default": [9, 0], "list": [[1, 0]]})", 1, 1, 1},
-                                           DrawTypeCase{R"({"mirror": 0})", 1, 1, 0},
-                                           DrawTypeCase{TwentyPairs(), 20, 13, 1}));
+                         ::testing::Values(DrawTypeCase{"default_only", R"({"default": [1, 2]})", 1, 3, 1},
+                                           DrawTypeCase{"empty_object", "{}", 1, 1, 1},
+                                           DrawTypeCase{"empty_list", R"({"list": []})", 0, 1, 1},
+                                           DrawTypeCase{"default_past_the_list",
+                                                        R"({"default": [9, 0], "list": [[1, 0]]})", 1, 1, 1},
+                                           DrawTypeCase{"mirror_off", R"({"mirror": 0})", 1, 1, 0},
+                                           DrawTypeCase{"twenty_pairs", TwentyPairs(), 20, 13, 1}),
+                         qwtest::CaseName());
 
 }  // namespace

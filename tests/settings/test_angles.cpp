@@ -15,6 +15,7 @@ struct AngleCase {
   double degrees;
   double radians;
 };
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.name; }
 
 class Angles : public ::testing::TestWithParam<AngleCase> {};
 

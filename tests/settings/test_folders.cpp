@@ -24,6 +24,7 @@ struct InsideCase {
   const wchar_t* fileName;
   bool inside;
 };
+void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.name; }
 
 class NameInsideFolder : public ::testing::TestWithParam<InsideCase> {};
 

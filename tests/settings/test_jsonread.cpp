@@ -15,6 +15,7 @@ struct SyntaxCase {
   const char* message;
   const wchar_t* korean;  // the place as a Korean message gives it
 };
+void PrintTo(const SyntaxCase& c, std::ostream* os) { *os << c.name; }
 
 class JsonSyntaxErrors : public ::testing::TestWithParam<SyntaxCase> {};
 

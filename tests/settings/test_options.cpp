@@ -108,6 +108,7 @@ struct StoredFieldCase {
   std::size_t offset;
   double value;  // a flag's value or an angle in radians
 };
+void PrintTo(const StoredFieldCase& c, std::ostream* os) { *os << c.name; }
 
 class StoredField : public ::testing::TestWithParam<StoredFieldCase> {};
 

@@ -13,6 +13,7 @@ struct LinkCase {
   std::wstring link;
   bool opens;
 };
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenableLink : public ::testing::TestWithParam<LinkCase> {};
 

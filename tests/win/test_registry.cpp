@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/registry.h"
@@ -117,6 +118,7 @@ struct TypeCase {
   DWORD type;
   std::vector<BYTE> data;
 };
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 class RegistryTypes : public RegistryTest, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -149,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"empty_binary", REG_BINARY, {}},
         TypeCase{"qword", REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8}},
         TypeCase{"none", REG_NONE, {0xAB}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qwtest::CaseName());
 
 TEST_F(RegistryTest, FileIsReadableText) {
   HKEY k = Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Maker\\App");
@@ -342,6 +344,7 @@ struct RefusalCase {
   std::function<LONG(HKEY readOnly, HKEY closed)> call;
   LONG expected;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class RegistryRefusals : public RegistryTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -406,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return RegEnumKeyExW(ro, 1, n, &s, nullptr, nullptr, nullptr, nullptr);
                     },
                     ERROR_NO_MORE_ITEMS}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qwtest::CaseName());
 
 TEST_F(RegistryTest, SixtyFourBitViewFlagIsAccepted) {
   EXPECT_EQ(CreateW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Wow", 0x2011F), ERROR_SUCCESS);
@@ -420,6 +423,7 @@ struct FailedChange {
   const char* name;
   std::function<LONG(HKEY k)> change;
 };
+void PrintTo(const FailedChange& c, std::ostream* os) { *os << c.name; }
 
 class RegistryTornWrite : public RegistryTest, public ::testing::WithParamInterface<FailedChange> {};
 
@@ -461,12 +465,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedChange{"create_key_path", [](HKEY k) { return CreateW(k, L"A\\B\\C"); }},
                       FailedChange{"delete_value", [](HKEY k) { return RegDeleteValueW(k, L"kept"); }},
                       FailedChange{"delete_key", [](HKEY k) { return RegDeleteKeyW(k, L"Child"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qwtest::CaseName());
 
 struct DamagedCase {
   const char* name;
   std::string text;
 };
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
 class RegistryDamagedFile : public RegistryTest, public ::testing::WithParamInterface<DamagedCase> {};
 
@@ -506,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"key_twice", kGood + "[HKEY_CURRENT_USER\\software]\n"},
         DamagedCase{"not_utf8", kGood + "\"x\"=sz:\"\xC0\xAF\"\n"},
         DamagedCase{"bad_escape", kGood + "\"x\"=sz:\"\\q\"\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qwtest::CaseName());
 
 TEST_F(RegistryTest, EachMachineRootHasItsOwnRegistry) {
   HKEY k = Create(HKEY_CURRENT_USER, L"First");

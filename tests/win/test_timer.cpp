@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "win/timer.h"
 #include "win/window.h"
 
@@ -52,6 +53,7 @@ struct Schedule {
   std::vector<std::uint64_t> advances;
   std::vector<Tick> expected;
 };
+void PrintTo(const Schedule& c, std::ostream* os) { *os << c.name; }
 
 class TimerSchedule : public TimerTest, public ::testing::WithParamInterface<Schedule> {};
 
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         Schedule{"same_due_time_in_setting_order", {{9, 50}, {3, 50}}, {100}, {{9, 50}, {3, 50}, {9, 100}, {3, 100}}},
         Schedule{"period_below_minimum_is_raised", {{4, 0}}, {25}, {{4, 10}, {4, 20}}},
         Schedule{"nothing_before_due", {{5, 300}}, {299}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qwtest::CaseName());
 
 TEST_F(TimerTest, OneShotTimerStopsItselfOnItsFirstTick) {
   SetTimer(wnd, 101, 1000, nullptr);

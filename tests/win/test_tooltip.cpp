@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "case_names.h"
 #include "win/timer.h"
 #include "win/tooltip.h"
 #include "win/window.h"
@@ -122,6 +123,7 @@ struct HideCase {
   const char* name;
   std::function<void(CToolTipCtrl&, HWND view)> action;
 };
+void PrintTo(const HideCase& c, std::ostream* os) { *os << c.name; }
 
 class TooltipHides : public TooltipTest, public ::testing::WithParamInterface<HideCase> {};
 
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                    MSG m{v, WM_MOUSEMOVE, 0, MAKELPARAM(900, 5), 0, {0, 0}};
                    t.RelayEvent(&m);
                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qwtest::CaseName());
 
 TEST_F(TooltipTest, NothingShowsWhileInactiveOrWithoutText) {
   SetUpLikePlacement();

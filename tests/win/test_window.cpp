@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "win/timer.h"
 #include "win/window.h"
 
@@ -358,6 +359,7 @@ struct GeometryCase {
   RECT client;  // expected client rectangle's size as (0, 0, cx, cy)
   POINT clientOrigin;  // expected screen position of client (0, 0)
 };
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowGeometry : public WindowTest, public ::testing::WithParamInterface<GeometryCase> {};
 
@@ -406,12 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {0, 0, 392, 275}, {104, 71}},
                       GeometryCase{"client edge and scroll bar", WS_POPUP | WS_VSCROLL, WS_EX_CLIENTEDGE,
                                    {0, 0, 379, 296}, {102, 52}}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (auto& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    qwtest::CaseName());
 
 TEST_F(WindowTest, MoveReportsChangesOnlyAndLetsTheWindowAdjustThePosition) {
   HWND w = Top(L"w", {100, 100, 300, 250}, WS_POPUP);
