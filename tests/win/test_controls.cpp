@@ -211,6 +211,7 @@ struct ComboFocusCase {
   std::vector<Move> moves;
   std::vector<UINT> want;  // the combo's focus notifications
 };
+void PrintTo(const ComboFocusCase& c, std::ostream* os) { *os << c.name; }
 
 class ComboFocusTest : public ControlsTest, public ::testing::WithParamInterface<ComboFocusCase> {};
 

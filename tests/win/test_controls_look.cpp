@@ -77,6 +77,7 @@ struct ListBoxScrollCase {
   bool wantBar;      // the bar shows
   bool wantThumb;    // with a thumb
 };
+void PrintTo(const ListBoxScrollCase& c, std::ostream* os) { *os << c.name; }
 
 class ListBoxScrollTest : public ControlsLookTest, public ::testing::WithParamInterface<ListBoxScrollCase> {};
 
@@ -152,6 +153,7 @@ struct ReportScrollCase {
   int wantPos;  // >= 0: pixels from the left end; < 0: the far end less -wantPos - 1
   int wantFocus;  // the focused row, -2: not looked at
 };
+void PrintTo(const ReportScrollCase& c, std::ostream* os) { *os << c.name; }
 
 class ReportScrollStateTest : public ListViewScrollTest, public ::testing::WithParamInterface<ReportScrollCase> {};
 
@@ -261,6 +263,7 @@ struct IconGridCase {
   std::vector<POINT> cells;  // the grid cell (column, row) of item 0, 1, 2, ...
   bool wantHorz, wantVert;
 };
+void PrintTo(const IconGridCase& c, std::ostream* os) { *os << c.name; }
 
 class IconGridTest : public IconViewTest, public ::testing::WithParamInterface<IconGridCase> {};
 
@@ -355,6 +358,7 @@ struct DisabledCase {
   std::function<void(HWND)> fill;
   int face;  // the system colour of the field's background when disabled
 };
+void PrintTo(const DisabledCase& c, std::ostream* os) { *os << c.name; }
 
 class DisabledLookTest : public ControlsLookTest, public ::testing::WithParamInterface<DisabledCase> {};
 
