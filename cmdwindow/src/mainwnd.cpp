@@ -89,18 +89,33 @@ void CPardvnMainDlg::OnTimer(UINT_PTR id) {
 void CPardvnMainDlg::SetUpWindow() {
   ModuleResourceScope resources;
   SetWindowText(header.title[english ? 1 : 0].c_str());
-  // The controls are anchored where the stored layout put them: anchored
-  // before, the next layout would move them back to where they were.
+  // Anchored first, so that moving the window to its stored rectangle lays
+  // out every control for that size; the stored control rectangles that are
+  // usable then replace the anchored ones, and the anchors start again from
+  // where the controls now are.
+  AnchorControls();
   layoutStore.Load(m_hWnd, kLayoutKey, 0);
+  AnchorControls();
+  anchors.Layout(TRUE);
+}
+
+void CPardvnMainDlg::AnchorControls() {
+  CAnchorLayout::FreeItems(anchors.head.next);
+  anchors.head.next = nullptr;
   anchors.owner = m_hWnd;
   ::GetClientRect(m_hWnd, &anchors.lastClient);
   anchors.AddControl(::GetDlgItem(m_hWnd, IDC_CMDWINDOW_LIST), kAnchorAll);
   anchors.AddControl(::GetDlgItem(m_hWnd, IDC_CMDWINDOW_ENGLISH), kAnchorLeft | kAnchorBottom);
   anchors.AddControl(::GetDlgItem(m_hWnd, IDC_CMDWINDOW_STATUS), kAnchorLeft | kAnchorRight | kAnchorBottom);
-  anchors.Layout(TRUE);
 }
 
-void CPardvnMainDlg::SaveLayout() { layoutStore.Save(m_hWnd); }
+void CPardvnMainDlg::SaveLayout() {
+  // A window unloaded before its set-up has no layout of this run to keep.
+  if (layoutStore.key.empty() || layoutStore.Save(m_hWnd)) return;
+  acutPrintf(english ? L"\nThe layout of the command window could not be stored in the registry (HKEY_CURRENT_USER\\%s).\n"
+                     : L"\n명령 창의 배치를 레지스트리(HKEY_CURRENT_USER\\%s)에 저장하지 못했습니다.\n",
+             kLayoutKey);
+}
 
 void CPardvnMainDlg::HideWindow() {
   ShowWindow(SW_HIDE);

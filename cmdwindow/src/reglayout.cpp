@@ -1,6 +1,7 @@
 #include "cmdwindow/reglayout.h"
 
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "win/window.h"
@@ -37,6 +38,23 @@ std::wstring ChildValueName(HWND child, int includeUnnamed) {
 
 bool MoveTo(HWND hwnd, const RECT& r) {
   return MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE) != FALSE;
+}
+
+bool NonEmpty(const RECT& r) { return r.left < r.right && r.top < r.bottom; }
+
+bool Inside(const RECT& r, const RECT& client) {
+  return r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom;
+}
+
+// A child's rectangle in the client coordinates of its window; false when
+// it cannot be taken.
+bool ChildClientRect(HWND window, HWND child, RECT* rect) {
+  RECT r;
+  if (!GetWindowRect(child, &r)) return false;
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  if (!ScreenToClient(window, &corners[0]) || !ScreenToClient(window, &corners[1])) return false;
+  *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  return true;
 }
 
 }  // namespace
@@ -78,11 +96,14 @@ int CRegLayout::Load(HWND hwnd, const wchar_t* keyText, int unnamed) {
   if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return 1;
   int result = 1;
   RECT r;
-  if (ReadRect(k, nullptr, &r)) {
-    if (!MoveTo(hwnd, r)) result = 0;
+  // The children's rectangles belong to the stored window: without a usable
+  // one they are not restored either.
+  if (ReadRect(k, nullptr, &r) && NonEmpty(r)) {
+    RECT client{0, 0, 0, 0};
+    if (!MoveTo(hwnd, r) || !GetClientRect(hwnd, &client)) result = 0;
     for (HWND child : result ? DirectChildren(hwnd) : std::vector<HWND>{}) {
       std::wstring name = ChildValueName(child, includeUnnamed);
-      if (name.empty() || !ReadRect(k, name.c_str(), &r)) continue;
+      if (name.empty() || !ReadRect(k, name.c_str(), &r) || !NonEmpty(r) || !Inside(r, client)) continue;
       if (!MoveTo(child, r)) {
         result = 0;
         break;
@@ -95,17 +116,26 @@ int CRegLayout::Load(HWND hwnd, const wchar_t* keyText, int unnamed) {
 
 int CRegLayout::Save(HWND hwnd) {
   if (hwnd) window = hwnd;
-  RECT r;
-  if (!window || !IsWindow(window) || key.empty() || !GetWindowRect(window, &r)) return 0;
+  RECT r, client;
+  if (!window || !IsWindow(window) || key.empty() || !GetWindowRect(window, &r) || !GetClientRect(window, &client))
+    return 0;
+  // The whole layout or nothing: a collapsed window, or a child that is
+  // empty or outside the client area, would come back broken, so the layout
+  // stored before is kept instead.
+  std::vector<std::pair<std::wstring, RECT>> children;
+  for (HWND child : DirectChildren(window)) {
+    std::wstring name = ChildValueName(child, includeUnnamed);
+    RECT c;
+    if (name.empty() || !ChildClientRect(window, child, &c)) continue;
+    if (!NonEmpty(c) || !Inside(c, client)) return 1;
+    children.emplace_back(std::move(name), c);
+  }
+  if (!NonEmpty(r) || !NonEmpty(client)) return 1;
   BYTE data[kRectBytes];
   RectToBytes(r, data);
   if (!WriteValue(HKEY_CURRENT_USER, key.c_str(), nullptr, data, kRectBytes)) return 0;
-  for (HWND child : DirectChildren(window)) {
-    std::wstring name = ChildValueName(child, includeUnnamed);
-    if (name.empty() || !GetWindowRect(child, &r)) continue;
-    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-    if (!ScreenToClient(window, &corners[0]) || !ScreenToClient(window, &corners[1])) continue;
-    RectToBytes(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y}, data);
+  for (const auto& [name, c] : children) {
+    RectToBytes(c, data);
     if (!WriteValue(HKEY_CURRENT_USER, key.c_str(), name.c_str(), data, kRectBytes)) return 0;
   }
   return 1;

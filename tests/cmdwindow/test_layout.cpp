@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <ostream>
+#include <tuple>
+#include <vector>
 
 #include "cmdwindow_host.h"
 
 namespace {
 
 using Layout = CmdWindowHost;
+
 
 RECT Stored(const wchar_t* name, DWORD* type = nullptr, DWORD* size = nullptr) {
   HKEY k = nullptr;
@@ -79,46 +84,191 @@ TEST_F(Layout, StoredAtUnloadAndRestoredByTheNextStart) {
   EXPECT_EQ(r.top, client.top);
 }
 
-TEST_F(Layout, UnusableStoredValuesArePassedOver) {
-  LoadCommandWindow();
-  FireSetupTimer();
-  ASSERT_EQ(acedArxUnload(L"PdvHov2010.x64.arx"), RTNORM);
-  // Where the list goes when the stored layout has no value for it.
-  HKEY k = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kLayoutKey, 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
-  RegDeleteValueW(k, L"455");
-  RegCloseKey(k);
-  LoadCommandWindow();
-  FireSetupTimer();
-  const RECT original = ChildRect(Window(), IDC_CMDWINDOW_LIST);
-  ASSERT_EQ(acedArxUnload(L"PdvHov2010.x64.arx"), RTNORM);
-  struct Case {
-    const char* name;
-    DWORD type;
-    std::vector<BYTE> bytes;
-  };
-  auto rect = [](LONG l, LONG t, LONG r, LONG b) {
-    std::vector<BYTE> v(16);
-    RectToBytes(RECT{l, t, r, b}, v.data());
-    return v;
-  };
-  std::vector<BYTE> longer = rect(1, 2, 30, 40);
-  longer.push_back(0);
-  const Case cases[] = {
-      {"a text value", REG_SZ, rect(1, 2, 30, 40)},
-      {"12 bytes", REG_BINARY, std::vector<BYTE>(12, 1)},
-      {"17 bytes", REG_BINARY, longer},
-      {"right left of left", REG_BINARY, rect(50, 2, 30, 40)},
-      {"bottom above top", REG_BINARY, rect(1, 50, 30, 40)},
-      {"absurd coordinates", REG_BINARY, rect(-2000000000, 0, 2000000000, 10)},
-  };
-  for (const auto& c : cases) {
-    Store(L"455", c.type, c.bytes.data(), static_cast<DWORD>(c.bytes.size()));
+std::vector<BYTE> RectBytes(const RECT& r) {
+  std::vector<BYTE> v(16);
+  RectToBytes(r, v.data());
+  return v;
+}
+
+// The window of a start without a stored layout: its template size before
+// the set-up, and the list where the anchors put it for the header's size.
+struct FreshStart {
+  RECT templateWindow;
+  RECT templateClient;
+  RECT window;
+  RECT list;
+  RECT client;
+};
+
+class LayoutHost : public CmdWindowHost {
+ protected:
+  FreshStart StartWithoutLayout() {
+    FreshStart s{};
     LoadCommandWindow();
+    HWND w = Window();
+    GetWindowRect(w, &s.templateWindow);
+    GetClientRect(w, &s.templateClient);
     FireSetupTimer();
-    EXPECT_TRUE(Same(ChildRect(Window(), IDC_CMDWINDOW_LIST), original)) << c.name;
-    ASSERT_EQ(acedArxUnload(L"PdvHov2010.x64.arx"), RTNORM) << c.name;
+    GetWindowRect(w, &s.window);
+    s.list = ChildRect(w, IDC_CMDWINDOW_LIST);
+    GetClientRect(w, &s.client);
+    return s;
   }
+};
+
+bool InsideClient(const RECT& r, const RECT& client) {
+  return r.left < r.right && r.top < r.bottom && r.left >= 0 && r.top >= 0 && r.right <= client.right &&
+         r.bottom <= client.bottom;
+}
+
+// The three controls lie inside the client area and apart: the list above
+// the check box, the check box above the status line.
+void ExpectUsableLayout(HWND w, const std::string& where) {
+  RECT client;
+  GetClientRect(w, &client);
+  const RECT list = ChildRect(w, IDC_CMDWINDOW_LIST);
+  const RECT check = ChildRect(w, IDC_CMDWINDOW_ENGLISH);
+  const RECT status = ChildRect(w, IDC_CMDWINDOW_STATUS);
+  EXPECT_TRUE(InsideClient(list, client)) << where;
+  EXPECT_TRUE(InsideClient(check, client)) << where;
+  EXPECT_TRUE(InsideClient(status, client)) << where;
+  EXPECT_LE(list.bottom, check.top) << where;
+  EXPECT_LE(check.bottom, status.top) << where;
+}
+
+// A stored list rectangle ("455"), restored into a window stored at its
+// template size or at the header's size.
+struct StoredList {
+  const char* name;
+  DWORD type;
+  std::function<std::vector<BYTE>(const RECT& storedClient)> bytes;
+  bool used;  // restored as stored; otherwise the list takes its anchored place
+};
+
+std::ostream& operator<<(std::ostream& out, const StoredList& c) { return out << c.name; }
+
+class StoredListLayout : public LayoutHost, public ::testing::WithParamInterface<std::tuple<StoredList, bool>> {};
+
+TEST_P(StoredListLayout, UsedOnlyWhenInsideTheClientArea) {
+  const auto& [c, atHeaderSize] = GetParam();
+  const FreshStart fresh = StartWithoutLayout();
+  ASSERT_EQ(acedArxUnload(L"PdvHov2010.x64.arx"), RTNORM);
+
+  // Only the window and the list are stored.
+  RegDeleteKeyW(HKEY_CURRENT_USER, kLayoutKey);
+  Store(nullptr, REG_BINARY, RectBytes(atHeaderSize ? fresh.window : fresh.templateWindow).data(), 16);
+  const RECT storedClient = atHeaderSize ? fresh.client : fresh.templateClient;
+  const std::vector<BYTE> bytes = c.bytes(storedClient);
+  Store(L"455", c.type, bytes.data(), static_cast<DWORD>(bytes.size()));
+  LoadCommandWindow();
+  FireSetupTimer();
+  HWND w = Window();
+  RECT expected = fresh.list;
+  if (c.used) {
+    // Stored for the stored window's client area, then anchored to the
+    // header's.
+    std::memcpy(&expected, bytes.data(), 16);
+    MoveAnchored(expected, kAnchorAll, storedClient, fresh.client);
+  }
+  const RECT list = ChildRect(w, IDC_CMDWINDOW_LIST);
+  EXPECT_TRUE(Same(list, expected)) << list.left << "," << list.top << "," << list.right << "," << list.bottom;
+  ExpectUsableLayout(w, "restored");
+
+  // What this start stores brings the next one back the same way.
+  ASSERT_EQ(acedArxUnload(L"PdvHov2010.x64.arx"), RTNORM);
+  EXPECT_TRUE(Same(Stored(L"455"), list));
+  LoadCommandWindow();
+  FireSetupTimer();
+  EXPECT_TRUE(Same(ChildRect(Window(), IDC_CMDWINDOW_LIST), list));
+  ExpectUsableLayout(Window(), "next start");
+}
+
+std::function<std::vector<BYTE>(const RECT&)> Fixed(LONG l, LONG t, LONG r, LONG b) {
+  return [=](const RECT&) { return RectBytes(RECT{l, t, r, b}); };
+}
+
+std::function<std::vector<BYTE>(const RECT&)> Raw(std::vector<BYTE> bytes) {
+  return [=](const RECT&) { return bytes; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, StoredListLayout,
+    ::testing::Combine(::testing::Values(
+        StoredList{"sane", REG_BINARY, Fixed(4, 4, 100, 150), true},
+        StoredList{"collapsed", REG_BINARY, Fixed(4, 4, 4, 4), false},
+        StoredList{"zero", REG_BINARY, Fixed(0, 0, 0, 0), false},
+        StoredList{"no_height", REG_BINARY, Fixed(4, 4, 100, 4), false},
+        StoredList{"far_off", REG_BINARY, Fixed(900, 700, 1000, 800), false},
+        StoredList{"above_the_client", REG_BINARY, Fixed(4, -40, 100, 150), false},
+        StoredList{"too_large", REG_BINARY,
+                   [](const RECT& client) { return RectBytes(RECT{4, 4, client.right + 1, client.bottom - 4}); },
+                   false},
+        StoredList{"short", REG_BINARY, Raw(std::vector<BYTE>(8, 4)), false},
+        StoredList{"twelve_bytes", REG_BINARY, Raw(std::vector<BYTE>(12, 1)), false},
+        StoredList{"seventeen_bytes", REG_BINARY,
+                   [](const RECT&) {
+                     std::vector<BYTE> v = RectBytes(RECT{1, 2, 30, 40});
+                     v.push_back(0);
+                     return v;
+                   },
+                   false},
+        StoredList{"text_value", REG_SZ, Fixed(1, 2, 30, 40), false},
+        StoredList{"right_left_of_left", REG_BINARY, Fixed(50, 2, 30, 40), false},
+        StoredList{"bottom_above_top", REG_BINARY, Fixed(1, 50, 30, 40), false},
+        StoredList{"absurd_coordinates", REG_BINARY, Fixed(-2000000000, 0, 2000000000, 10), false}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<StoredList, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "_in_the_header_size" : "_in_the_template_size");
+    });
+
+// A start whose command file gives no header makes a window of 0 x 0; its
+// collapsed layout is not stored, so the start after the file is repaired
+// looks like the one before.
+class DamagedCommandFile : public LayoutHost, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedCommandFile, DoesNotSpoilTheNextStart) {
+  const FreshStart fresh = StartWithoutLayout();
+  ASSERT_EQ(acedArxUnload(L"PdvHov2010.x64.arx"), RTNORM);
+  const RECT window = Stored(nullptr), list = Stored(L"455");
+
+  Write("QIXWYNCMD.JSON", GetParam());
+  LoadCommandWindow();
+  FireSetupTimer();
+  RECT r;
+  GetWindowRect(Window(), &r);
+  EXPECT_EQ(r.right - r.left, 0);  // the header gave no size
+  ASSERT_EQ(acedArxUnload(L"PdvHov2010.x64.arx"), RTNORM);
+  EXPECT_TRUE(Same(Stored(nullptr), window));
+  EXPECT_TRUE(Same(Stored(L"455"), list));
+
+  WriteCommandFile("https://www.pardovane.example/");
+  LoadCommandWindow();
+  FireSetupTimer();
+  EXPECT_TRUE(Same(ChildRect(Window(), IDC_CMDWINDOW_LIST), fresh.list));
+  ExpectUsableLayout(Window(), "after the repair");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, DamagedCommandFile,
+    ::testing::Values(R"({"main": {"cmd": "QIXWYN", "width": 180,)",
+                      R"({"main": {"cmd": "QIXWYN", "title": "K", "etitle": "C", "height": 300, "width": 180,
+                          "code": 20101}, "commands": [{"cmd": "BAD CMD", "title": ["A", "B"], "arx": "X.ARX"}]})"),
+    [](const ::testing::TestParamInfo<const char*>& info) {
+      return info.index == 0 ? std::string("broken_json") : std::string("item_with_a_bad_cmd");
+    });
+
+// A layout the registry refuses to store is said on the command line.
+TEST_F(Layout, FailedStoreIsReported) {
+  LoadCommandWindow();
+  FireSetupTimer();
+  win::testing::SetRegistryWriteFault([](const std::string&, std::string_view) { return 0L; });
+  win::CommandLineClear();
+  ASSERT_EQ(acedArxUnload(L"PdvHov2010.x64.arx"), RTNORM);
+  win::testing::SetRegistryWriteFault(nullptr);
+  EXPECT_NE(Transcript().find(L"명령 창의 배치를 레지스트리(HKEY_CURRENT_USER\\Software\\Ostrelind\\PDVHOV)에 저장하지 못했습니다."),
+            std::wstring::npos)
+      << win::WideToUtf8(Transcript());
 }
 
 // Snapping moves the window from inside its own move handling; the nested

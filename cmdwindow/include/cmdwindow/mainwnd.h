@@ -52,6 +52,12 @@ class CPardvnMainDlg : public CDialog {
   void StartSetupTimer();
   void OnTimer(UINT_PTR id);
   void SetUpWindow();
+  // Registers the three controls with the anchor layout where they are now,
+  // for the window's present client area (an earlier registration is
+  // dropped).
+  void AnchorControls();
+  // Stores the layout; a value that cannot be written is reported on the
+  // command line.
   void SaveLayout();
   void HideWindow();
   void OnMove();

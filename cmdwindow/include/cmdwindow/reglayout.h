@@ -20,10 +20,16 @@ class CRegLayout {
   // (also when nothing is stored); 0 when the handle is no window, the key
   // text is empty, or a move fails (the rest stay where they are). A value
   // that is not REG_BINARY of exactly 16 bytes or holds no sane rectangle is
-  // passed over.
+  // passed over, and so is an empty one. A child's rectangle is used only
+  // when it lies inside the client area of the window as stored (the window
+  // is moved there first); without a usable window rectangle no child is
+  // moved. What is passed over stays where it is.
   int Load(HWND hwnd, const wchar_t* keyText, int unnamed);
   // Stores the rectangles (hwnd null: the kept window). 1 when every value
-  // was written; 0 at the first failure.
+  // was written, and also when the layout is not worth keeping and nothing
+  // was written: a window with an empty client area, or a child that is
+  // empty or not inside it (the layout stored before stays). 0 when the
+  // window is unusable or at the first value that cannot be written.
   int Save(HWND hwnd = nullptr);
   // Writes one REG_BINARY value (name null: the unnamed value), creating the
   // key when needed. 1 when written.
