@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "cad/ads.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
 #include "win/path.h"
@@ -20,9 +21,8 @@ constexpr std::size_t OptionFileSize() {
   return size;
 }
 constexpr std::size_t kOptionFileSize = OptionFileSize();
-constexpr std::size_t kMaxLayerText = 255;  // bytes of one stored name or linetype
 // The largest well-formed layer file: header and three rows of maximal texts.
-constexpr std::size_t kMaxLayerFileSize = sizeof kLayerHeader + 3 * (12 + 2 * kMaxLayerText);
+constexpr std::size_t kMaxLayerFileSize = sizeof kLayerHeader + 3 * (12 + 2 * kMaxLayerTextBytes);
 
 void PutInt(std::string& out, std::int32_t v) {
   auto u = static_cast<std::uint32_t>(v);
@@ -84,7 +84,7 @@ void SetText(wchar_t* field, std::size_t count, const wchar_t* text) {
 bool ReadText(ByteReader& r, wchar_t* field, std::size_t count) {
   std::int32_t n;
   std::string_view raw;
-  if (!r.Int(n) || n < 0 || static_cast<std::size_t>(n) > kMaxLayerText ||
+  if (!r.Int(n) || n < 0 || static_cast<std::size_t>(n) > kMaxLayerTextBytes ||
       !r.Bytes(static_cast<std::size_t>(n), raw)) {
     return false;
   }
@@ -97,15 +97,57 @@ bool ReadText(ByteReader& r, wchar_t* field, std::size_t count) {
   return true;
 }
 
+// The code page 949 form of a layer text; false when it cannot be stored.
+bool LayerTextBytes(std::wstring_view text, std::string& bytes, LayerTextFit* fit = nullptr) {
+  bool ok = false;
+  bytes = win::WideToCp949(text, &ok);
+  const LayerTextFit f = !ok ? LayerTextFit::kNotCodePage949
+                             : bytes.size() > kMaxLayerTextBytes ? LayerTextFit::kTooLong : LayerTextFit::kFits;
+  if (fit) *fit = f;
+  return f == LayerTextFit::kFits;
+}
+
 bool WriteText(std::string& out, const wchar_t* field, std::size_t count) {
   std::size_t len = wcsnlen(field, count);
   if (len == count) return false;  // no terminator: not a text
-  bool ok = false;
-  std::string bytes = win::WideToCp949(std::wstring_view(field, len), &ok);
-  if (!ok || bytes.size() > kMaxLayerText) return false;
+  std::string bytes;
+  if (!LayerTextBytes(std::wstring_view(field, len), bytes)) return false;
   PutInt(out, static_cast<std::int32_t>(bytes.size()));
   out += bytes;
   return true;
+}
+
+// Before a settings file is replaced: a file there that `readable` refuses
+// (or that cannot be read at all) is renamed aside and said on the command
+// line, so the user's file is never lost under the new one. False, with a
+// message, when it cannot be set aside: it must not be written over then.
+bool KeepDamagedFile(const std::wstring& path, std::size_t maxBytes, bool (*readable)(std::string_view)) {
+  if (!win::IsRegularFile(path)) return true;  // nothing there, or no file a write could replace
+  std::string bytes;
+  if (win::ReadFileBytes(path, bytes, maxBytes) && readable(bytes)) return true;
+  std::wstring aside;
+  if (!win::SetFileAside(path, &aside)) {
+    acutPrintf(L"\nThe file %s could not be read and cannot be kept aside; it is not written over.\n", path.c_str());
+    return false;
+  }
+  if (!aside.empty()) acutPrintf(L"\nThe file %s could not be read; it is kept as %s.\n", path.c_str(), aside.c_str());
+  return true;
+}
+
+std::wstring InInstallFolder(const wchar_t* name) {
+  std::wstring path = InstallFolder;
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  return path + name;
+}
+
+bool ReadableOptionFile(std::string_view bytes) {
+  OptionRecord o;
+  return ParseOptionFile(bytes, o);
+}
+
+bool ReadableLayerFile(std::string_view bytes) {
+  OptionSet set;
+  return ParseLayerFile(bytes, set.layers);
 }
 
 }  // namespace
@@ -131,8 +173,19 @@ void OptionRecord::SetDefaults() {
 
 OptionSet::OptionSet() { InitLayerTable(layers); }
 
-std::wstring OptionFilePath() { return std::wstring(InstallFolder) + L"\\PDVOPTION.DAT"; }
-std::wstring LayerFilePath() { return std::wstring(InstallFolder) + L"\\PDVLAYER.DAT"; }
+std::wstring OptionFilePath() { return InInstallFolder(L"PDVOPTION.DAT"); }
+std::wstring LayerFilePath() { return InInstallFolder(L"PDVLAYER.DAT"); }
+
+LayerTextFit CheckLayerText(std::wstring_view text) {
+  std::string bytes;
+  LayerTextFit fit;
+  LayerTextBytes(text, bytes, &fit);
+  return fit;
+}
+
+std::wstring WriteFailedMessage(const std::wstring& path, int english) {
+  return english ? L"The file " + path + L" could not be written." : path + L" 파일을 저장하지 못했습니다.";
+}
 
 std::string OptionFileBytes(const OptionRecord& o) {
   std::string out(kOptionHeader, sizeof kOptionHeader);
@@ -169,7 +222,10 @@ int ReadOptions(OptionRecord& options) {
 }
 
 int WriteOptions(const OptionRecord& options) {
-  return win::WriteFileAtomic(OptionFilePath(), OptionFileBytes(options)) ? 1 : 0;
+  if (!std::isfinite(options.drawAngle) || !std::isfinite(options.increment)) return 0;
+  const std::wstring path = OptionFilePath();
+  if (!KeepDamagedFile(path, kOptionFileSize, ReadableOptionFile)) return 0;
+  return win::WriteFileAtomic(path, OptionFileBytes(options)) ? 1 : 0;
 }
 
 void SetDefaultLayers(LayerTable& table) {
@@ -239,5 +295,7 @@ int ReadLayers(LayerTable& table) {
 int WriteLayers(const LayerTable& table) {
   std::string bytes;
   if (!LayerFileBytes(table, bytes)) return 0;
-  return win::WriteFileAtomic(LayerFilePath(), bytes) ? 1 : 0;
+  const std::wstring path = LayerFilePath();
+  if (!KeepDamagedFile(path, kMaxLayerFileSize, ReadableLayerFile)) return 0;
+  return win::WriteFileAtomic(path, bytes) ? 1 : 0;
 }

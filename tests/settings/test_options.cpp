@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -211,6 +212,85 @@ TEST_F(OptionFile, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(Get("PDVOPTION.DAT"), before);
 }
 
+TEST_F(OptionFile, PathsHoldOneSeparator) {
+  EXPECT_EQ(OptionFilePath(), L"C:\\Pardovane\\2010x64\\PDVOPTION.DAT");
+  EXPECT_EQ(LayerFilePath(), L"C:\\Pardovane\\2010x64\\PDVLAYER.DAT");
+}
+
+TEST_F(OptionFile, AnglesTheReaderRefusesAreNeverWritten) {
+  ASSERT_EQ(WriteOptions(Changed()), 1);
+  const std::string before = Get("PDVOPTION.DAT");
+  for (double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+    OptionRecord o;
+    o.drawAngle = bad;
+    EXPECT_EQ(WriteOptions(o), 0) << bad;
+    o.drawAngle = 0.0;
+    o.increment = bad;
+    EXPECT_EQ(WriteOptions(o), 0) << bad;
+    EXPECT_EQ(Get("PDVOPTION.DAT"), before) << bad;
+  }
+}
+
+// A settings file that cannot be read is kept under a name of its own
+// before a write replaces it, and that is said once on the command line.
+struct DamagedFile {
+  const char* name;
+  const char* file;  // host name in the install folder
+  std::string bytes;
+};
+
+std::ostream& operator<<(std::ostream& out, const DamagedFile& c) { return out << c.name; }
+
+class DamagedSettingsFile : public MachineTest, public ::testing::WithParamInterface<DamagedFile> {
+ protected:
+  int Write() const {
+    OptionSet set;
+    return std::string(GetParam().file) == "PDVOPTION.DAT" ? WriteOptions(set.options) : WriteLayers(set.layers);
+  }
+  int Read() const {
+    OptionSet set;
+    return std::string(GetParam().file) == "PDVOPTION.DAT" ? ReadOptions(set.options) : ReadLayers(set.layers);
+  }
+};
+
+TEST_P(DamagedSettingsFile, IsSetAsideBeforeItIsWrittenOver) {
+  const DamagedFile& c = GetParam();
+  const std::string file = c.file;
+  Put(file, c.bytes);
+  ASSERT_EQ(Read(), 0);
+  win::CommandLineClear();
+  ASSERT_EQ(Write(), 1);
+  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(Get(file + ".damaged"), c.bytes);
+  const std::wstring path = L"C:\\Pardovane\\2010x64\\" + win::Utf8ToWide(file);
+  EXPECT_EQ(win::CommandLineText(),
+            L"\nThe file " + path + L" could not be read; it is kept as " + path + L".damaged.\n");
+
+  // A readable file is simply replaced; a second damaged one gets the next name.
+  win::CommandLineClear();
+  ASSERT_EQ(Write(), 1);
+  EXPECT_EQ(win::CommandLineText(), L"");
+  Put(file, c.bytes + "x");
+  ASSERT_EQ(Write(), 1);
+  EXPECT_EQ(Get(file + ".damaged"), c.bytes);
+  EXPECT_EQ(Get(file + ".damaged.1"), c.bytes + "x");
+  EXPECT_NE(win::CommandLineText().find(path + L".damaged.1."), std::wstring::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, DamagedSettingsFile,
+    ::testing::Values(
+        DamagedFile{"option_file_with_another_header", "PDVOPTION.DAT", "PDV DRAW Option Data File V2.0 " + DefaultOptionBytes().substr(31)},
+        DamagedFile{"option_file_cut_short", "PDVOPTION.DAT", DefaultOptionBytes().substr(0, 60)},
+        DamagedFile{"option_file_with_an_infinite_angle", "PDVOPTION.DAT",
+                    DefaultOptionBytes().substr(0, 61) + Double(std::numeric_limits<double>::infinity()) +
+                        DefaultOptionBytes().substr(69)},
+        DamagedFile{"empty_option_file", "PDVOPTION.DAT", ""},
+        DamagedFile{"layer_file_cut_short", "PDVLAYER.DAT", DefaultLayerBytes().substr(0, 50)},
+        DamagedFile{"layer_file_with_a_negative_length", "PDVLAYER.DAT", kLayerHeader + Int(-1)}),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
+
 using LayerFile = MachineTest;
 
 TEST_F(LayerFile, DefaultsAndGoldenBytes) {
@@ -327,6 +407,22 @@ TEST_F(LayerFile, LimitsOfStoredTexts) {
   OptionSet unterminated;
   std::wmemset(unterminated.layers[0].name, L'A', 256);
   EXPECT_EQ(WriteLayers(unterminated.layers), 0);
+}
+
+TEST(LayerText, CheckedInCodePage949Bytes) {
+  struct Case {
+    const char* name;
+    std::wstring text;
+    LayerTextFit fit;
+  } cases[] = {
+      {"255 letters", std::wstring(255, L'A'), LayerTextFit::kFits},
+      {"256 letters", std::wstring(256, L'A'), LayerTextFit::kTooLong},
+      {"127 Korean characters and a letter", std::wstring(127, L'중') + L"A", LayerTextFit::kFits},
+      {"128 Korean characters", std::wstring(128, L'중'), LayerTextFit::kTooLong},
+      {"200 Korean characters", std::wstring(200, L'한'), LayerTextFit::kTooLong},
+      {"a character outside code page 949", L"A\U0001F600", LayerTextFit::kNotCodePage949},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckLayerText(c.text), c.fit) << c.name;
 }
 
 }  // namespace

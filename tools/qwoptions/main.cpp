@@ -2,7 +2,9 @@
 // The drawing options of the installation under a machine root
 // (C:\Pardovane\2010\PDVOPTION.DAT): sets the named fields (angles in
 // degrees), writes the file when anything was set, and prints them all.
-// A missing or unreadable file starts from the defaults.
+// A missing or unreadable file starts from the defaults (and is set aside
+// when written over). A value a field cannot hold is refused (status 2).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +13,9 @@
 #include "settings/angles.h"
 #include "settings/folders.h"
 #include "settings/options.h"
+#include "win/codepage.h"
 #include "win/path.h"
+#include "win/sinks.h"
 
 namespace {
 
@@ -27,6 +31,10 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   win::SetMachineRoot(argv[1]);
+  // What the settings say on the command line (a damaged file set aside).
+  win::SetCommandLineListener([](std::wstring_view text) {
+    std::fprintf(stderr, "%s", win::WideToUtf8(text).c_str());
+  });
   ResolveFoldersFrom(L"C:\\Pardovane\\2010\\QixWyn.arx");
   OptionRecord options;
   ReadOptions(options);  // a missing or damaged file leaves the defaults
@@ -41,10 +49,17 @@ int main(int argc, char** argv) {
     for (const OptionField& f : kOptionFields)
       if (name == f.name) field = &f;
     if (!field) return Usage();
+    // Only what the field holds and the file reads back: a flag is 0 or 1,
+    // an angle a finite number of radians.
+    const double radians = DegreesToRadians(value);
+    if (field->flag ? value != 0.0 && value != 1.0 : !std::isfinite(radians)) {
+      std::fprintf(stderr, "qwoptions: %s cannot hold %s\n", field->name, eq + 1);
+      return 2;
+    }
     if (field->flag)
-      options.*(field->flag) = value != 0.0 ? 1 : 0;
+      options.*(field->flag) = static_cast<int>(value);
     else
-      options.*(field->angle) = DegreesToRadians(value);
+      options.*(field->angle) = radians;
   }
   if (argc > 2 && !WriteOptions(options)) {
     std::fprintf(stderr, "qwoptions: cannot write %s\n", win::MapPath(OptionFilePath()).c_str());

@@ -341,6 +341,16 @@ bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes) {
   return WriteFileWhole(host, bytes, FileMode::Fixed(0644));
 }
 
+bool SetFileAside(std::wstring_view windowsPath, std::wstring* aside) {
+  if (aside) aside->clear();
+  std::string host = MapPath(windowsPath);
+  if (host.empty() || host == "/") return false;
+  std::string hostAside;
+  if (!SetFileAside(host, &hostAside)) return false;
+  if (aside && !hostAside.empty()) *aside = ToWindowsPath(hostAside);
+  return true;
+}
+
 }  // namespace win
 
 FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {

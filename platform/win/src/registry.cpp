@@ -588,16 +588,10 @@ bool WriteRegistryFile(Registry& r, const std::string& path, const std::string& 
 // Keeps a damaged registry file under a name of its own before it would be
 // replaced.
 bool SetDamagedFileAside(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return true;  // nothing there any more
-  for (int n = 0; n < 1000; ++n) {
-    std::string aside = path + ".damaged" + (n ? "." + std::to_string(n) : std::string());
-    if (::stat(aside.c_str(), &st) == 0) continue;
-    if (::rename(path.c_str(), aside.c_str()) != 0) return false;
-    std::fprintf(stderr, "the damaged registry file is kept as %s\n", aside.c_str());
-    return true;
-  }
-  return false;
+  std::string aside;
+  if (!win::SetFileAside(path, &aside)) return false;
+  if (!aside.empty()) std::fprintf(stderr, "the damaged registry file is kept as %s\n", aside.c_str());
+  return true;
 }
 
 bool Persist(Registry& r) {

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace win {
 namespace {
@@ -88,6 +89,21 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
     left -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+bool SetFileAside(const std::string& hostPath, std::string* aside) {
+  if (aside) aside->clear();
+  struct stat st;
+  if (::lstat(hostPath.c_str(), &st) != 0) return true;  // nothing there
+  for (int n = 0; n < 1000; ++n) {
+    std::string name = hostPath + ".damaged" + (n ? "." + std::to_string(n) : std::string());
+    if (::lstat(name.c_str(), &st) == 0) continue;
+    if (::rename(hostPath.c_str(), name.c_str()) != 0) return false;
+    if (aside) *aside = name;
+    return true;
+  }
+  errno = EEXIST;
+  return false;
 }
 
 bool WriteFileWhole(const std::string& hostPath, std::string_view bytes, FileMode mode, std::string* error) {

@@ -11,6 +11,7 @@
 //   then for rows 0..2: int32 n, n bytes name (code page 949), int32 colour,
 //   int32 m, m bytes linetype. Row 3 is never stored.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -81,25 +82,40 @@ struct OptionSet {
   OptionSet();  // all defaults; reads no file
 };
 
-// The two files' paths: InstallFolder, a backslash, the file name.
+// The two files' paths: InstallFolder and the file name.
 std::wstring OptionFilePath();
 std::wstring LayerFilePath();
+
+// The message for a settings file that could not be written, in the
+// language of the `english` flag (1 English, 0 Korean).
+std::wstring WriteFailedMessage(const std::wstring& path, int english);
 
 // 1 when the option file was read; 0 when it is missing, not exactly the
 // stored layout, or its header differs; the record is then untouched.
 int ReadOptions(OptionRecord& options);
-// 1 when written; 0 when the file could not be written whole (the previous
-// file is then left as it was).
+// 1 when written; 0 when an angle of the record is no finite number (the
+// reader would refuse the file) or the file could not be written whole (the
+// previous file is then left as it was). A file in the way that is no
+// readable option file is first renamed aside ("PDVOPTION.DAT.damaged",
+// ".damaged.1", ...) and that is said on the command line; when that fails
+// nothing is written (0).
 int WriteOptions(const OptionRecord& options);
+
+// The longest layer name or linetype the layer file holds, in code page 949
+// bytes (a Korean character takes two).
+constexpr std::size_t kMaxLayerTextBytes = 255;
+enum class LayerTextFit { kFits, kTooLong, kNotCodePage949 };
+// Whether a layer name or linetype can be stored in the layer file.
+LayerTextFit CheckLayerText(std::wstring_view text);
 
 void InitLayerTable(LayerTable& table);
 void SetDefaultLayers(LayerTable& table);
 // 1 when read (rows 0 to 2; row 3 keeps what it held); 0 when the file is
 // missing, malformed or its header differs: the table is then untouched.
 int ReadLayers(LayerTable& table);
-// 1 when written; 0 when a row cannot be stored (a text that code page 949
-// cannot hold or longer than 255 bytes) or the file could not be written
-// whole. Row 3 is not stored.
+// 1 when written; 0 when a row cannot be stored (CheckLayerText) or the file
+// could not be written whole. Row 3 is not stored. A damaged file in the way
+// is set aside first, as WriteOptions does.
 int WriteLayers(const LayerTable& table);
 
 // Byte-level forms of the readers and writers. The parsers answer false and

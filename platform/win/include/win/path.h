@@ -53,6 +53,11 @@ bool ReadFileBytes(std::wstring_view windowsPath, std::string& out,
 // Writes a file whole or not at all (win/whole_file.h), with permissions
 // rw-r--r--. False when the path cannot be mapped or the write fails.
 bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes);
+// Renames a file that could not be read aside before it is replaced
+// (win/whole_file.h: "<name>.damaged", ".damaged.1", ...). True when nothing
+// is left at the path; `*aside` receives the new name in Windows form, empty
+// when there was nothing to rename.
+bool SetFileAside(std::wstring_view windowsPath, std::wstring* aside);
 }  // namespace win
 
 // The C runtime's wide open, on the same mapping.

@@ -43,6 +43,13 @@ using FileFiller = std::function<bool(int fd, const std::string& tempPath)>;
 bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill,
                     FileMode mode = FileMode::Created(), std::string* error = nullptr);
 
+// Keeps a file that could not be read before it is replaced: renames it to
+// "<name>.damaged" in its folder, or ".damaged.1", ".damaged.2", ... when
+// that name is taken. True when nothing is left at the path (also when there
+// was nothing); `*aside` (when given) receives the new path, empty when
+// nothing was renamed. False, with errno set, when the rename fails.
+bool SetFileAside(const std::string& hostPath, std::string* aside = nullptr);
+
 // Writes all of `bytes` to `fd`, through short writes and interrupted calls.
 // False (errno set) when a write fails.
 bool WriteAllBytes(int fd, std::string_view bytes);
