@@ -197,7 +197,7 @@ void CPardvnMainDlg::ApplyEnglish() {
   ReadOptions(stored.options);
   stored.options.english = english;
   if (!WriteOptions(stored.options))
-    acutPrintf(L"\nThe option file %s could not be written.\n", OptionFilePath().c_str());
+    acutPrintf(L"\n%s\n", WriteFailedMessage(OptionFilePath(), english).c_str());
   SetWindowText(header.title[english ? 1 : 0].c_str());
   FillItemList();
 }

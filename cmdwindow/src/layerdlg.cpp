@@ -20,8 +20,7 @@ constexpr int kColourCombo[3] = {1042, 1044, 1047};
 constexpr int kLinetypeCombo[3] = {1043, 1045, 1051};
 constexpr int kLinetypeButton[3] = {1055, 1056, 1057};
 constexpr int kGroupBox[3] = {1115, 1116, 1117};
-// The longest name and linetype the layer table holds.
-constexpr std::size_t kMaxLayerName = 255;
+// The longest linetype the layer table holds.
 constexpr std::size_t kMaxLinetype = 119;
 
 int RowOf(const int (&ids)[3], UINT id) {
@@ -234,26 +233,34 @@ INT_PTR CPdvOptionLayer::ChooseLinetype(std::wstring& name) {
 void CPdvOptionLayer::OnOK() {
   for (int r = 0; r < 3; ++r) {
     std::wstring name = GetDlgItemText(kNameEdit[r]);
-    const bool tooLong = name.size() > kMaxLayerName;
-    if (tooLong || ValidateLayerName(name)) {
+    const bool unusable = ValidateLayerName(name);
+    // Checked in the file's own bytes: a Korean character takes two of them.
+    const LayerTextFit fit = unusable ? LayerTextFit::kFits : CheckLayerText(name);
+    if (unusable || fit != LayerTextFit::kFits) {
       const std::wstring text =
-          tooLong ? std::wstring(english ? L"The layer name is longer than 255 characters.\n\n"
-                                         : L"도면층이름이 255자보다 깁니다.\n\n") +
-                        name.substr(0, 32) + L"..."
-                  : std::wstring(english ? L"Invalid TCHARacters in Layer name.\n\n"
-                                         : L"도면층이름에 부적합한 문자가 있습니다.\n\n") +
-                        name;
+          fit == LayerTextFit::kTooLong
+              ? std::wstring(english ? L"The layer name is too long: the layer file holds at most 255 bytes.\n\n"
+                                     : L"도면층이름이 너무 깁니다. 도면층 파일에는 255바이트까지 들어갑니다.\n\n") +
+                    name.substr(0, 32) + L"..."
+              : std::wstring(english ? L"Invalid TCHARacters in Layer name.\n\n"
+                                     : L"도면층이름에 부적합한 문자가 있습니다.\n\n") +
+                    name;
       MessageBox(text.c_str(), L"Pardovane Draw SYSTEM", MB_OK | MB_ICONEXCLAMATION);
       return;
     }
     SetDlgItemText(kNameEdit[r], name.c_str());
   }
   if (!UpdateData(TRUE)) return;
+  // The file first: the drawing gets only what the file holds.
+  if (!WriteLayers(options.layers)) {
+    EndWhenWritten(*this, false, LayerFilePath(), english);
+    return;
+  }
   for (int r = 0; r < 3; ++r) {
     const std::wstring linetype = options.layers[r].linetype;
     ApplyLayerSettings(options.layers[r].name, options.layers[r].colour, linetype.empty() ? nullptr : &linetype);
   }
-  EndWhenWritten(*this, WriteLayers(options.layers) != 0, LayerFilePath());
+  EndWhenWritten(*this, true, LayerFilePath(), english);
 }
 
 // --- the linetype chooser ---------------------------------------------------------------------

@@ -102,16 +102,16 @@ void CPdvOptionBasic::OnEnglishClicked() {
 
 void CPdvOptionBasic::OnOK() {
   if (!UpdateData(TRUE)) return;
-  EndWhenWritten(*this, WriteOptions(options.options) != 0, OptionFilePath());
+  // The dialog speaks the language it shows now.
+  EndWhenWritten(*this, WriteOptions(options.options) != 0, OptionFilePath(), shown.english);
 }
 
-void EndWhenWritten(CDialog& dialog, bool written, const std::wstring& path) {
+void EndWhenWritten(CDialog& dialog, bool written, const std::wstring& path, int english) {
   if (written) {
     dialog.EndDialog(IDOK);
     return;
   }
-  dialog.MessageBox((L"The file could not be written:\n\n" + path).c_str(), L"Pardovane Draw SYSTEM",
-                    MB_OK | MB_ICONEXCLAMATION);
+  dialog.MessageBox(WriteFailedMessage(path, english).c_str(), L"Pardovane Draw SYSTEM", MB_OK | MB_ICONEXCLAMATION);
 }
 
 namespace {

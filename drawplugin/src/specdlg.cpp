@@ -534,6 +534,10 @@ void CPdvSpecDlg::StoreAngleOptions() {
   if (WriteOptions(set.options)) {
     fileAngleOn_ = DrawOptions.drawAngleOn;
     fileAngle_ = DrawOptions.drawAngle;
+  } else if (!angleWriteReported_) {
+    // Said once per dialog: the angle is written again at every change.
+    angleWriteReported_ = true;
+    acutPrintf(L"\n%s\n", WriteFailedMessage(OptionFilePath(), DrawOptions.english).c_str());
   }
 }
 

@@ -3,8 +3,14 @@
 // dialog with its colour dialog and linetype chooser.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <ostream>
 
 #include "cad/acdb.h"
 #include "cmdwindow_host.h"
@@ -147,7 +153,7 @@ TEST_F(Dialogs, DrawOptionFailuresWriteNothing) {
   Actions({L"click 1", L"click 2"});
   EXPECT_EQ(ShowOptions(kShowDrawOptions), 0);
   ASSERT_EQ(win::MessageBoxes().size(), 1u);
-  EXPECT_NE(win::MessageBoxes()[0].text.find(L"could not be written"), std::wstring::npos);
+  EXPECT_EQ(win::MessageBoxes()[0].text, L"C:\\Pardovane\\2010\\PDVOPTION.DAT 파일을 저장하지 못했습니다.");
 }
 
 TEST_F(Dialogs, EnglishInTheDialogRetitlesTheCommandWindow) {
@@ -207,6 +213,147 @@ TEST_F(Dialogs, LayerDialogRefusalsAndCancels) {
   EXPECT_NE(Transcript().find(L"1047 COMBOBOX drop-list \"\" sel=1 rows=9"), std::wstring::npos)
       << win::WideToUtf8(Transcript());
   EXPECT_EQ(StoredLayers()[2].colour, 2);
+}
+
+// How a write of a settings file is made to fail: a folder where the file
+// goes, or a disk that is full (no file may grow past a few bytes).
+enum class WriteFault { kFolderInTheWay, kDiskFull };
+
+class FullDisk {
+ public:
+  FullDisk() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_;
+    small.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+struct FailedWrite {
+  const char* name;
+  WriteFault fault;
+  int english;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailedWrite& c) { return out << c.name; }
+
+class FailedSettingsWrite : public Dialogs, public ::testing::WithParamInterface<FailedWrite> {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    OptionRecord o;
+    o.SetDefaults();
+    o.english = GetParam().english;
+    ASSERT_EQ(WriteOptions(o), 1);
+  }
+  // Shows the dialog with the write failing as the case says; the actions
+  // press OK and then Cancel.
+  LRESULT ShowFailing(int which, const char* file) {
+    std::optional<FullDisk> full;
+    if (GetParam().fault == WriteFault::kFolderInTheWay) {
+      std::filesystem::remove(install_ / file);
+      std::filesystem::create_directories(install_ / file);
+    } else {
+      full.emplace();
+    }
+    return ShowOptions(which);
+  }
+  static std::wstring Expected(const wchar_t* file) {
+    const std::wstring path = std::wstring(L"C:\\Pardovane\\2010\\") + file;
+    return GetParam().english ? L"The file " + path + L" could not be written." : path + L" 파일을 저장하지 못했습니다.";
+  }
+};
+
+TEST_P(FailedSettingsWrite, LayerOptionsChangeNothing) {
+  ASSERT_EQ(acedCommand(RTSTR, L"_.LAYER", RTSTR, L"_New", RTSTR, L"THIN", RTSTR, L"", 0), RTNORM);
+  int colourBefore = 0;
+  std::wstring linetypeBefore;
+  LayerOf(L"THIN", &colourBefore, &linetypeBefore);
+  win::MessageBoxesClear();
+  // Row 1 (thin) to blue with the HIDDEN linetype; OK fails, Cancel.
+  Actions({L"select 1044 4", L"pick 1045 \"HIDDEN\"", L"click 1", L"click 2"});
+  EXPECT_EQ(ShowFailing(kShowLayerOptions, "PDVLAYER.DAT"), IDCANCEL);
+  ASSERT_EQ(win::MessageBoxes().size(), 1u);
+  EXPECT_EQ(win::MessageBoxes()[0].text, Expected(L"PDVLAYER.DAT"));
+  int colour = 0;
+  std::wstring linetype;
+  LayerOf(L"THIN", &colour, &linetype);
+  EXPECT_EQ(colour, colourBefore);
+  EXPECT_EQ(linetype, linetypeBefore);
+  EXPECT_FALSE(std::filesystem::is_regular_file(install_ / "PDVLAYER.DAT"));
+  EXPECT_EQ(cad::OpenObjectCount(), 0);
+}
+
+TEST_P(FailedSettingsWrite, DrawOptionsAreReported) {
+  const std::string before = OptionBytes();
+  win::MessageBoxesClear();
+  // The dialog speaks the language its English box shows.
+  Actions({GetParam().english ? L"check 1014 on" : L"check 1014 off", L"check 1002 on", L"click 1", L"click 2"});
+  EXPECT_EQ(ShowFailing(kShowDrawOptions, "PDVOPTION.DAT"), 0);
+  ASSERT_EQ(win::MessageBoxes().size(), 1u);
+  EXPECT_EQ(win::MessageBoxes()[0].text, Expected(L"PDVOPTION.DAT"));
+  if (GetParam().fault == WriteFault::kDiskFull) {
+    EXPECT_EQ(OptionBytes(), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, FailedSettingsWrite,
+                         ::testing::Values(FailedWrite{"folder_in_the_way_korean", WriteFault::kFolderInTheWay, 0},
+                                           FailedWrite{"folder_in_the_way_english", WriteFault::kFolderInTheWay, 1},
+                                           FailedWrite{"disk_full_korean", WriteFault::kDiskFull, 0},
+                                           FailedWrite{"disk_full_english", WriteFault::kDiskFull, 1}),
+                         [](const ::testing::TestParamInfo<FailedWrite>& info) { return std::string(info.param.name); });
+
+// A layer name is checked in the layer file's bytes: 200 Korean characters
+// are 400 bytes there, and too long.
+TEST_F(Dialogs, LayerNameTooLongForTheFile) {
+  for (int english : {0, 1}) {
+    OptionRecord o;
+    o.SetDefaults();
+    o.english = english;
+    ASSERT_EQ(WriteOptions(o), 1);
+    win::MessageBoxesClear();
+    const std::wstring name(200, L'한');
+    const std::wstring typed = L"type 1036 \"" + name + L"\"";
+    Actions({typed.c_str(), L"click 1", L"click 2"});
+    EXPECT_EQ(ShowOptions(kShowLayerOptions), IDCANCEL);
+    ASSERT_EQ(win::MessageBoxes().size(), 1u);
+    EXPECT_EQ(win::MessageBoxes()[0].text,
+              (english ? std::wstring(L"The layer name is too long: the layer file holds at most 255 bytes.\n\n")
+                       : std::wstring(L"도면층이름이 너무 깁니다. 도면층 파일에는 255바이트까지 들어갑니다.\n\n")) +
+                  name.substr(0, 32) + L"...");
+    EXPECT_FALSE(std::filesystem::exists(install_ / "PDVLAYER.DAT"));
+  }
+}
+
+// A damaged option file is set aside, and named, before the dialog's OK
+// writes the options over it.
+TEST_F(Dialogs, DamagedOptionFileIsSetAsideAndNamed) {
+  std::string damaged = OptionFileBytes(OptionRecord());
+  const double inf = std::numeric_limits<double>::infinity();
+  std::memcpy(&damaged[61], &inf, 8);
+  Write("PDVOPTION.DAT", damaged);
+  win::CommandLineClear();
+  Actions({L"check 1038 on", L"click 1"});
+  EXPECT_EQ(ShowOptions(kShowDrawOptions), IDOK);
+  EXPECT_EQ(StoredOptions().coordinates, 1);
+  std::ifstream in(install_ / "PDVOPTION.DAT.damaged", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+  EXPECT_NE(Transcript().find(L"The file C:\\Pardovane\\2010\\PDVOPTION.DAT could not be read; it is kept as "
+                              L"C:\\Pardovane\\2010\\PDVOPTION.DAT.damaged."),
+            std::wstring::npos)
+      << win::WideToUtf8(Transcript());
 }
 
 TEST_F(Dialogs, LinetypeChooser) {

@@ -14,6 +14,7 @@
 #include "engine/viewstate.h"
 #include "settings/options.h"
 #include "test_drawplugin_support.h"
+#include "win/codepage.h"
 #include "win/dialog.h"
 #include "win/sinks.h"
 
@@ -168,6 +169,22 @@ TEST_F(SpecDialog, TheFixedAngleIsCheckedAndStoredOnlyWhenItChanges) {
   EXPECT_NEAR(DrawOptions.drawAngle, 3.141592653589793 / 4, 1e-12);
   ASSERT_EQ(ReadOptions(stored), 1);
   EXPECT_NEAR(stored.drawAngle, 3.141592653589793 / 4, 1e-12);
+}
+
+// An option file that cannot be written is said once on the command line;
+// the angle still holds for the drawing.
+TEST_F(SpecDialog, AFailedOptionWriteIsSaidOnce) {
+  std::filesystem::create_directories(OptionFile());
+  auto d = Drawer();
+  win::CommandLineClear();
+  EXPECT_EQ(Run(*d, {L"check 1026 on", L"type 1023 \"30\"", L"type 1023 \"45\"", L"click 1"}), 1);
+  const std::wstring message = L"\nC:\\Pardovane\\2010\\PDVOPTION.DAT 파일을 저장하지 못했습니다.\n";
+  const std::wstring said = Transcript();
+  const std::size_t at = said.find(message);
+  EXPECT_NE(at, std::wstring::npos) << win::WideToUtf8(said);
+  EXPECT_EQ(said.find(message, at + 1), std::wstring::npos) << win::WideToUtf8(said);
+  EXPECT_EQ(DrawOptions.drawAngleOn, 1);
+  EXPECT_NEAR(DrawOptions.drawAngle, 3.141592653589793 / 4, 1e-12);
 }
 
 TEST_F(SpecDialog, BoreTextsAreFiltered) {

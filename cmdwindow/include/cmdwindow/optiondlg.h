@@ -18,8 +18,9 @@ INT_PTR ShowDrawOptionDialog(const std::wstring& captionPrefix);
 INT_PTR ShowLayerOptionDialog(const std::wstring& captionPrefix);
 
 // Closes an option dialog with IDOK when its file was written; otherwise
-// reports the file with a message box and leaves the dialog open.
-void EndWhenWritten(CDialog& dialog, bool written, const std::wstring& path);
+// reports the file with a message box in the dialog's language (`english`
+// 1 or 0) and leaves the dialog open.
+void EndWhenWritten(CDialog& dialog, bool written, const std::wstring& path, int english);
 
 class CPdvOptionBasic : public CDialog {
  public:
@@ -67,8 +68,10 @@ class CPdvOptionLayer : public CDialog {
   BOOL DestroyWindow() override;
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
-  // Checks the three names; applies the rows to the drawing's layers and
-  // writes the layer file; closes with IDOK only when the file was written.
+  // Checks the three names (usable characters, at most kMaxLayerTextBytes
+  // in the file), writes the layer file and, only once it is written,
+  // applies the rows to the drawing's layers and closes with IDOK. A refused
+  // name or a failed write is reported and changes nothing.
   void OnOK() override;
   void FillColourCombo(int row);
   void FillLinetypeCombos();

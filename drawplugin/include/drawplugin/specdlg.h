@@ -128,7 +128,9 @@ class CPdvSpecDlg : public CDialog, public SpecDialogState, private CAsciiIO {
   void EnableAngle();
   // The size list has a selected size that names a row of the table.
   bool HasSize() const;
-  // Writes the option file when the fixed angle differs from what it holds.
+  // Writes the option file when the fixed angle differs from what it holds;
+  // a failed write is said on the command line (once per dialog; the angle
+  // still holds for this drawing).
   void StoreAngleOptions();
   // The choice into the drawer (data saving after the controls are read).
   void SaveChoice();
@@ -144,6 +146,7 @@ class CPdvSpecDlg : public CDialog, public SpecDialogState, private CAsciiIO {
   bool angleSkipped_ = false;  // the angle box is out of the data exchange
   int fileAngleOn_ = 0;
   double fileAngle_ = 0.0;
+  bool angleWriteReported_ = false;
 
   DECLARE_MESSAGE_MAP()
 };
