@@ -91,14 +91,8 @@ DbImpl::DbImpl(AcDbDatabase* o) : owner(o), serial(g_nextSerial++) {
   InitDrawingVars(*this);
 }
 
-Entity* DbImpl::Ent(Handle h) {
-  auto it = entIndex.find(h);
-  return it == entIndex.end() ? nullptr : &ents[it->second];
-}
-const Entity* DbImpl::Ent(Handle h) const {
-  auto it = entIndex.find(h);
-  return it == entIndex.end() ? nullptr : &ents[it->second];
-}
+Entity* DbImpl::Ent(Handle h) { return ents.Find(h); }
+const Entity* DbImpl::Ent(Handle h) const { return ents.Find(h); }
 
 int DbImpl::GroupIndex(Handle h) const {
   for (std::size_t i = 0; i < groups.size(); ++i)
@@ -112,7 +106,6 @@ Handle DbImpl::AddEntity(Entity e, int block) {
   e.owner = b.brHandle;
   e.order = static_cast<int>(b.ents.size());
   Handle h = e.handle;
-  entIndex[h] = static_cast<int>(ents.size());
   ents.push_back(std::move(e));
   b.ents.push_back(h);
   SyncLive(ents.back());
@@ -147,10 +140,8 @@ Handle AddComplex(DbImpl& db, Entity ins, std::vector<Entity> attribs, int block
   seq.layer = ins.layer;
   d.seqend = seq.handle;
   for (Entity& a : attribs) {
-    db.entIndex[a.handle] = static_cast<int>(db.ents.size());
     db.ents.push_back(std::move(a));
   }
-  db.entIndex[seq.handle] = static_cast<int>(db.ents.size());
   db.ents.push_back(std::move(seq));
   return db.AddEntity(std::move(ins), block);
 }
@@ -245,7 +236,6 @@ int DbImpl::AddBlock(BlockRec rec, std::vector<Entity> contents) {
     e.owner = br;
     e.order = static_cast<int>(handles.size());
     handles.push_back(e.handle);
-    entIndex[e.handle] = static_cast<int>(ents.size());
     ents.push_back(std::move(e));
   }
   if (existing >= 0) {

@@ -1,6 +1,7 @@
 // Inner model of the drawing database: entities, symbol tables, blocks,
 // groups, drawing variables and the undo journal. Private to the library.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -306,20 +307,31 @@ class UndoJournal {
   bool replaying_ = false;
 };
 
-// Every entity ever made, by index. Each entity has a block of its own: a
-// stored entity never moves, and the store grows without copying what it
-// holds (a session keeps every erased entity for undo, so a long placement
-// grows it by every preview it draws).
+// Every entity ever made, found by its handle. Each entity has a block of
+// its own: a stored entity never moves, and the store grows without copying
+// what it holds (a session keeps every erased entity for undo, so a long
+// placement grows it by every preview it draws). Handles are given out in
+// sequence, so the handle itself indexes the table that finds an entity.
 class EntityStore {
  public:
   std::size_t size() const { return ents_.size(); }
-  Entity& operator[](std::size_t i) { return *ents_[i]; }
-  const Entity& operator[](std::size_t i) const { return *ents_[i]; }
+  Entity* Find(Handle h) {
+    const std::uint32_t at = h < byHandle_.size() ? byHandle_[h] : 0;
+    return at ? ents_[at - 1].get() : nullptr;
+  }
+  const Entity* Find(Handle h) const { return const_cast<EntityStore*>(this)->Find(h); }
   Entity& back() { return *ents_.back(); }
-  void push_back(Entity&& e) { ents_.push_back(std::make_unique<Entity>(std::move(e))); }
+  // Stores e under its handle (not yet stored).
+  void push_back(Entity&& e) {
+    const Handle h = e.handle;
+    if (h >= byHandle_.size()) byHandle_.resize(std::max<std::size_t>(h + 1, byHandle_.size() * 2), 0);
+    ents_.push_back(std::make_unique<Entity>(std::move(e)));
+    byHandle_[h] = static_cast<std::uint32_t>(ents_.size());
+  }
 
  private:
   std::vector<std::unique_ptr<Entity>> ents_;
+  std::vector<std::uint32_t> byHandle_;  // handle -> position in ents_ + 1; 0 for none
 };
 
 class DbImpl {
@@ -350,7 +362,6 @@ class DbImpl {
   int modelBlock = 0, paperBlock = 1;
 
   EntityStore ents;                            // every entity ever made
-  std::unordered_map<Handle, int> entIndex;    // handle -> index in ents
   std::map<std::wstring, SysVal> vars;         // the drawing's variables
   UndoJournal undo;
   std::set<Handle> openForWrite;
