@@ -11,18 +11,12 @@
 #include "win/codepage.h"
 #include "win/timer.h"
 #include "controls_internal.h"
+#include "frame_sizes.h"
 #include "window_text.h"
 
 namespace {
 
-// Frame sizes, also answered by GetSystemMetrics.
-constexpr int kBorder = 1;
-constexpr int kFixedFrame = 3;
-constexpr int kSizeFrame = 4;
-constexpr int kClientEdge = 2;
-constexpr int kCaption = 23;
-constexpr int kSmallCaption = 17;
-constexpr int kScrollBar = 17;
+using namespace win::frame;
 
 struct Window {
   std::wstring className;
@@ -1307,73 +1301,6 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
   return w->needsPaint ? TRUE : FALSE;
 }
 
-// --- system metrics ----------------------------------------------------------------
-
-int GetSystemMetrics(int index) {
-  using win::kScreenHeight;
-  using win::kScreenWidth;
-  switch (index) {
-    case SM_CXSCREEN:
-    case SM_CXFULLSCREEN:
-    case SM_CXVIRTUALSCREEN:
-      return kScreenWidth;
-    case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN:
-      return kScreenHeight;
-    case SM_CYFULLSCREEN:
-      return kScreenHeight - win::kTaskBarHeight - kCaption;
-    case SM_CXMAXIMIZED:
-      return kScreenWidth + 2 * kSizeFrame;
-    case SM_CYMAXIMIZED:
-      return kScreenHeight - win::kTaskBarHeight + 2 * kSizeFrame;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-      return kScrollBar;
-    case SM_CYCAPTION:
-      return kCaption;
-    case SM_CYSMCAPTION:
-      return kSmallCaption;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-      return kBorder;
-    case SM_CXFIXEDFRAME:
-    case SM_CYFIXEDFRAME:
-      return kFixedFrame;
-    case SM_CXSIZEFRAME:
-    case SM_CYSIZEFRAME:
-      return kSizeFrame;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR:
-      return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON:
-      return 16;
-    case SM_CYMENU:
-      return 20;
-    case SM_CXMIN:
-      return 136;
-    case SM_CYMIN:
-      return 39;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-      return 4;
-    case SM_CMONITORS:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-BOOL SystemParametersInfoW(UINT action, UINT, void* pvParam, UINT) {
-  if (action == SPI_GETWORKAREA && pvParam) {
-    *static_cast<RECT*>(pvParam) = {0, 0, win::kScreenWidth, win::kScreenHeight - win::kTaskBarHeight};
-    return TRUE;
-  }
-  return FALSE;
-}
-
 // --- cursors ------------------------------------------------------------------------
 
 // LoadCursorW is with the module resources (resources.cpp).
@@ -1394,86 +1321,5 @@ BOOL GetCursorPos(POINT* point) {
 
 BOOL SetCursorPos(int x, int y) {
   S().cursorPos = {std::clamp(x, 0, win::kScreenWidth - 1), std::clamp(y, 0, win::kScreenHeight - 1)};
-  return TRUE;
-}
-
-// --- rectangles ---------------------------------------------------------------------
-
-BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
-  if (!rect) return FALSE;
-  *rect = {left, top, right, bottom};
-  return TRUE;
-}
-
-BOOL SetRectEmpty(RECT* rect) { return SetRect(rect, 0, 0, 0, 0); }
-
-BOOL IsRectEmpty(const RECT* rect) {
-  return (!rect || rect->right <= rect->left || rect->bottom <= rect->top) ? TRUE : FALSE;
-}
-
-BOOL PtInRect(const RECT* rect, POINT p) {
-  return (rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom) ? TRUE
-                                                                                                      : FALSE;
-}
-
-BOOL OffsetRect(RECT* rect, int dx, int dy) {
-  if (!rect) return FALSE;
-  rect->left += dx;
-  rect->right += dx;
-  rect->top += dy;
-  rect->bottom += dy;
-  return TRUE;
-}
-
-BOOL InflateRect(RECT* rect, int dx, int dy) {
-  if (!rect) return FALSE;
-  rect->left -= dx;
-  rect->right += dx;
-  rect->top -= dy;
-  rect->bottom += dy;
-  return TRUE;
-}
-
-BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
-  if (!out || !a || !b) return FALSE;
-  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-         std::min(a->bottom, b->bottom)};
-  if (IsRectEmpty(&r)) {
-    *out = {0, 0, 0, 0};
-    return FALSE;
-  }
-  *out = r;
-  return TRUE;
-}
-
-BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
-  if (!out || !a || !b) return FALSE;
-  bool ea = IsRectEmpty(a), eb = IsRectEmpty(b);
-  if (ea && eb) {
-    *out = {0, 0, 0, 0};
-    return FALSE;
-  }
-  if (ea) {
-    *out = *b;
-    return TRUE;
-  }
-  if (eb) {
-    *out = *a;
-    return TRUE;
-  }
-  *out = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-          std::max(a->bottom, b->bottom)};
-  return TRUE;
-}
-
-BOOL EqualRect(const RECT* a, const RECT* b) {
-  return (a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom)
-             ? TRUE
-             : FALSE;
-}
-
-BOOL CopyRect(RECT* out, const RECT* in) {
-  if (!out || !in) return FALSE;
-  *out = *in;
   return TRUE;
 }
