@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kEntities = 100000;
 
-// The same mix as tests/cad/ezdxf_write_bench.py.
+// The same mix as tests/platform/cad/ezdxf_write_bench.py.
 void Fill(int n) {
   ads_point a, b;
   const double z[3] = {0, 0, 1};
@@ -57,7 +57,7 @@ struct EzdxfTimes {
 const EzdxfTimes& Ezdxf() {
   static EzdxfTimes t = [] {
     EzdxfTimes r;
-    std::string cmd = std::string("/usr/bin/python3 ") + QW_SOURCE_DIR + "/tests/cad/ezdxf_write_bench.py " +
+    std::string cmd = std::string("/usr/bin/python3 ") + QW_SOURCE_DIR + "/tests/platform/cad/ezdxf_write_bench.py " +
                       std::to_string(kEntities);
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -15,8 +15,11 @@ function(qw_sources out dir)
 endfunction()
 
 # One GoogleTest program per test folder; every .cpp in it is part of it.
-function(qw_test_folder name)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+function(qw_test_folder folder)
+  # The program is named for the folder's last component: platform/win
+  # builds test_win.
+  get_filename_component(name ${folder} NAME)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT srcs)
     return()
   endif()

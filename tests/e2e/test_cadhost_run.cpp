@@ -91,7 +91,7 @@ class HostProgram : public ::testing::Test {
   std::string Check(const std::string& expectJson) {
     fs::path expect = root_ / "expect.json";
     std::ofstream(expect) << expectJson;
-    std::string cmd = "/usr/bin/python3 " + std::string(QW_SOURCE_DIR) + "/tests/cad/check_dxf.py " +
+    std::string cmd = "/usr/bin/python3 " + std::string(QW_SOURCE_DIR) + "/tests/platform/cad/check_dxf.py " +
                       (root_ / "out.dxf").string() + " " + expect.string() + " > " + (root_ / "check.txt").string() +
                       " 2>&1";
     int s = std::system(cmd.c_str());

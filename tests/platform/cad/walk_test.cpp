@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/cad/src/db_model.h"
+#include "../../../platform/cad/src/db_model.h"
 #include "cad_test_util.h"
 #include "case_names.h"
 

@@ -93,7 +93,7 @@ inline std::string CheckDxf(const std::string& path, const std::string& expectJs
   FILE* f = std::fopen(exp.c_str(), "wb");
   std::fwrite(expectJson.data(), 1, expectJson.size(), f);
   std::fclose(f);
-  std::string cmd = std::string("/usr/bin/python3 ") + QW_SOURCE_DIR + "/tests/cad/check_dxf.py '" + path + "' '" +
+  std::string cmd = std::string("/usr/bin/python3 ") + QW_SOURCE_DIR + "/tests/platform/cad/check_dxf.py '" + path + "' '" +
                     exp + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
