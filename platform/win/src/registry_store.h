@@ -1,0 +1,75 @@
+// The running registry: the trees under the four roots, the open key
+// handles, and the file they are kept in under the current machine root.
+// Every change is written to the file whole before the call returns; a file
+// that could not be read is set aside at the first change rather than
+// replaced (see win/registry.h).
+#pragma once
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "registry_tree.h"
+
+namespace win::reg {
+
+constexpr REGSAM kViewFlags = KEY_WOW64_64KEY | KEY_WOW64_32KEY;
+
+struct Handle {
+  std::shared_ptr<Node> node;
+  REGSAM access = 0;
+};
+
+struct Registry {
+  std::mutex mutex;
+  std::shared_ptr<Node> roots[kRootCount];
+  std::unordered_map<std::uintptr_t, Handle> handles;
+  std::uintptr_t nextHandle = 0x1000;
+  bool loaded = false;
+  std::string path;  // the file the running registry belongs to
+  std::string loadError;
+  bool damaged = false;  // the file on disk could not be read: keep it aside
+  std::function<long(const std::string&, std::string_view)> fault;
+};
+
+// The one running registry; hold its mutex while using it.
+Registry& R();
+
+// The registry file of the current machine root (empty without a root).
+std::string CurrentPath();
+
+// Reads the file at the path into the registry (an empty registry without
+// one); a file that cannot be read whole leaves the registry empty, is
+// reported on stderr and in loadError, and is marked to be set aside.
+void Load(Registry& r, const std::string& path);
+
+// Makes the running registry match the current machine root.
+void Sync(Registry& r);
+
+// Writes the registry to its file, whole or not at all, after setting a
+// damaged file aside; false when nothing could be written.
+bool Persist(Registry& r);
+
+// The node a handle names, with its access rights.
+LONG Resolve(Registry& r, HKEY key, std::shared_ptr<Node>& node, REGSAM& access);
+
+// One operation on the key a handle names: holds the lock for its length,
+// with the running registry matching the current machine root.
+struct KeyAccess {
+  explicit KeyAccess(HKEY key) : r(R()), lock(r.mutex) {
+    Sync(r);
+    error = Resolve(r, key, node, access);
+  }
+  Registry& r;
+  std::lock_guard<std::mutex> lock;
+  std::shared_ptr<Node> node;
+  REGSAM access = 0;
+  LONG error = ERROR_SUCCESS;
+};
+
+// A new handle on a node with the rights asked for (MAXIMUM_ALLOWED: all).
+HKEY NewHandle(Registry& r, std::shared_ptr<Node> node, REGSAM sam);
+
+}  // namespace win::reg
