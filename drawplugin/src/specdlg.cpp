@@ -46,7 +46,7 @@ struct AngleLeftOut {
 constexpr int kStrState = 1, kStrSpecification = 3, kStrDrawOption = 4, kStrOption = 5, kStrAngle = 6;
 constexpr int kStrDataView = 21, kStrSupplier = 26, kStrOk = 43, kStrCancel = 44, kStrExit = 45;
 
-std::wstring Widen(const std::string& bytes) { return cad::Format(L"%S", bytes.c_str()); }
+std::wstring Widen(const std::string& bytes) { return win::Cp949ToWide(bytes.c_str()); }
 
 // The options as the option and layer files hold them.
 OptionSet LoadedOptionSet() {

@@ -261,7 +261,7 @@ std::wstring CPdvDrawEx::CallTextFunction(const std::string& function, int view)
   LuaDrawEx draw(L);
   const char* text = lua_ex::call<const char*>(L, function.c_str(), view, draw);
   if (!text) return std::wstring();
-  return cad::Format(L"%S", text);
+  return win::Cp949ToWide(text);
 }
 
 std::wstring CPdvDrawEx::QueryDialogText(const std::string& function, SpecDialogState* dialog) {

@@ -27,8 +27,6 @@
 // 60-byte buffer with its terminator. Every error is reported as
 // SOURCE:LINE: message; nothing is written unless the whole source is good,
 // and the output appears whole (temporary file, then rename) or not at all.
-#include <iconv.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "win/codepage.h"
 #include "win/whole_file.h"
 
 namespace {
@@ -84,18 +83,9 @@ class Errors {
 // UTF-8 to code page 949; nullopt when the text is not valid UTF-8 or holds
 // a character that the code page cannot represent.
 std::optional<std::string> Utf8ToCp949(const std::string& in) {
-  if (in.empty()) return std::string();
-  iconv_t cd = iconv_open("CP949", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(in.size() * 2 + 8, '\0');
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (rc == static_cast<size_t>(-1) || srcLeft != 0) return std::nullopt;
-  out.resize(out.size() - dstLeft);
+  bool ok = false;
+  std::string out = win::Utf8ToCp949(in, &ok);
+  if (!ok) return std::nullopt;
   return out;
 }
 

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   line("명령창", "Command Window", cmd);
 
   bool ok = false;
-  std::string bytes = win::WideToCp949(win::Utf8ToWide(out), &ok);
+  std::string bytes = win::Utf8ToCp949(out, &ok);
   if (!ok) return Fail("a text has no code page 949 form");
   std::string error;
   if (!win::WriteFileWhole(argv[2], bytes, win::FileMode::Created(), &error)) return Fail(error);

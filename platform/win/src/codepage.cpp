@@ -9,6 +9,58 @@
 #include <vector>
 
 namespace win {
+
+bool NextUtf8(std::string_view s, std::size_t& i, char32_t* c) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  if (lead < 0x80) {
+    *c = lead;
+    ++i;
+    return true;
+  }
+  int extra = 0;
+  char32_t cp = 0, min = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, cp = lead & 0x1F, min = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, cp = lead & 0x0F, min = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, cp = lead & 0x07, min = 0x10000;
+  } else {
+    ++i;
+    return false;
+  }
+  std::size_t j = i + 1;
+  for (int k = 0; k < extra; ++k, ++j) {
+    if (j >= s.size() || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) {
+      i = j;
+      return false;
+    }
+    cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
+  }
+  i = j;
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  *c = cp;
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
 namespace {
 
 // One pair of iconv descriptors per thread, opened on first use. iconv keeps
@@ -80,46 +132,15 @@ std::wstring DecodeUtf8(std::string_view s, bool* ok) {
   std::wstring out;
   out.reserve(s.size());
   bool good = true;
-  size_t i = 0;
+  std::size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    int extra = 0;
     char32_t cp = 0;
-    char32_t min = 0;
-    if ((c & 0xE0) == 0xC0) {
-      extra = 1, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, cp = c & 0x07, min = 0x10000;
+    if (NextUtf8(s, i, &cp)) {
+      out.push_back(static_cast<wchar_t>(cp));
     } else {
       out.push_back(0xFFFD);
       good = false;
-      ++i;
-      continue;
     }
-    size_t j = i + 1;
-    bool seqOk = true;
-    for (int k = 0; k < extra; ++k, ++j) {
-      if (j >= s.size() || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) {
-        seqOk = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
-    }
-    if (!seqOk || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      good = false;
-      i = seqOk ? j : std::max(j, i + 1);
-      continue;
-    }
-    out.push_back(static_cast<wchar_t>(cp));
-    i = j;
   }
   if (ok) *ok = good;
   return out;
@@ -136,21 +157,7 @@ std::string EncodeUtf8(std::wstring_view w, bool* ok) {
       cp = 0xFFFD;
       good = false;
     }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    AppendUtf8(out, cp);
   }
   if (ok) *ok = good;
   return out;
@@ -223,8 +230,28 @@ bool Cp949ToWide(std::string_view bytes, wchar_t* dst, size_t dstSize) {
   return true;
 }
 
-std::wstring Utf8ToWide(std::string_view bytes) { return DecodeUtf8(bytes, nullptr); }
-std::string WideToUtf8(std::wstring_view text) { return EncodeUtf8(text, nullptr); }
+std::string WideToCp949Lossy(std::wstring_view text) {
+  bool ok = true;
+  std::string out = WideToCp949(text, &ok);
+  if (ok) return out;
+  out.clear();
+  for (wchar_t c : text) {
+    bool one = true;
+    std::string b = WideToCp949(std::wstring_view(&c, 1), &one);
+    out += one ? b : std::string("?");
+  }
+  return out;
+}
+
+std::wstring Utf8ToWide(std::string_view bytes, bool* ok) { return DecodeUtf8(bytes, ok); }
+std::string WideToUtf8(std::wstring_view text, bool* ok) { return EncodeUtf8(text, ok); }
+
+std::string Utf8ToCp949(std::string_view bytes, bool* ok) {
+  bool decoded = false, encoded = false;
+  std::string out = WideToCp949(DecodeUtf8(bytes, &decoded), &encoded);
+  if (ok) *ok = decoded && encoded;
+  return out;
+}
 
 }  // namespace win
 

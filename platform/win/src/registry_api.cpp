@@ -11,7 +11,6 @@
 
 #include "registry_store.h"
 #include "win/codepage.h"
-#include "window_text.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ std::string WideToNarrow(std::wstring_view text) {
   for (;;) {
     std::size_t end = text.find(L'\0', start);
     std::wstring_view seg = text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
-    std::string conv = win::detail::WideToCp949Lossy(seg);
+    std::string conv = win::WideToCp949Lossy(seg);
     out += conv;
     if (end == std::wstring_view::npos) return out;
     out += '\0';

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "win/codepage.h"
+
 namespace win::reg {
 
 namespace {
@@ -11,24 +13,6 @@ namespace {
 constexpr const char* kHeaderLine = "REGISTRY 1";
 
 bool IsUnicodeScalar(std::uint32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string Hex(std::uint32_t v) {
   char buf[16];
@@ -51,7 +35,7 @@ std::string QuoteText(std::wstring_view s) {
         if (c < 0x20 || c == 0x7F || !IsUnicodeScalar(c))
           out += "\\u{" + Hex(c) + "}";
         else
-          AppendUtf8(out, c);
+          win::AppendUtf8(out, c);
     }
   }
   out += '"';
@@ -65,7 +49,7 @@ std::string KeyComponent(std::wstring_view s) {
     if (c < 0x20 || c == '%' || c == 0x7F || !IsUnicodeScalar(c))
       out += "%{" + Hex(c) + "}";
     else
-      AppendUtf8(out, c);
+      win::AppendUtf8(out, c);
   }
   return out;
 }
@@ -153,33 +137,11 @@ class Parser {
     return false;
   }
 
-  // Decodes one UTF-8 character at s[i]; false on a malformed sequence.
-  static bool DecodeUtf8(std::string_view s, std::size_t& i, std::uint32_t& c) {
-    auto b = static_cast<std::uint8_t>(s[i]);
-    int extra = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      extra = 3;
-    } else {
-      return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size()) return false;
-      auto cb = static_cast<std::uint8_t>(s[i + k]);
-      if ((cb & 0xC0) != 0x80) return false;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    static const std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMin[extra] || !IsUnicodeScalar(c)) return false;
-    i += static_cast<std::size_t>(extra) + 1;
+  // One UTF-8 character at s[i]; false on a malformed sequence.
+  static bool NextUtf8(std::string_view s, std::size_t& i, std::uint32_t& c) {
+    char32_t cp = 0;
+    if (!win::NextUtf8(s, i, &cp)) return false;
+    c = cp;
     return true;
   }
 
@@ -230,7 +192,7 @@ class Parser {
           default:
             return Fault(std::string("an unknown escape \\") + e);
         }
-      } else if (!DecodeUtf8(s, i, c)) {
+      } else if (!NextUtf8(s, i, c)) {
         return Fault("text that is not UTF-8");
       }
       out += static_cast<wchar_t>(c);
@@ -257,7 +219,7 @@ class Parser {
       if (body[i] == '%') {
         ++i;
         if (!HexEscape(body, i, c)) return Fault("a malformed %{...} escape");
-      } else if (!DecodeUtf8(body, i, c)) {
+      } else if (!NextUtf8(body, i, c)) {
         return Fault("text that is not UTF-8");
       }
       part += static_cast<wchar_t>(c);

@@ -220,9 +220,7 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int maxCount) {
   if (!s) return 0;
   std::string out;
   for (wchar_t c : *s) {
-    bool ok = true;
-    std::string b = win::WideToCp949(std::wstring_view(&c, 1), &ok);
-    if (!ok) b = "?";
+    const std::string b = win::WideToCp949Lossy(std::wstring_view(&c, 1));
     if (out.size() + b.size() > static_cast<std::size_t>(maxCount - 1)) break;
     out += b;
   }

@@ -12,7 +12,6 @@
 #include "win/timer.h"
 #include "controls_internal.h"
 #include "frame_sizes.h"
-#include "window_text.h"
 
 namespace {
 
@@ -288,21 +287,6 @@ void HandOffActivation(HWND leaving, HWND owner) {
 }  // namespace
 
 namespace win {
-
-namespace detail {
-std::string WideToCp949Lossy(std::wstring_view text) {
-  bool ok = true;
-  std::string out = WideToCp949(text, &ok);
-  if (ok) return out;
-  out.clear();
-  for (wchar_t c : text) {
-    bool one = true;
-    std::string b = WideToCp949(std::wstring_view(&c, 1), &one);
-    out += one ? b : std::string("?");
-  }
-  return out;
-}
-}  // namespace detail
 
 HWND CreateWindowObject(const WindowSpec& spec) {
   auto& s = S();
@@ -705,7 +689,7 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount) {
   // Whole characters only: a double-byte character is never split.
   std::string out;
   for (wchar_t c : TextOf(hwnd)) {
-    std::string b = win::detail::WideToCp949Lossy(std::wstring_view(&c, 1));
+    std::string b = win::WideToCp949Lossy(std::wstring_view(&c, 1));
     if (out.size() + b.size() > static_cast<std::size_t>(maxCount - 1)) break;
     out += b;
   }
@@ -716,7 +700,7 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount) {
 
 int GetWindowTextLengthA(HWND hwnd) {
   if (!Get(hwnd)) return 0;
-  return static_cast<int>(win::detail::WideToCp949Lossy(TextOf(hwnd)).size());
+  return static_cast<int>(win::WideToCp949Lossy(TextOf(hwnd)).size());
 }
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {

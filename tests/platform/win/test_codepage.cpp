@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "win/codepage.h"
@@ -78,6 +79,70 @@ TEST(Codepage, Utf8ReplacesMalformedInput) {
   EXPECT_EQ(win::Utf8ToWide("\xC0\x80"), L"\uFFFD");  // overlong form
   EXPECT_EQ(win::WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
 }
+
+// Every conversion of the module, strict and lossy, in both directions. The
+// result is compared as bytes: wide results in UTF-8.
+struct ConversionCase {
+  const char* name;
+  std::function<std::string(bool* ok)> run;
+  std::string expected;
+  bool ok;
+};
+
+std::string Wide(const std::wstring& text) { return win::WideToUtf8(text); }
+
+class Conversion : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(Conversion, Answers) {
+  bool ok = !GetParam().ok;
+  EXPECT_EQ(GetParam().run(&ok), GetParam().expected);
+  EXPECT_EQ(ok, GetParam().ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codepage, Conversion,
+    ::testing::Values(
+        ConversionCase{"Cp949ToWide", [](bool* ok) { return Wide(win::Cp949ToWide(kHangulBytes, ok)); },
+                       "\xED\x95\x9C\xEA\xB8\x80\xEB\x98\xA0" "A", true},
+        ConversionCase{"Cp949ToWideKeepsThePrefix", [](bool* ok) { return Wide(win::Cp949ToWide("A\xC7", ok)); },
+                       "A", false},
+        ConversionCase{"WideToCp949", [](bool* ok) { return win::WideToCp949(kHangulText, ok); }, kHangulBytes, true},
+        ConversionCase{"WideToCp949KeepsThePrefix",
+                       [](bool* ok) { return win::WideToCp949(L"A\U0001F600B", ok); }, "A", false},
+        ConversionCase{"WideToCp949Lossy",
+                       [](bool* ok) {
+                         *ok = true;
+                         return win::WideToCp949Lossy(L"한\U0001F600B");
+                       },
+                       "\xC7\xD1?B", true},
+        ConversionCase{"WideToCp949LossyWhole",
+                       [](bool* ok) {
+                         *ok = true;
+                         return win::WideToCp949Lossy(kHangulText);
+                       },
+                       kHangulBytes, true},
+        ConversionCase{"Utf8ToWide", [](bool* ok) { return Wide(win::Utf8ToWide("\xED\x95\x9C" "a", ok)); },
+                       "\xED\x95\x9C" "a", true},
+        ConversionCase{"Utf8ToWideBadByte", [](bool* ok) { return Wide(win::Utf8ToWide("a\xFF" "b", ok)); },
+                       "a\xEF\xBF\xBD" "b", false},
+        ConversionCase{"Utf8ToWideCutShort", [](bool* ok) { return Wide(win::Utf8ToWide("\xED\x95", ok)); },
+                       "\xEF\xBF\xBD", false},
+        ConversionCase{"Utf8ToWideOverlong", [](bool* ok) { return Wide(win::Utf8ToWide("\xC0\x80", ok)); },
+                       "\xEF\xBF\xBD", false},
+        ConversionCase{"Utf8ToWideSurrogate", [](bool* ok) { return Wide(win::Utf8ToWide("\xED\xA0\x80" "a", ok)); },
+                       "\xEF\xBF\xBD" "a", false},
+        ConversionCase{"WideToUtf8", [](bool* ok) { return win::WideToUtf8(L"한a\U0001F600", ok); },
+                       "\xED\x95\x9C" "a\xF0\x9F\x98\x80", true},
+        ConversionCase{"WideToUtf8NoScalar",
+                       [](bool* ok) { return win::WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800)), ok); },
+                       "\xEF\xBF\xBD", false},
+        ConversionCase{"Utf8ToCp949", [](bool* ok) { return win::Utf8ToCp949("\xED\x95\x9C" "a", ok); },
+                       "\xC7\xD1" "a", true},
+        ConversionCase{"Utf8ToCp949Unrepresentable",
+                       [](bool* ok) { return win::Utf8ToCp949("a\xF0\x9F\x98\x80", ok); }, "a", false},
+        ConversionCase{"Utf8ToCp949NotUtf8", [](bool* ok) { return win::Utf8ToCp949("a\xFF", ok).substr(0, 1); },
+                       "a", false}),
+    [](const ::testing::TestParamInfo<ConversionCase>& i) { return std::string(i.param.name); });
 
 TEST(Codepage, MultiByteToWideCharSizeContract) {
   const char* src = kHangulBytes.c_str();
