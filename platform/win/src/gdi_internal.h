@@ -164,7 +164,7 @@ std::unique_ptr<Bitmap> NewBitmap(int width, int height, int bitsPixel);
 // The 1x1 monochrome bitmap every memory DC starts with.
 HBITMAP DefaultBitmap();
 
-// --- DC plumbing (gdi_dc.cpp) --------------------------------------------------
+// --- DC plumbing (gdi_dc.cpp, gdi_pixels.cpp, gdi_clip.cpp) ----------------------
 // The image a DC draws into (a memory DC: its bitmap's), null when none.
 cairo_surface_t* Surface(Dc& dc);
 Bitmap* SelectedBitmap(Dc& dc);
