@@ -22,11 +22,6 @@
 
 namespace {
 
-std::wstring Upper(const std::wstring& s) {
-  std::wstring u = s;
-  for (wchar_t& c : u) c = static_cast<wchar_t>(std::towupper(c));
-  return u;
-}
 
 std::wstring FileNamePart(const std::wstring& path) {
   std::size_t slash = path.find_last_of(L"\\/");
@@ -49,7 +44,7 @@ bool IsModuleLoaded(const std::wstring& name) {
 }  // namespace
 
 bool EnsureItemModule(const std::wstring& arx, std::wstring* upper) {
-  *upper = Upper(arx);
+  *upper = win::FoldCase(arx);
   if (upper->size() > kMaxModuleName) {
     acutPrintf(L"\nThe module name %s is longer than %d characters; the item is not run.\n", upper->c_str(),
                static_cast<int>(kMaxModuleName));

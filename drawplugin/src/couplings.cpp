@@ -13,6 +13,7 @@
 #include "engine/drawsettings.h"
 #include "win/codepage.h"
 #include "win/sinks.h"
+#include "win/textcase.h"
 
 const double StandardBores[kStandardBoreCount] = {3,  4,  5,  6,  6.35, 8,  9.525, 10, 12, 12.7,
                                                   14, 15, 16, 18, 19,   20, 22,    23, 24, 25,
@@ -111,10 +112,7 @@ void FillBoreCombos(SpecDialogState* dialog, int& comboRow, const BoreRange& lef
 }
 
 bool EqualNoCase(const wchar_t* a, const wchar_t* b) {
-  if (!a || !b) return false;
-  for (; *a && *b; ++a, ++b)
-    if (std::towupper(*a) != std::towupper(*b)) return false;
-  return *a == *b;
+  return a && b && win::EqualNoCase(a, b);
 }
 
 // The drawer's title lookup over the part command table.

@@ -4,22 +4,9 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include "win/textcase.h"
 
 namespace {
-
-wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; }
-
-bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
-bool StartsIgnoringCase(std::wstring_view text, std::wstring_view prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
 
 struct NamedColour {
   const wchar_t* name;
@@ -97,7 +84,7 @@ struct FontState {
 
 // Applies one tag (the text between '<' and '>').
 void ApplyTag(std::wstring_view tag, FontState& font, std::wstring& link) {
-  if (StartsIgnoringCase(tag, L"FONT:")) {
+  if (win::StartsWithNoCase(tag, L"FONT:")) {
     const std::wstring_view body = tag.substr(5);
     const std::size_t first = body.find(L',');
     if (first == std::wstring_view::npos) {
@@ -113,7 +100,7 @@ void ApplyTag(std::wstring_view tag, FontState& font, std::wstring& link) {
     font.height = std::clamp(WideToInt(body.substr(first + 1, second - first - 1)),
                              kTickerMinFontHeight, kTickerMaxFontHeight);
     font.colour = ColourFromName(std::wstring(body.substr(second + 1)));
-  } else if (StartsIgnoringCase(tag, L"URL:")) {
+  } else if (win::StartsWithNoCase(tag, L"URL:")) {
     if (tag.size() > 4) link = tag.substr(4);
   }
 }
@@ -122,7 +109,7 @@ void ApplyTag(std::wstring_view tag, FontState& font, std::wstring& link) {
 
 TickerColour ColourFromName(const std::wstring& name) {
   for (const NamedColour& c : kColours) {
-    if (EqualsIgnoringCase(name, c.name)) {
+    if (win::EqualNoCase(name, c.name)) {
       // 0xRRGGBB to a Windows colour (red in the low byte).
       return ((c.rgb >> 16) & 0xFF) | (c.rgb & 0xFF00) | ((c.rgb & 0xFF) << 16);
     }

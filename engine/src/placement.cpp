@@ -14,6 +14,7 @@
 #include "engine/viewstate.h"
 #include "settings/angles.h"
 #include "win/codepage.h"
+#include "win/textcase.h"
 
 namespace {
 
@@ -49,11 +50,7 @@ bool IsSubEntityType(const wchar_t* type) {
   return false;
 }
 
-bool SameKeyword(const wchar_t* a, const wchar_t* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::towupper(*a) != std::towupper(*b)) return false;
-  return *a == *b;
-}
+bool SameKeyword(const wchar_t* a, const wchar_t* b) { return win::EqualNoCase(a, b); }
 
 bool SetIsLive(const ads_name set) {
   std::int32_t n = 0;

@@ -21,13 +21,6 @@ const ProductEntry kProductTable[kProductCount] = {
 
 namespace {
 
-// Byte text compared without regard to case, as wide text.
-bool SameNoCase(std::string_view a, std::string_view b) {
-  bool okA = false, okB = false;
-  std::wstring wa = win::Cp949ToWide(a, &okA), wb = win::Cp949ToWide(b, &okB);
-  return okA && okB && win::EqualNoCase(wa, wb);
-}
-
 std::string NameOf(std::string_view path) { return win::SplitPath(path).name; }
 
 }  // namespace
@@ -36,7 +29,7 @@ int FindProductRow(std::string_view fileName) {
   for (int row = 0; row < kProductCount; ++row) {
     std::string code = win::WideToCp949(kProductTable[row].columns[0]);
     std::string_view head = fileName.substr(0, std::min(fileName.size(), code.size()));
-    if (SameNoCase(head, code)) return row;
+    if (win::EqualNoCase(head, code)) return row;
   }
   return -1;
 }
@@ -75,7 +68,7 @@ PlaceholderEntry gPlaceholders[kPlaceholderCount] = {
 
 std::string GetPlaceholder(std::string_view name) {
   for (int i = kPlaceholderCount - 1; i >= 0; --i)
-    if (SameNoCase(name, gPlaceholders[i].name)) return gPlaceholders[i].value;
+    if (win::EqualNoCase(name, gPlaceholders[i].name)) return gPlaceholders[i].value;
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include "win/module.h"
 #include "win/path.h"
 #include "win/process.h"
+#include "win/textcase.h"
 
 namespace uninstall {
 
@@ -16,25 +17,10 @@ const UninstallEntry kUninstallTable[kUninstallCount] = {
     {"ZANTO", "ZANTOSETUP.EXE"},
 };
 
-namespace {
-bool StartsWithNoCase(std::string_view name, std::string_view prefix) {
-  if (name.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    unsigned char a = static_cast<unsigned char>(name[i]), b = static_cast<unsigned char>(prefix[i]);
-    // The prefixes are ASCII; a double-byte character's lead byte never
-    // equals one of their characters, so byte-wise comparison is exact.
-    if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 0x20);
-    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 0x20);
-    if (a != b) return false;
-  }
-  return true;
-}
-}  // namespace
-
 const char* ChooseSetupProgram(std::string_view fileName) {
   std::string name = win::SplitPath(fileName).name;
   for (const UninstallEntry& e : kUninstallTable)
-    if (StartsWithNoCase(name, e.prefix)) return e.setupProgram;
+    if (win::StartsWithNoCase(name, e.prefix)) return e.setupProgram;
   return nullptr;
 }
 

@@ -10,12 +10,14 @@
 #include "cad/aced.h"
 #include "cad/docman.h"
 #include "cad/rxapp.h"
+#include "win/textcase.h"
 
 namespace cad::app {
 
 // --- text helpers ---------------------------------------------------------------
-std::wstring Upper(std::wstring_view s);
-bool EqualNoCase(std::wstring_view a, std::wstring_view b);
+// Command and module names fold as every name does (win/textcase.h).
+inline std::wstring Upper(std::wstring_view s) { return win::FoldCase(s); }
+using win::EqualNoCase;
 std::wstring Trim(std::wstring_view s);
 // Copies text into a buffer of len characters (terminator included); false
 // when it had to be cut.

@@ -13,19 +13,6 @@
 
 namespace cad::app {
 
-std::wstring Upper(std::wstring_view s) {
-  std::wstring out(s);
-  for (auto& c : out) c = static_cast<wchar_t>(std::towupper(c));
-  return out;
-}
-
-bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::towupper(a[i]) != std::towupper(b[i])) return false;
-  return true;
-}
-
 std::wstring Trim(std::wstring_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && std::iswspace(s[b])) ++b;

@@ -8,6 +8,7 @@
 
 #include "cad/acdb.h"
 #include "db_model.h"
+#include "win/textcase.h"
 
 namespace cad {
 
@@ -157,12 +158,7 @@ int Store(const VarDef& d, const SysVal& val) {
 }
 }  // namespace
 
-std::wstring UpperKey(const std::wstring& name) {
-  std::wstring k = name;
-  for (auto& c : k)
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  return k;
-}
+std::wstring UpperKey(const std::wstring& name) { return win::FoldCase(name); }
 
 void InitDrawingVars(DbImpl& db) {
   for (const auto& d : Defs())

@@ -15,6 +15,7 @@
 #include "win/dialog_driver.h"
 #include "win/gdi.h"
 #include "win/render.h"
+#include "win/textcase.h"
 
 namespace win::detail {
 
@@ -639,9 +640,7 @@ SIZE DialogBaseUnitsOf(LPARAM font) {
 
 void LoadItemImage(HINSTANCE module, HWND control, const DialogItem& item) {
   if (item.text.empty()) return;
-  std::wstring cls = item.className;
-  for (auto& c : cls) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  if (cls != L"STATIC") return;
+  if (!win::EqualNoCase(item.className, L"STATIC")) return;
   DWORD type = item.style & SS_TYPEMASK;
   if (type != SS_BITMAP && type != SS_ICON) return;
   ResourceKey key(item.text);

@@ -9,6 +9,7 @@
 #include "listview_look.h"
 #include "win/commctrl.h"
 #include "win/scrollbar.h"
+#include "win/textcase.h"
 
 namespace win::detail {
 namespace {
@@ -368,10 +369,7 @@ void CopyOut(const std::wstring& s, LPWSTR buffer, int max, int* written) {
   *written = n;
 }
 
-std::wstring Fold(std::wstring s) {
-  for (auto& c : s) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return s;
-}
+std::wstring Fold(const std::wstring& s) { return win::FoldCase(s); }
 
 int InsertAt(const ListView& v, int index) { return std::clamp(index, 0, Count(v)); }
 

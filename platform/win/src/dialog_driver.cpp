@@ -13,6 +13,7 @@
 #include "win/dialog.h"
 #include "win/sinks.h"
 #include "win/timer.h"
+#include "win/textcase.h"
 
 namespace win {
 namespace {
@@ -76,11 +77,7 @@ std::wstring ClassOf(HWND h) {
   return std::wstring(name, static_cast<std::size_t>(n));
 }
 bool IsClass(HWND h, const wchar_t* cls) {
-  std::wstring a = ClassOf(h), b = cls;
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::towupper(static_cast<wint_t>(a[i])) != std::towupper(static_cast<wint_t>(b[i]))) return false;
-  return true;
+  return win::EqualNoCase(ClassOf(h), cls);
 }
 
 // The dialog's controls. A visible child dialog (a page on a tab) is part
@@ -570,7 +567,7 @@ bool RunDialogAction(std::wstring_view action, std::wstring* error) {
     if (!need(3, L"pick CONTROL \"TEXT\"")) return false;
     std::vector<std::wstring> rows = RowTexts(c);
     for (std::size_t i = 0; i < rows.size(); ++i)
-      if (Lower(rows[i]) == Lower(w[2])) return SelectRow(c, static_cast<int>(i), 0, error);
+      if (win::EqualNoCase(rows[i], w[2])) return SelectRow(c, static_cast<int>(i), 0, error);
     *error = L"the control " + std::to_wstring(GetDlgCtrlID(c)) + L" has no row \"" + w[2] + L"\"";
     return false;
   }

@@ -11,6 +11,7 @@
 #include "win/dialog_driver.h"
 #include "win/sinks.h"
 #include "win/timer.h"
+#include "win/textcase.h"
 
 namespace win {
 namespace {
@@ -23,10 +24,7 @@ void Report(int lineNo, const std::wstring& what) {
 // text after it without surrounding blanks.
 bool Directive(const std::wstring& line, const wchar_t* verb, std::wstring* rest) {
   std::wstring head = std::wstring(L"!") + verb;
-  if (line.size() < head.size() || !std::equal(head.begin(), head.end(), line.begin(), [](wchar_t a, wchar_t b) {
-        return std::towlower(static_cast<wint_t>(a)) == std::towlower(static_cast<wint_t>(b));
-      }))
-    return false;
+  if (!win::StartsWithNoCase(line, head)) return false;
   if (line.size() > head.size() && line[head.size()] != L' ' && line[head.size()] != L'\t') return false;
   size_t start = line.find_first_not_of(L" \t", head.size());
   *rest = start == std::wstring::npos ? std::wstring() : line.substr(start);

@@ -3,14 +3,11 @@
 #include <cwchar>
 #include <cstring>
 #include <cwctype>
+#include "win/textcase.h"
 
 namespace win::detail {
 
-std::wstring ListModel::Fold(std::wstring_view s) {
-  std::wstring out(s);
-  for (auto& c : out) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return out;
-}
+std::wstring ListModel::Fold(std::wstring_view s) { return win::FoldCase(s); }
 
 int ListModel::Add(LPARAM value) {
   Item item;

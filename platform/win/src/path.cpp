@@ -16,6 +16,7 @@
 
 #include "win/codepage.h"
 #include "win/whole_file.h"
+#include "win/textcase.h"
 
 namespace win {
 namespace {
@@ -72,12 +73,6 @@ std::string CurrentDir() {
 std::string AbsoluteHost(const std::string& hostPath) {
   if (!hostPath.empty() && hostPath[0] == '/') return hostPath;
   return CurrentDir() + "/" + hostPath;
-}
-
-std::wstring FoldCase(std::wstring_view s) {
-  std::wstring out(s);
-  for (auto& c : out) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return out;
 }
 
 bool Exists(const std::string& hostPath) {

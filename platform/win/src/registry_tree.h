@@ -21,11 +21,7 @@ inline bool IsStringType(DWORD type) {
   return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
-inline std::wstring Fold(std::wstring_view s) {
-  std::wstring out(s);
-  for (auto& c : out) c = win::FoldChar(c);
-  return out;
-}
+inline std::wstring Fold(std::wstring_view s) { return win::FoldCase(s); }
 
 inline bool SameName(std::wstring_view a, std::wstring_view b) { return win::EqualNoCase(a, b); }
 

@@ -9,15 +9,9 @@
 
 #include "win/codepage.h"
 #include "win/module.h"
+#include "win/textcase.h"
 
 namespace {
-
-std::wstring UpperAscii(std::wstring_view s) {
-  std::wstring out(s);
-  for (auto& c : out)
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  return out;
-}
 
 // A resource found by FindResourceW: the bytes it stands for. Kept for the
 // life of the process so handles stay valid.
@@ -72,7 +66,7 @@ ResourceKey::ResourceKey(const wchar_t* name) {
     return;
   }
   id_ = -1;
-  name_ = UpperAscii(given_.empty() ? L" " : given_);
+  name_ = win::FoldCase(given_.empty() ? L" " : given_);
 }
 
 std::wstring ResourceKey::Text() const { return IsId() ? L"#" + std::to_wstring(id_) : given_; }
@@ -166,11 +160,11 @@ HRSRC FindResourceW(HINSTANCE module, LPCWSTR name, LPCWSTR type) {
     f->bytes = &f->own;
   } else {
     std::wstring typeName = win::ResourceKey(type).Text();
-    if (!IS_INTRESOURCE(type)) typeName = UpperAscii(typeName);
+    if (!IS_INTRESOURCE(type)) typeName = win::FoldCase(typeName);
     auto t = m->data.end();
     for (auto it = m->data.begin(); it != m->data.end(); ++it) {
       std::wstring k = win::ResourceKey(it->first).Text();
-      if (!win::ResourceKey(it->first).IsId()) k = UpperAscii(k);
+      if (!win::ResourceKey(it->first).IsId()) k = win::FoldCase(k);
       if (k == typeName) t = it;
     }
     if (t == m->data.end()) return nullptr;

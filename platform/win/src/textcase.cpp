@@ -1,5 +1,7 @@
 #include "win/textcase.h"
 
+#include "win/codepage.h"
+
 namespace win {
 
 wchar_t FoldChar(wchar_t c) {
@@ -25,6 +27,28 @@ bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (FoldChar(a[i]) != FoldChar(b[i])) return false;
   return true;
+}
+
+std::wstring FoldCase(std::wstring_view text) {
+  std::wstring out(text);
+  for (auto& c : out) c = FoldChar(c);
+  return out;
+}
+
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  bool okA = false, okB = false;
+  const std::wstring wa = Cp949ToWide(a, &okA), wb = Cp949ToWide(b, &okB);
+  return okA && okB ? EqualNoCase(wa, wb) : a == b;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  bool okText = false, okPrefix = false;
+  const std::wstring wt = Cp949ToWide(text, &okText), wp = Cp949ToWide(prefix, &okPrefix);
+  return okText && okPrefix ? StartsWithNoCase(wt, wp) : text.substr(0, prefix.size()) == prefix;
 }
 
 }  // namespace win

@@ -12,6 +12,7 @@
 #include "win/timer.h"
 #include "controls_internal.h"
 #include "frame_sizes.h"
+#include "win/textcase.h"
 
 namespace {
 
@@ -59,13 +60,6 @@ struct State {
   POINT cursorPos{0, 0};
 };
 
-std::wstring UpperAscii(std::wstring_view s) {
-  std::wstring out(s);
-  for (auto& c : out)
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  return out;
-}
-
 State& S() {
   static State* s = [] {
     auto* st = new State;
@@ -92,7 +86,7 @@ State& S() {
       // Dialogs erase in the 3D face colour; controls paint their own.
       if (std::wstring_view(name) == L"#32770")
         wc.background = reinterpret_cast<void*>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1));
-      st->classes[UpperAscii(name)] = wc;
+      st->classes[win::FoldCase(name)] = wc;
     }
     return st;
   }();
@@ -312,7 +306,7 @@ HWND CreateWindowObject(const WindowSpec& spec) {
     w->owner = parent ? RootOf(parent) : nullptr;
   }
   if (spec.proc) w->proc = std::make_shared<WindowProc>(spec.proc);
-  if (auto wc = s.classes.find(UpperAscii(spec.className)); wc != s.classes.end())
+  if (auto wc = s.classes.find(win::FoldCase(spec.className)); wc != s.classes.end())
     w->background = wc->second.background;
 
   HWND h = NewHandle();
@@ -352,7 +346,7 @@ WindowProc SetWindowProc(HWND hwnd, WindowProc proc) {
 
 WNDPROC ClassProc(std::wstring_view className) {
   auto& classes = S().classes;
-  auto it = classes.find(UpperAscii(className));
+  auto it = classes.find(win::FoldCase(className));
   return it == classes.end() ? nullptr : it->second.proc;
 }
 
@@ -406,7 +400,7 @@ void DestroyAllWindows() {
 ATOM RegisterClassW(const WNDCLASSW* wc) {
   if (!wc || !wc->lpszClassName || !*wc->lpszClassName) return 0;
   auto& s = S();
-  std::wstring key = UpperAscii(wc->lpszClassName);
+  std::wstring key = win::FoldCase(wc->lpszClassName);
   if (s.classes.count(key)) return 0;
   WindowClass c;
   c.name = wc->lpszClassName;
@@ -429,16 +423,16 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   auto old = reinterpret_cast<ULONG_PTR>(w->background);
   auto* brush = reinterpret_cast<void*>(value);
   auto& s = S();
-  if (auto c = s.classes.find(UpperAscii(w->className)); c != s.classes.end())
+  if (auto c = s.classes.find(win::FoldCase(w->className)); c != s.classes.end())
     c->second.background = brush;
   for (auto& [handle, other] : s.windows)
-    if (UpperAscii(other->className) == UpperAscii(w->className)) other->background = brush;
+    if (win::FoldCase(other->className) == win::FoldCase(w->className)) other->background = brush;
   return old;
 }
 
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
   if (!className) return FALSE;
-  return S().classes.erase(UpperAscii(className)) ? TRUE : FALSE;
+  return S().classes.erase(win::FoldCase(className)) ? TRUE : FALSE;
 }
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
@@ -450,7 +444,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     for (auto& [k, c] : s.classes)
       if (c.atom == atom) wc = &c;
   } else {
-    auto it = s.classes.find(UpperAscii(className));
+    auto it = s.classes.find(win::FoldCase(className));
     if (it != s.classes.end()) wc = &it->second;
   }
   if (!wc) return nullptr;
@@ -631,7 +625,7 @@ HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR wind
     if (!p) return nullptr;
     list = &p->children;
   }
-  std::wstring cls = className ? UpperAscii(className) : L"";
+  std::wstring cls = className ? win::FoldCase(className) : L"";
   bool started = childAfter == nullptr;
   for (HWND h : *list) {
     if (!started) {
@@ -640,7 +634,7 @@ HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR wind
     }
     Window* w = Get(h);
     if (!w) continue;
-    if (className && UpperAscii(w->className) != cls) continue;
+    if (className && win::FoldCase(w->className) != cls) continue;
     if (windowName && w->text != windowName) continue;
     return h;
   }

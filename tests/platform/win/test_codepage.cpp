@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "win/codepage.h"
@@ -88,6 +89,8 @@ struct ConversionCase {
   std::string expected;
   bool ok;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Wide(const std::wstring& text) { return win::WideToUtf8(text); }
 

@@ -29,7 +29,7 @@ void Spit(const std::string& hostPath, const std::string& bytes) {
 
 // A machine root in a temporary folder with a small drive C:
 //   drive_c/Pardovane/2010x64/PdvOption.dat, drive_c/Pardovane/DATA/,
-//   drive_c/한글/파일.txt
+//   drive_c/한글/파일.txt, drive_c/été.txt
 class PathTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,6 +42,7 @@ class PathTest : public ::testing::Test {
     fs::create_directories(c_ + "/한글");
     Spit(c_ + "/Pardovane/2010x64/PdvOption.dat", "opt");
     Spit(c_ + "/한글/파일.txt", "kor");
+    Spit(c_ + "/été.txt", "e");
     win::SetMachineRoot(root_);
   }
   void TearDown() override {
@@ -64,6 +65,7 @@ TEST_F(PathTest, MapPathResolvesWindowsForms) {
       {L"C:\\Pardovane\\2010x64\\New.DAT", "/Pardovane/2010x64/New.DAT"},
       {L"C:\\pardovane\\Missing\\Sub\\File", "/Pardovane/Missing/Sub/File"},
       {L"C:\\한글\\파일.TXT", "/한글/파일.txt"},
+      {L"C:\\ÉTÉ.TXT", "/été.txt"},
       {L"C:\\", ""},
       {L"C:", ""},
       {L"\\Pardovane", "/Pardovane"},
