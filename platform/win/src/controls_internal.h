@@ -67,6 +67,8 @@ void PaintTabControl(HWND h);
 bool EditTextFits(HWND h, const std::wstring& text);
 // The caret position nearest to x pixels of the edit's client area.
 std::size_t EditCharFromX(HWND h, const std::wstring& text, int x);
+// A memory DC for measuring, shared by the controls and the dialogs.
+HDC MeasureDc();
 // The height of one line of a control's font, and a text's width in it.
 int LineHeight(HWND h);
 int TextWidth(HWND h, const std::wstring& text);

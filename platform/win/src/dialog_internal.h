@@ -1,4 +1,4 @@
-// What dialogs need from the drawing side: the template's font, its base
+// How a dialog looks (dialog_look.cpp): the template's font, its base
 // units, images of bitmap and icon statics, and the dialog's background.
 #pragma once
 #include "win/dialog.h"
