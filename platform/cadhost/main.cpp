@@ -38,6 +38,7 @@
 #include "win/registry.h"
 #include "win/sinks.h"
 #include "win/timer.h"
+#include "win/whole_file.h"
 #include "win/window.h"
 
 namespace {
@@ -402,7 +403,7 @@ int main(int argc, char** argv) {
   // before anything runs, so no work is lost.
   if (opt.saveGiven) {
     std::string error;
-    if (!cad::ResolveSaveTarget(opt.save, nullptr, &error)) {
+    if (!win::ResolveSaveTarget(opt.save, nullptr, &error)) {
       std::cerr << "cadhost: cannot save to " << opt.save << ": " << error << "\n";
       return 1;
     }

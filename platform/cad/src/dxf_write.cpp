@@ -1,6 +1,5 @@
 // Saves a drawing as DXF (R2000 text, code page 949).
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -759,55 +758,16 @@ std::string DxfText(const AcDbDatabase& db) {
   return text;
 }
 
-bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
-  if (hostPath.empty()) return fail("no file name");
-  std::string path = hostPath;
-  for (int hops = 0;; ++hops) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return fail(path + ": " + std::strerror(errno));
-      // A new name: its folder must be there.
-      const std::size_t slash = path.find_last_of('/');
-      const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-      struct stat dir;
-      if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return fail(folder + " is not a folder");
-      break;
-    }
-    if (S_ISREG(st.st_mode)) break;
-    if (!S_ISLNK(st.st_mode)) return fail(path + " is not a regular file");
-    if (hops == 40) return fail(hostPath + ": too many levels of symbolic links");
-    std::string link(4096, '\0');
-    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return fail(path + ": unreadable symbolic link");
-    link.resize(static_cast<std::size_t>(n));
-    if (link[0] != '/') {
-      const std::size_t slash = path.find_last_of('/');
-      if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
-    }
-    path = link;
-  }
-  if (target) *target = path;
-  return true;
-}
-
 namespace {
 constexpr off_t kWriteBackBytes = off_t{1} << 20;
 }  // namespace
 
 bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* error) {
-  std::string target;
-  if (!ResolveSaveTarget(hostPath, &target, error)) return false;
-  // Written whole or not at all; a file that was there keeps its
-  // permissions.
   // The text goes to the file as it is formatted, and the disk writes of
   // each few megabytes start at once, so the flush at the end has little
   // left to wait for.
-  return win::WriteFileWhole(
-      target,
+  return win::SaveFileWhole(
+      hostPath,
       [&db](int fd, const std::string&) {
         off_t written = 0, started = 0;
         return Writer(db.impl(), [fd, &written, &started](std::string_view part) {
@@ -820,7 +780,7 @@ bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* e
           return true;
         }).Run();
       },
-      win::FileMode::KeepExisting(), error);
+      error);
 }
 
 }  // namespace cad

@@ -59,12 +59,16 @@ bool Fail(std::string* error, int err, const std::string& what, const std::strin
   return Fail(error, err, what + " " + path + ": " + std::strerror(err));
 }
 
+// The folder that holds `path`.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Flushes the folder holding `path`, so a rename in it lasts (best effort:
 // some file systems refuse it).
 void SyncFolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -154,6 +158,46 @@ bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill, FileMod
   }
   SyncFolderOf(hostPath);
   return true;
+}
+
+bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (hostPath.empty()) return fail("no file name");
+  std::string path = hostPath;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return fail(path + ": " + std::strerror(errno));
+      // A new name: its folder must be there.
+      const std::string folder = FolderOf(path);
+      struct stat dir;
+      if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return fail(folder + " is not a folder");
+      break;
+    }
+    if (S_ISREG(st.st_mode)) break;
+    if (!S_ISLNK(st.st_mode)) return fail(path + " is not a regular file");
+    if (hops == 40) return fail(hostPath + ": too many levels of symbolic links");
+    std::string link(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return fail(path + ": unreadable symbolic link");
+    link.resize(static_cast<std::size_t>(n));
+    if (link[0] != '/') {
+      const std::size_t slash = path.find_last_of('/');
+      if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+    }
+    path = link;
+  }
+  if (target) *target = path;
+  return true;
+}
+
+bool SaveFileWhole(const std::string& hostPath, const FileFiller& fill, std::string* error) {
+  std::string target;
+  if (!ResolveSaveTarget(hostPath, &target, error)) return false;
+  return WriteFileWhole(target, fill, FileMode::KeepExisting(), error);
 }
 
 }  // namespace win

@@ -66,15 +66,10 @@ AcDbDatabase* WorkingDatabase();
 // document becomes current). nullptr goes back to the default database.
 void SetWorkingDatabase(AcDbDatabase* db);
 
-// Where a drawing saved to the host path lands: the path itself, or for a
-// symbolic link (a chain of them) its final target. Only a regular file or
-// a new name in an existing folder will do: a device, a FIFO, a folder or
-// any other kind of file is refused (false, *error says why).
-bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::string* error);
 // Writes the drawing as DXF (R2000 text, code page 949) to a host path,
-// whole or not at all: a temporary file in the target's folder, renamed
-// over the target (ResolveSaveTarget). On failure answers false and sets
-// *error.
+// whole or not at all, under the save-target policy of win::SaveFileWhole
+// (win/whole_file.h): a temporary file in the target's folder, renamed over
+// the target. On failure answers false and sets *error.
 bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* error);
 // The DXF text itself (what SaveDxf writes).
 std::string DxfText(const AcDbDatabase& db);

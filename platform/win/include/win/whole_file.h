@@ -43,6 +43,20 @@ using FileFiller = std::function<bool(int fd, const std::string& tempPath)>;
 bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill,
                     FileMode mode = FileMode::Created(), std::string* error = nullptr);
 
+// Saving a document to a host path (the host program's save target, the
+// SAVE and SAVEAS commands).
+//
+// Where a document saved to the host path lands: the path itself, or for a
+// symbolic link (a chain of them) its final target. Only a regular file or
+// a new name in an existing folder will do: a device, a FIFO, a folder or
+// any other kind of file is refused (false, *error says why).
+bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::string* error);
+// Saves a document to a host path whole or not at all: the save target
+// (ResolveSaveTarget) is replaced by a temporary file that `fill` writes
+// (WriteFileWhole); a file that was there keeps its permission bits. On
+// failure answers false and sets *error (when given).
+bool SaveFileWhole(const std::string& hostPath, const FileFiller& fill, std::string* error);
+
 // Keeps a file that could not be read before it is replaced: renames it to
 // "<name>.damaged" in its folder, or ".damaged.1", ".damaged.2", ... when
 // that name is taken. True when nothing is left at the path (also when there
