@@ -37,6 +37,7 @@
 #include "slidewriter.h"
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/textcase.h"
 #include "win/whole_file.h"
 #include "win/window.h"
 
@@ -76,10 +77,10 @@ void LayerLook(const std::wstring& layer, int& colour, Pattern& pattern) {
   resbuf* rec = acdbTblSearch(L"LAYER", layer.c_str(), 0);
   if (!rec) return;
   if (const resbuf* c = Find(rec, 62)) colour = std::abs(c->resval.rint);
-  std::wstring linetype = Text(rec, 6);
-  for (wchar_t& ch : linetype) ch = static_cast<wchar_t>(std::towupper(ch));
-  if (linetype.rfind(L"HIDDEN", 0) == 0 || linetype.rfind(L"DASHED", 0) == 0) pattern = Pattern::kDashed;
-  if (linetype.rfind(L"CENTER", 0) == 0) pattern = Pattern::kDashDot;
+  const std::wstring linetype = Text(rec, 6);
+  if (win::StartsWithNoCase(linetype, L"HIDDEN") || win::StartsWithNoCase(linetype, L"DASHED"))
+    pattern = Pattern::kDashed;
+  if (win::StartsWithNoCase(linetype, L"CENTER")) pattern = Pattern::kDashDot;
   acutRelRb(rec);
   if (colour < 1 || colour > 16) colour = 7;
 }

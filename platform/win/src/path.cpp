@@ -139,7 +139,7 @@ std::string MapPath(std::wstring_view windowsPath) {
   std::wstring_view rest = windowsPath;
   std::string base;
   if (rest.size() >= 2 && rest[1] == L':' && std::iswalpha(static_cast<wint_t>(rest[0]))) {
-    wchar_t drive = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(rest[0])));
+    wchar_t drive = FoldChar(rest[0]);
     rest.remove_prefix(2);
     if (drive == L'Z') {
       base = "/";
