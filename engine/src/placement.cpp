@@ -44,10 +44,18 @@ void QuietCommand(std::initializer_list<const wchar_t*> words) {
   if (haveEcho) acedSetVar(L"CMDECHO", &echo);
 }
 
-bool IsSubEntityType(const wchar_t* type) {
-  for (const wchar_t* t : {L"VERTEX", L"SEQEND", L"ATTRIB", L"ATTDEF"})
-    if (std::wcscmp(type, t) == 0) return true;
-  return false;
+// Whether the walk's entity belongs in a preview: a main entity, not an
+// attribute, attribute definition or the end marker that follows a block
+// reference's attributes. Its class tells, without reading its groups.
+bool IsMainEntity(const ads_name ent) {
+  AcDbObjectId id;
+  if (acdbGetObjectId(id, ent) != Acad::eOk) return false;
+  AcDbEntity* e = nullptr;
+  if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) return false;
+  const bool main = !e->isKindOf(AcDbKind::Attribute) && !e->isKindOf(AcDbKind::AttributeDefinition) &&
+                    !e->isKindOf(AcDbKind::SequenceEnd);
+  e->close();
+  return main;
 }
 
 bool SameKeyword(const wchar_t* a, const wchar_t* b) { return win::EqualNoCase(a, b); }
@@ -130,10 +138,7 @@ void CSymDraw::CollectNewEntities(const ads_name marker) {
   for (;;) {
     ads_name next;
     if (acdbEntNext(current, next) != RTNORM) break;
-    resbuf* list = acdbEntGet(next);
-    resbuf* type = FindResbuf(list, 0);
-    if (type && type->resval.rstring && !IsSubEntityType(type->resval.rstring)) acedSSAdd(next, preview, preview);
-    acutRelRb(list);
+    if (IsMainEntity(next)) acedSSAdd(next, preview, preview);
     ads_name_set(next, current);
   }
 }

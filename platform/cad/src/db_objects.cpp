@@ -137,6 +137,10 @@ Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMo
       made = new AcDbBlockReference();
     else if (e->type == EType::Attrib)
       made = new AcDbAttribute();
+    else if (e->type == EType::Attdef)
+      made = new AcDbAttributeDefinition();
+    else if (e->type == EType::Seqend)
+      made = new AcDbSequenceEnd();
     else
       made = new AcDbEntity();
   } else if (h == db->hGroupDict) {

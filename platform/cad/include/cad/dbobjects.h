@@ -51,7 +51,7 @@ class AcDbObjectId {
 };
 
 // Kinds of objects, for isKindOf / cast.
-enum class AcDbKind { Object, Entity, BlockReference, Attribute, Group, Dictionary };
+enum class AcDbKind { Object, Entity, BlockReference, Attribute, AttributeDefinition, SequenceEnd, Group, Dictionary };
 
 // A database object opened by acdbOpenObject / acdbOpenAcDbEntity, or a new
 // object not yet in a database. An object in a database is released with
@@ -120,6 +120,20 @@ class AcDbBlockReference : public AcDbEntity {
   AcDbObjectIterator* attributeIterator() const;
   // Block name, allocated; the caller frees it.
   ACHAR* blockName() const;
+};
+
+// An attribute's definition inside a block.
+class AcDbAttributeDefinition : public AcDbEntity {
+ public:
+  bool isKindOf(AcDbKind kind) const override {
+    return kind == AcDbKind::AttributeDefinition || AcDbEntity::isKindOf(kind);
+  }
+};
+
+// The end marker of a block reference's attributes.
+class AcDbSequenceEnd : public AcDbEntity {
+ public:
+  bool isKindOf(AcDbKind kind) const override { return kind == AcDbKind::SequenceEnd || AcDbEntity::isKindOf(kind); }
 };
 
 class AcDbAttribute : public AcDbEntity {
