@@ -68,8 +68,9 @@ const char kUsage[] =
     "  --help           show this text\n"
     "\n"
     "Exit status: 0 when the script ran to its end without a prompt or dialog\n"
-    "cancelled for want of input (an interactive session may end at a prompt), and\n"
-    "the drawing was saved when asked; 1 when a prompt or dialog was cancelled so,\n"
+    "cancelled for want of input or a dialog action that could not be carried out\n"
+    "(an interactive session may end at a prompt), and the drawing was saved when\n"
+    "asked; 1 when a prompt or dialog was cancelled so, a dialog action failed,\n"
     "a start-up step failed (a plug-in, a registry file that cannot be read, a\n"
     "machine root another host program uses), or the save target is not a\n"
     "regular file or the save failed; 2 for a wrong\n"
@@ -522,5 +523,7 @@ int main(int argc, char** argv) {
   if (cancelled) std::cerr << "cadhost: " << cancelled << " prompt(s) cancelled for want of input\n";
   int dialogs = interactive ? 0 : win::DialogsCancelledForWantOfInput();
   if (dialogs) std::cerr << "cadhost: " << dialogs << " dialog(s) cancelled for want of input\n";
-  return cancelled || dialogs || saveFailed || startFailed ? 1 : 0;
+  int failedActions = interactive ? 0 : cad::FailedDialogActions();
+  if (failedActions) std::cerr << "cadhost: " << failedActions << " dialog action(s) not carried out\n";
+  return cancelled || dialogs || failedActions || saveFailed || startFailed ? 1 : 0;
 }

@@ -11,16 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "staged_host.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class CommandWindowRun : public ::testing::Test {
  protected:
@@ -30,10 +25,8 @@ class CommandWindowRun : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     machine_ = root_ / "machine";
-    ASSERT_TRUE(fs::exists(fs::path(QW_STAGE_DIR) / "drive_c" / "Pardovane" / "2010" / "PDVDRU2010.x64.ARX"))
-        << "the staged installation is missing; build everything first";
-    fs::create_directories(machine_);
-    fs::copy(QW_STAGE_DIR, machine_, fs::copy_options::recursive);
+    CopyStagedInstallation(machine_, "PDVDRU2010.x64.ARX");
+    if (HasFatalFailure()) return;
     // The start-up registration the setup program writes for row "DRU".
     std::ofstream(machine_ / "registry.txt")
         << "REGISTRY 1\n"
@@ -61,21 +54,7 @@ class CommandWindowRun : public ::testing::Test {
 
   // "AUDIT n", "ENTITIES n", "GROUPS n" and "LAYER name colour linetype" of
   // the saved drawing, read back by ezdxf.
-  std::string Read() {
-    const fs::path py = root_ / "read.py";
-    std::ofstream(py) << "import sys, ezdxf\n"
-                         "doc = ezdxf.readfile(sys.argv[1])\n"
-                         "print('AUDIT', len(doc.audit().errors))\n"
-                         "print('ENTITIES', len(doc.modelspace()))\n"
-                         "print('GROUPS', len(list(doc.groups)))\n"
-                         "for l in doc.layers:\n"
-                         "    print('LAYER', l.dxf.name, l.dxf.color, l.dxf.linetype)\n";
-    const std::string cmd = "/usr/bin/python3 " + py.string() + " " + (root_ / "out.dxf").string() + " > " +
-                            (root_ / "read.txt").string() + " 2>&1";
-    const int s = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << ReadFile(root_ / "read.txt");
-    return ReadFile(root_ / "read.txt");
-  }
+  std::string Read() { return ReadSavedDrawing(root_ / "out.dxf", root_); }
 
   // The stored layout's lines in the registry file.
   std::string LayoutSection() {

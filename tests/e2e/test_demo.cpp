@@ -15,17 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "staged_host.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 constexpr double kPi = 3.141592653589793;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Drawing {
   int auditErrors = -1;
@@ -45,10 +40,7 @@ class Demo : public ::testing::Test {
             ("demo-e2e-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
-    ASSERT_TRUE(fs::exists(fs::path(QW_STAGE_DIR) / "drive_c" / "Pardovane" / "2010" / "QixWyn.arx"))
-        << "the staged installation is missing; build everything first";
-    fs::create_directories(root_ / "machine");
-    fs::copy(QW_STAGE_DIR, root_ / "machine", fs::copy_options::recursive);
+    CopyStagedInstallation(root_ / "machine");
   }
   void TearDown() override { fs::remove_all(root_); }
 

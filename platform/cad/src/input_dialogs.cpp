@@ -12,6 +12,8 @@
 namespace cad {
 namespace {
 
+int g_failedActions = 0;
+
 bool DialogStep(HWND) {
   std::wstring action;
   if (!TakeDialogAction(action)) return false;
@@ -24,10 +26,20 @@ bool DialogStep(HWND) {
 }  // namespace
 
 void RunDialogActionFromScript(const std::wstring& action) {
+  if (!win::InnermostDialog()) {
+    ++g_failedActions;
+    app::Print(L"\n; No dialog is open for the action \"" + action + L"\"; it was ignored.\n");
+    return;
+  }
   if (EchoInput()) app::Print(L"\n[dialog] " + action);
   std::wstring error;
-  if (!win::RunDialogAction(action, &error))
+  if (!win::RunDialogAction(action, &error)) {
+    ++g_failedActions;
     app::Print(L"\n; The dialog action \"" + action + L"\" was not carried out: " + error + L".\n");
+  }
 }
+
+int FailedDialogActions() { return g_failedActions; }
+void ResetFailedDialogActions() { g_failedActions = 0; }
 
 }  // namespace cad

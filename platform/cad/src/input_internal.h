@@ -8,8 +8,9 @@
 #include "cad/aced.h"
 
 namespace cad {
-// Runs a dialog action of the script on the innermost open dialog; what
-// cannot be carried out is reported on the command line.
+// Runs a dialog action of the script on the innermost open dialog, or
+// reports that no dialog is open for it; what cannot be carried out is
+// reported on the command line and counted (FailedDialogActions).
 void RunDialogActionFromScript(const std::wstring& action);
 }  // namespace cad
 

@@ -175,10 +175,7 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
         break;
       case InputKind::Dialog:
         // A modeless dialog takes the action while a prompt waits.
-        if (win::InnermostDialog())
-          cad::RunDialogActionFromScript(e.text);
-        else
-          Print(L"\n; No dialog is open for the action \"" + e.text + L"\"; it was ignored.\n");
+        cad::RunDialogActionFromScript(e.text);
         break;
       case InputKind::Text: {
         // The typed line ends with Enter; a filter may turn that key into

@@ -232,6 +232,19 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
+// The row a user means by the text: the row of that whole text, else the
+// first whose first column (the text before a tab) is the text; case does
+// not count. -1 when none is.
+int FindRow(const std::vector<std::wstring>& rows, const std::wstring& text) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (win::EqualNoCase(rows[i], text)) return static_cast<int>(i);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::size_t tab = rows[i].find(L'\t');
+    if (tab != std::wstring::npos && win::EqualNoCase(rows[i].substr(0, tab), text)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 bool SelectRow(HWND h, int row, WPARAM mods, std::wstring* error) {
   if (IsClass(h, L"COMBOBOX")) {
     if (row < 0 || row >= SendMessageW(h, CB_GETCOUNT, 0, 0)) {
@@ -565,9 +578,8 @@ bool RunDialogAction(std::wstring_view action, std::wstring* error) {
   }
   if (verb == L"pick") {
     if (!need(3, L"pick CONTROL \"TEXT\"")) return false;
-    std::vector<std::wstring> rows = RowTexts(c);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (win::EqualNoCase(rows[i], w[2])) return SelectRow(c, static_cast<int>(i), 0, error);
+    const int row = FindRow(RowTexts(c), w[2]);
+    if (row >= 0) return SelectRow(c, row, 0, error);
     *error = L"the control " + std::to_wstring(GetDlgCtrlID(c)) + L" has no row \"" + w[2] + L"\"";
     return false;
   }

@@ -223,6 +223,11 @@ bool EchoInput();
 // Prompts cancelled because the input ran out, since the last reset.
 int ExhaustedPrompts();
 void ResetExhaustedPrompts();
+// Dialog actions of the input that were not carried out (no dialog open,
+// no such control or row, a state it could not reach), since the last
+// reset.
+int FailedDialogActions();
+void ResetFailedDialogActions();
 // Takes the next queued event if it is a dialog action (clock steps and
 // message-box answers before it are carried out). false otherwise.
 bool TakeDialogAction(std::wstring& action);

@@ -15,8 +15,10 @@
 //                              a user's choice of the row of a list box,
 //                              combo box (drop down, choose, close), list
 //                              view or tab control
-//   pick CONTROL "TEXT"        the same for the row whose text is TEXT
-//                              (without regard to case)
+//   pick CONTROL "TEXT"        the same for the row whose text is TEXT,
+//                              or else whose first column (the text
+//                              before a tab) is TEXT, without regard to
+//                              case: "HC-38\t[19]" answers to "HC-38"
 //   type CONTROL "TEXT"        focus, select all, type TEXT key by key
 //   focus CONTROL              the control gets the focus
 //   check CONTROL on|off       click a check box or radio button until it

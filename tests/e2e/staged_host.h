@@ -1,0 +1,43 @@
+// What the end-to-end tests that run the host on the staged installation
+// share: a copy of the installation of their own, and the saved drawing
+// read back and audited by ezdxf.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "read_file.h"
+
+// Copies the staged installation to the folder `machine`, which is made.
+// `module` is the staged file the test needs (a fatal failure when it is
+// missing).
+inline void CopyStagedInstallation(const std::filesystem::path& machine, const char* module = "QixWyn.arx") {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(fs::exists(fs::path(QW_STAGE_DIR) / "drive_c" / "Pardovane" / "2010" / module))
+      << "the staged installation is missing; build everything first";
+  fs::create_directories(machine);
+  fs::copy(QW_STAGE_DIR, machine, fs::copy_options::recursive);
+}
+
+// "AUDIT n", "ENTITIES n", "GROUPS n" and a "LAYER name colour linetype"
+// line per layer of the drawing `dxf`, read back by ezdxf; the reader's
+// files go to the folder `work`.
+inline std::string ReadSavedDrawing(const std::filesystem::path& dxf, const std::filesystem::path& work) {
+  const std::filesystem::path py = work / "read.py";
+  std::ofstream(py) << "import sys, ezdxf\n"
+                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                       "print('AUDIT', len(doc.audit().errors))\n"
+                       "print('ENTITIES', len(doc.modelspace()))\n"
+                       "print('GROUPS', len(list(doc.groups)))\n"
+                       "for l in doc.layers:\n"
+                       "    print('LAYER', l.dxf.name, l.dxf.color, l.dxf.linetype)\n";
+  const std::string cmd =
+      "/usr/bin/python3 " + py.string() + " " + dxf.string() + " > " + (work / "read.txt").string() + " 2>&1";
+  const int s = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << ReadFile(work / "read.txt");
+  return ReadFile(work / "read.txt");
+}

@@ -1,0 +1,125 @@
+// The product's specification dialog driven by the host's dialog actions,
+// in the staged installation's default (Korean) texts: the README's example
+// runs as it is written there, a size row is picked by the text a user sees
+// of it, and a script whose dialog actions failed ends with exit status 1.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "case_names.h"
+#include "staged_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first code block after the line beginning `intro` inside the README
+// section headed `heading` ("" when there is none).
+std::string ReadmeExample(const std::string& heading, const std::string& intro) {
+  const std::string readme = ReadFile(fs::path(QW_SOURCE_DIR) / "README.md");
+  const std::size_t section = readme.find("\n" + heading + "\n");
+  if (section == std::string::npos) return "";
+  const std::size_t next = readme.find("\n#", section + heading.size() + 2);
+  const std::size_t at = readme.find("\n" + intro, section);
+  if (at == std::string::npos || at > next) return "";
+  const std::size_t open = readme.find("\n```\n", at);
+  if (open == std::string::npos || open > next) return "";
+  const std::size_t close = readme.find("\n```\n", open + 4);
+  if (close == std::string::npos) return "";
+  return readme.substr(open + 5, close - open - 4);
+}
+
+class SpecDialogRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("spec-dialog-e2e-" + std::to_string(::getpid()) + "-" +
+             qwtest::CaseIdentifier(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    CopyStagedInstallation(root_ / "machine");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Runs the host with the drawing plug-in on the script; answers its exit
+  // status and puts what it printed into *out.
+  int Host(const std::string& script, std::string* out) {
+    std::ofstream(root_ / "script.scr", std::ios::binary) << script;
+    const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " +
+                            (root_ / "machine").string() + " --load 'C:\\Pardovane\\2010\\QixWyn.arx' --script " +
+                            (root_ / "script.scr").string() + " --save " + (root_ / "out.dxf").string() + " > " +
+                            (root_ / "out.txt").string() + " 2>&1";
+    const int s = std::system(cmd.c_str());
+    *out = ReadFile(root_ / "out.txt");
+    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  }
+
+  // The saved drawing, read back and audited by ezdxf: "AUDIT 0" and the
+  // number of groups (placed parts).
+  std::string Drawing() {
+    const std::string read = ReadSavedDrawing(root_ / "out.dxf", root_);
+    const std::size_t groups = read.find("GROUPS ");
+    return read.substr(0, read.find('\n')) + ", " +
+           (groups == std::string::npos ? read : read.substr(groups, read.find('\n', groups) - groups));
+  }
+
+  fs::path root_;
+};
+
+TEST_F(SpecDialogRun, ReadmeExampleRunsAsWritten) {
+  const std::string example = ReadmeExample("### Dialog actions", "Example:");
+  ASSERT_NE(example.find("!dialog"), std::string::npos) << "no example in the README's \"Dialog actions\"";
+  std::string out;
+  EXPECT_EQ(Host(example, &out), 0) << out;
+  EXPECT_NE(out.find("sel=4 [\"HC-16"), std::string::npos) << out;
+  EXPECT_NE(out.find("1083 EDIT \"HC-38-12-8\""), std::string::npos) << out;
+  EXPECT_NE(out.find("1129 BUTTON auto-check \"볼트작도\" unchecked"), std::string::npos) << out;
+  EXPECT_EQ(out.find("not carried out"), std::string::npos) << out;
+  EXPECT_EQ(out.find("cancelled"), std::string::npos) << out;
+  EXPECT_EQ(Drawing(), "AUDIT 0, GROUPS 1");
+}
+
+struct ActionCase {
+  const char* name;
+  const char* action;   // one dialog action in the specification dialog
+  int exit;             // the host's exit status
+  const char* printed;  // a text the output holds
+};
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
+
+const ActionCase kActionCases[] = {
+    // A size row "HC-44\t[22]" answers to the text before its tab.
+    {"RowPickedByItsFirstColumn", "pick 1017 \"hc-44\"", 0, "1083 EDIT \"HC-44-"},
+    {"RowPickedByItsWholeText", "pick 1017 \"HC-19\t[8]\"", 0, "1083 EDIT \"HC-19-"},
+    {"NoSuchRow", "pick 1017 \"HC-99\"", 1, "has no row \"HC-99\""},
+    {"NoSuchControl", "click 4242", 1, "was not carried out"},
+    {"NoSuchAction", "hatch 1017", 1, "was not carried out"},
+};
+
+class SpecDialogAction : public SpecDialogRun, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(SpecDialogAction, OutcomeShowsInTheExitStatus) {
+  const ActionCase& c = GetParam();
+  std::string out;
+  const std::string script =
+      std::string("(QIXWYN_QIXWYNH)\ns\n!dialog ") + c.action + "\n!dialog dump\n!dialog click \"확인\"\n0,0\n0\n";
+  EXPECT_EQ(Host(script, &out), c.exit) << out;
+  EXPECT_NE(out.find(c.printed), std::string::npos) << out;
+  EXPECT_EQ(out.find("dialog action(s) not carried out") != std::string::npos, c.exit == 1) << out;
+  // The dialog went on after the failed action: the part is placed.
+  EXPECT_EQ(Drawing(), "AUDIT 0, GROUPS 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpecDialogAction, ::testing::ValuesIn(kActionCases), qwtest::CaseName());
+
+TEST_F(SpecDialogRun, ActionWithoutAnOpenDialogFails) {
+  std::string out;
+  EXPECT_EQ(Host("!dialog click \"확인\"\n(QIXWYN_QIXWYNH)\n0,0\n0\n", &out), 1) << out;
+  EXPECT_NE(out.find("No dialog is open for the action"), std::string::npos) << out;
+  EXPECT_EQ(Drawing(), "AUDIT 0, GROUPS 1");
+}
+
+}  // namespace
