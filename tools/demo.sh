@@ -73,8 +73,12 @@ for name, group in groups:
 # the balloons): for the picture only, each is added as a text where the
 # reference shows it. The DXF file keeps the drawing as it was written.
 from ezdxf.enums import TextEntityAlignment
-import logging
-logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)  # the text style's font: a stand-in is used
+# The picture's texts: every text style draws with NanumGothic (fonts-nanum,
+# Latin and Hangul letters), as the drawing's own fonts (SHX fonts such as
+# txt) are not installed here. The DXF file keeps its styles.
+for style in doc.styles:
+    style.dxf.font = "NanumGothic.ttf"
+    style.dxf.discard("bigfont")
 for insert in msp.query("INSERT"):
     block = doc.blocks.get(insert.dxf.name)
     if block is None:
