@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "../platform/cadhost/host_fixture.h"
+#include "support/host_fixture.h"
 #include "cad/automation.h"
 #include "cmdwindow/mainwnd.h"
 #include "settings/cmdwindow_msgs.h"

@@ -16,6 +16,7 @@
 #include "cmdwindow_host.h"
 #include "settings/folders.h"
 #include "settings/options.h"
+#include "support/files.h"
 #include "win/dialog.h"
 
 namespace {
@@ -47,10 +48,7 @@ class Dialogs : public CmdWindowHost {
   }
   static LRESULT ShowOptions(int which) { return SendMessageW(Window(), WM_CMDWINDOW_SHOWOPTIONS, 0, which); }
 
-  std::string OptionBytes() const {
-    std::ifstream in(install_ / "PDVOPTION.DAT", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string OptionBytes() const { return qwtest::ReadFile(install_ / "PDVOPTION.DAT"); }
   static OptionRecord StoredOptions() {
     OptionRecord r;
     r.SetDefaults();
@@ -348,8 +346,7 @@ TEST_F(Dialogs, DamagedOptionFileIsSetAsideAndNamed) {
   Actions({L"check 1038 on", L"click 1"});
   EXPECT_EQ(ShowOptions(kShowDrawOptions), IDOK);
   EXPECT_EQ(StoredOptions().coordinates, 1);
-  std::ifstream in(install_ / "PDVOPTION.DAT.damaged", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+  EXPECT_EQ(qwtest::ReadFile(install_ / "PDVOPTION.DAT.damaged"), damaged);
   EXPECT_NE(Transcript().find(L"The file C:\\Pardovane\\2010\\PDVOPTION.DAT could not be read; it is kept as "
                               L"C:\\Pardovane\\2010\\PDVOPTION.DAT.damaged."),
             std::wstring::npos)

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,13 +85,6 @@ int LitInBand(const Png& p) {
   return lit;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(ControlsDemo, TheHostDrivesTheDialogAndItsPicturesMoveWithTheClock) {
   const fs::path root = fs::temp_directory_path() / ("qw-ctrlsdemo-" + std::to_string(::getpid()));
   fs::remove_all(root);
@@ -120,7 +115,7 @@ TEST(ControlsDemo, TheHostDrivesTheDialogAndItsPicturesMoveWithTheClock) {
                           " --load C:\\\\Plug\\\\CTRLSDEMO.ARX --script " + (root / "script.txt").string() +
                           " > " + (root / "out.txt").string() + " 2>&1";
   const int status = std::system(cmd.c_str());
-  const std::string out = ReadFile(root / "out.txt");
+  const std::string out = qwtest::ReadFile(root / "out.txt");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
   EXPECT_NE(out.find("Edit: 25 mm"), std::string::npos) << out;
 

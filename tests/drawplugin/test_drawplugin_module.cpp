@@ -13,6 +13,7 @@
 #include "cad/ads.h"
 #include "cad/docman.h"
 #include "cad/rxapp.h"
+#include "support/files.h"
 #include "test_drawplugin_support.h"
 
 namespace {
@@ -115,8 +116,7 @@ TEST_F(PluginModule, TheHostProgramLoadsItAndRunsEachFunction) {
                           "' --load 'C:\\Pardovane\\2010\\QixWyn.arx' --script '" + script.string() + "' > '" +
                           out.string() + "' 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(out);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string text = qwtest::ReadFile(out);
   // Each of the five ran its coupling drawer, which finds no specification
   // on this machine; the sixth name is no function of the plug-in.
   std::size_t drawers = 0;

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "read_file.h"
+#include "support/files.h"
 
 // Copies the staged installation to the folder `machine`, which is made.
 // `module` is the staged file the test needs (a fatal failure when it is
@@ -38,6 +38,6 @@ inline std::string ReadSavedDrawing(const std::filesystem::path& dxf, const std:
   const std::string cmd =
       "/usr/bin/python3 " + py.string() + " " + dxf.string() + " > " + (work / "read.txt").string() + " 2>&1";
   const int s = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << ReadFile(work / "read.txt");
-  return ReadFile(work / "read.txt");
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << qwtest::ReadFile(work / "read.txt");
+  return qwtest::ReadFile(work / "read.txt");
 }

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "read_file.h"
+#include "support/files.h"
 
 namespace {
 
@@ -34,13 +34,13 @@ TEST(BuildTools, AWriteThatFailsFailsTheProgram) {
     for (const std::string& target : {std::string("/dev/full"), (root / "missing" / "OUT").string()}) {
       SCOPED_TRACE(std::string(t.name) + " > " + target);
       int s = std::system((t.command + " '" + target + "' > '" + (root / "out.txt").string() + "' 2>&1").c_str());
-      EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 1) << ReadFile(root / "out.txt");
-      EXPECT_NE(ReadFile(root / "out.txt").find(target), std::string::npos) << ReadFile(root / "out.txt");
+      EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 1) << qwtest::ReadFile(root / "out.txt");
+      EXPECT_NE(qwtest::ReadFile(root / "out.txt").find(target), std::string::npos) << qwtest::ReadFile(root / "out.txt");
     }
     // A writable target is written.
     const fs::path good = root / (std::string(t.name) + ".out");
     int s = std::system((t.command + " '" + good.string() + "' > '" + (root / "out.txt").string() + "' 2>&1").c_str());
-    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << t.name << ": " << ReadFile(root / "out.txt");
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << t.name << ": " << qwtest::ReadFile(root / "out.txt");
     EXPECT_GT(fs::file_size(good), 0u) << t.name;
   }
   if (!::testing::Test::HasFailure()) fs::remove_all(root);

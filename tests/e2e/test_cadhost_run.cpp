@@ -12,7 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "read_file.h"
+#include "support/check_dxf.h"
+#include "support/files.h"
 #include "win/path.h"
 #include "win/registry.h"
 
@@ -63,7 +64,7 @@ class HostProgram : public ::testing::Test {
     HostRun r;
     int s = std::system(cmd.c_str());
     r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-    r.out = ReadFile(root_ / "out.txt");
+    r.out = qwtest::ReadFile(root_ / "out.txt");
     return r;
   }
 
@@ -81,21 +82,17 @@ class HostProgram : public ::testing::Test {
     std::string cmd = "/usr/bin/python3 " + py.string() + " " + (root_ / "out.dxf").string() + " > " +
                       (root_ / "lines.txt").string() + " 2>&1";
     int s = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << ReadFile(root_ / "lines.txt");
-    return ReadFile(root_ / "lines.txt");
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << qwtest::ReadFile(root_ / "lines.txt");
+    return qwtest::ReadFile(root_ / "lines.txt");
   }
 
   // The shared checker: loads and audits the saved drawing with ezdxf and
   // compares it with the expectations (JSON). Answers its report when it
   // fails, else "".
   std::string Check(const std::string& expectJson) {
-    fs::path expect = root_ / "expect.json";
-    std::ofstream(expect) << expectJson;
-    std::string cmd = "/usr/bin/python3 " + std::string(QW_SOURCE_DIR) + "/tests/platform/cad/check_dxf.py " +
-                      (root_ / "out.dxf").string() + " " + expect.string() + " > " + (root_ / "check.txt").string() +
-                      " 2>&1";
-    int s = std::system(cmd.c_str());
-    return WIFEXITED(s) && WEXITSTATUS(s) == 0 ? std::string() : ReadFile(root_ / "check.txt");
+    bool ok = false;
+    std::string report = qwtest::CheckDxf(root_ / "out.dxf", expectJson, &ok);
+    return ok ? std::string() : report;
   }
 
   fs::path root_;
@@ -188,7 +185,7 @@ TEST_F(HostProgram, AMachineRootThatIsNoFolderIsRefusedBeforeAnythingRuns) {
                             " --save " + (root_ / "out.dxf").string() + " > " + (root_ / "out.txt").string() +
                             " 2>&1";
     const int s = std::system(cmd.c_str());
-    const std::string out = ReadFile(root_ / "out.txt");
+    const std::string out = qwtest::ReadFile(root_ / "out.txt");
     EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 2) << cmd << "\n" << out;
     EXPECT_NE(out.find("the machine root " + missing), std::string::npos) << out;
     EXPECT_NE(out.find("is not a folder"), std::string::npos) << out;
@@ -202,7 +199,7 @@ TEST_F(HostProgram, InteractiveLineThatCannotBeReadLeavesThePromptOpen) {
   std::string cmd = std::string(QW_CADHOST) + " --machine " + root_.string() + " < " +
                     (root_ / "typed.txt").string() + " > " + (root_ / "out.txt").string() + " 2>&1";
   int s = std::system(cmd.c_str());
-  std::string out = ReadFile(root_ / "out.txt");
+  std::string out = qwtest::ReadFile(root_ / "out.txt");
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << out;
   EXPECT_NE(out.find("unknown directive !pres"), std::string::npos) << out;
   EXPECT_NE(out.find("\"Spec\""), std::string::npos) << "the keyword prompt was cancelled: " << out;
@@ -220,11 +217,11 @@ TEST_F(HostProgram, InteractiveHostsClockFollowsTheRealTime) {
   bool ticked = false;
   for (int i = 0; i < 400 && !ticked; ++i) {
     ::usleep(25000);
-    ticked = ReadFile(root_ / "out.txt").find("[E2EPLUGIN] tick") != std::string::npos;
+    ticked = qwtest::ReadFile(root_ / "out.txt").find("[E2EPLUGIN] tick") != std::string::npos;
   }
   int status = pclose(terminal);
-  EXPECT_TRUE(ticked) << ReadFile(root_ / "out.txt");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(root_ / "out.txt");
+  EXPECT_TRUE(ticked) << qwtest::ReadFile(root_ / "out.txt");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qwtest::ReadFile(root_ / "out.txt");
 }
 
 }  // namespace

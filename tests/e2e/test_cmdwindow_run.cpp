@@ -12,6 +12,7 @@
 #include <string>
 
 #include "staged_host.h"
+#include "support/files.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class CommandWindowRun : public ::testing::Test {
                             " --script " + (root_ / "script.txt").string() + " --save " +
                             (root_ / "out.dxf").string() + " > " + (root_ / "out.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
-    *out = ReadFile(root_ / "out.txt");
+    *out = qwtest::ReadFile(root_ / "out.txt");
     return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   }
 
@@ -58,7 +59,7 @@ class CommandWindowRun : public ::testing::Test {
 
   // The stored layout's lines in the registry file.
   std::string LayoutSection() {
-    std::string reg = ReadFile(machine_ / "registry.txt");
+    std::string reg = qwtest::ReadFile(machine_ / "registry.txt");
     std::size_t at = reg.find("[HKEY_CURRENT_USER\\Software\\Ostrelind\\PDVHOV]");
     if (at == std::string::npos) return "";
     std::size_t end = reg.find("\n[", at + 1);
@@ -94,7 +95,7 @@ TEST_F(CommandWindowRun, StartsWithTheHostAndItsItemsPlaceCouplings) {
             std::string::npos)
       << out;
   // The window's picture: a PNG of the header's size.
-  const std::string png = ReadFile(root_ / "cmdwindow.png");
+  const std::string png = qwtest::ReadFile(root_ / "cmdwindow.png");
   ASSERT_GT(png.size(), 24u) << out;
   EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
   auto be32 = [&](std::size_t at) {
@@ -155,7 +156,7 @@ TEST_F(CommandWindowRun, LayoutIsStoredAndRestoredByTheNextRun) {
 
   // The list was made smaller in between: the next run restores it and
   // stores it again as it found it.
-  std::string reg = ReadFile(machine_ / "registry.txt");
+  std::string reg = qwtest::ReadFile(machine_ / "registry.txt");
   const std::size_t at = reg.find("\"455\"=binary:");
   ASSERT_NE(at, std::string::npos);
   const std::string smaller = "\"455\"=binary:04 00 00 00 04 00 00 00 96 00 00 00 c8 00 00 00";

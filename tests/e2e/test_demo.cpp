@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "staged_host.h"
+#include "support/files.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class Demo : public ::testing::Test {
                             (root_ / "script.txt").string() + " --save " + (root_ / dxf).string() + " > " +
                             (root_ / "out.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
-    *out = ReadFile(root_ / "out.txt");
+    *out = qwtest::ReadFile(root_ / "out.txt");
     return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   }
 
@@ -80,9 +81,9 @@ class Demo : public ::testing::Test {
     const std::string cmd = "/usr/bin/python3 " + py.string() + " " + (root_ / dxf).string() + " > " +
                             (root_ / "read.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << ReadFile(root_ / "read.txt");
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << qwtest::ReadFile(root_ / "read.txt");
     Drawing d;
-    std::istringstream in(ReadFile(root_ / "read.txt"));
+    std::istringstream in(qwtest::ReadFile(root_ / "read.txt"));
     std::string word;
     while (in >> word) {
       if (word == "AUDIT") {
@@ -171,7 +172,7 @@ TEST_F(Demo, TheDemoScriptPlacesEveryCouplingAndOneUTakesAwayOnePart) {
   // The demo's options: Mult Draw with Next State, English, balloons, no
   // specification texts.
   WriteOptions({1, 1, 1, 1, 1, 1, 0});
-  const std::string demo = ReadFile(fs::path(QW_SOURCE_DIR) / "tools" / "demo.scr");
+  const std::string demo = qwtest::ReadFile(fs::path(QW_SOURCE_DIR) / "tools" / "demo.scr");
   std::string out;
   ASSERT_EQ(Host(demo, "demo.dxf", &out), 0) << out;
   ASSERT_EQ(Host(demo + "U\n", "undone.dxf", &out), 0) << out;
@@ -319,8 +320,8 @@ TEST_F(Demo, EveryNewPrimitiveInATurnedUcsPlainAndMirrored) {
 
     const std::string cmd = "/usr/bin/python3 " + (root_ / "fixture.py").string() + " " +
                             (root_ / "fixture.dxf").string() + " > " + (root_ / "read.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(root_ / "read.txt");
-    std::istringstream in(ReadFile(root_ / "read.txt"));
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << qwtest::ReadFile(root_ / "read.txt");
+    std::istringstream in(qwtest::ReadFile(root_ / "read.txt"));
     std::map<std::string, int> seen;
     std::string word;
     auto near = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
@@ -494,8 +495,8 @@ TEST_F(Demo, BalloonsAlikeDirectAndThroughSpecAndLeadersEndOnThemInAnyUcs) {
         cmd += number;
       }
       cmd += " > " + (root_ / "read.txt").string() + " 2>&1";
-      ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(root_ / "read.txt");
-      std::istringstream in(ReadFile(root_ / "read.txt"));
+      ASSERT_EQ(std::system(cmd.c_str()), 0) << qwtest::ReadFile(root_ / "read.txt");
+      std::istringstream in(qwtest::ReadFile(root_ / "read.txt"));
       std::map<std::pair<int, int>, std::pair<std::string, std::string>> texts;  // (coupling, way) -> NAME, SPEC
       int groups = 0;
       std::string word;
@@ -527,7 +528,7 @@ TEST_F(Demo, BalloonsAlikeDirectAndThroughSpecAndLeadersEndOnThemInAnyUcs) {
         }
       }
       EXPECT_EQ(groups, 10);
-      ASSERT_EQ(texts.size(), 10u) << ReadFile(root_ / "read.txt");
+      ASSERT_EQ(texts.size(), 10u) << qwtest::ReadFile(root_ / "read.txt");
       for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(couplings[i].function);
         const auto& direct = texts[std::make_pair(i, 0)];

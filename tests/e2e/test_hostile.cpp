@@ -18,20 +18,14 @@
 #include <vector>
 
 #include "case_names.h"
+#include "support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void Replace(const fs::path& file, const std::string& from, const std::string& to) {
-  std::string text = ReadFile(file);
+  std::string text = qwtest::ReadFile(file);
   const std::size_t at = text.find(from);
   ASSERT_NE(at, std::string::npos) << from << " not in " << file;
   text.replace(at, from.size(), to);
@@ -179,7 +173,7 @@ class Hostile : public ::testing::TestWithParam<Case> {
     if (args.find("--script") == std::string::npos) cmd += " --script " + (root_ / "script.txt").string();
     cmd += " " + args + " > " + (root_ / "out.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
-    *out = ReadFile(root_ / "out.txt");
+    *out = qwtest::ReadFile(root_ / "out.txt");
     return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   }
 
@@ -207,8 +201,8 @@ class Hostile : public ::testing::TestWithParam<Case> {
     const std::string cmd = "/usr/bin/python3 " + py.string() + " " + dxf.string() + " > " +
                             (root_ / "read.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << ReadFile(root_ / "read.txt");
-    return ReadFile(root_ / "read.txt");
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << qwtest::ReadFile(root_ / "read.txt");
+    return qwtest::ReadFile(root_ / "read.txt");
   }
 
   fs::path root_;

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "read_file.h"
+#include "support/files.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string Drawing(const fs::path& dxf) {
   const fs::path out = dxf.parent_path() / "read.txt";
   const std::string cmd = "/usr/bin/python3 " + py.string() + " '" + dxf.string() + "' > " + out.string() + " 2>&1";
   std::system(cmd.c_str());
-  std::string text = ReadFile(out);
+  std::string text = qwtest::ReadFile(out);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }
@@ -255,7 +255,7 @@ TEST_F(Session, ASecondHostOnTheMachineRootRefuses) {
                           " --save " + (root_ / "second.dxf").string() + " > " + (root_ / "second.txt").string() +
                           " 2>&1";
   const int s = std::system(cmd.c_str());
-  const std::string second = ReadFile(root_ / "second.txt");
+  const std::string second = qwtest::ReadFile(root_ / "second.txt");
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 1) << second;
   EXPECT_NE(second.find("is in use by another host program (pid " + std::to_string(first.pid()) + ")"),
             std::string::npos)
@@ -300,7 +300,7 @@ TEST_F(Session, SaveasNamesTheDrawingAndRefusesWhatSaveRefuses) {
                           " --load 'C:\\Pardovane\\2010\\QixWyn.arx' --script " + (root_ / "script.txt").string() +
                           " > " + (root_ / "out.txt").string() + " 2>&1";
   const int s = std::system(cmd.c_str());
-  const std::string out = ReadFile(root_ / "out.txt");
+  const std::string out = qwtest::ReadFile(root_ / "out.txt");
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << out;
   EXPECT_NE(out.find("Cannot save the drawing to " + (root_ / "folder.dxf").string() + ": "), std::string::npos)
       << out;
@@ -340,7 +340,7 @@ struct FileState {
 FileState StateOf(const fs::path& p) {
   struct stat st {};
   ::stat(p.c_str(), &st);
-  return {st.st_ino, ReadFile(p)};
+  return {st.st_ino, qwtest::ReadFile(p)};
 }
 
 TEST_F(RunScript, ASecondSessionRefusesAndTheFirstKeepsItsParts) {
@@ -359,7 +359,7 @@ TEST_F(RunScript, ASecondSessionRefusesAndTheFirstKeepsItsParts) {
     const std::string cmd = "/bin/sh " + std::string(QW_SOURCE_DIR) + "/tools/run.sh " + build_.string() +
                             " < /dev/null > " + (root_ / "second.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
-    const std::string second = ReadFile(root_ / "second.txt");
+    const std::string second = qwtest::ReadFile(root_ / "second.txt");
     EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 1) << second;
     EXPECT_NE(second.find("another session (host program pid " + std::to_string(first.pid()) + ")"),
               std::string::npos)
@@ -406,7 +406,7 @@ TEST_F(Session, StagingNeverRewritesALoadedModuleInPlace) {
                           QW_SOURCE_DIR + "/product/stage_file.cmake";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(std::string(static_cast<const char*>(map), 4096), std::string(4096, 'a'));
-  EXPECT_EQ(ReadFile(staged), std::string(4096, 'b'));
+  EXPECT_EQ(qwtest::ReadFile(staged), std::string(4096, 'b'));
   ::munmap(map, 4096);
   ::close(fd);
   // Nothing is left beside it.

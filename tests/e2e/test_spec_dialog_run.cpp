@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // The first code block after the line beginning `intro` inside the README
 // section headed `heading` ("" when there is none).
 std::string ReadmeExample(const std::string& heading, const std::string& intro) {
-  const std::string readme = ReadFile(fs::path(QW_SOURCE_DIR) / "README.md");
+  const std::string readme = qwtest::ReadFile(fs::path(QW_SOURCE_DIR) / "README.md");
   const std::size_t section = readme.find("\n" + heading + "\n");
   if (section == std::string::npos) return "";
   const std::size_t next = readme.find("\n#", section + heading.size() + 2);
@@ -53,7 +53,7 @@ class SpecDialogRun : public ::testing::Test {
                             (root_ / "script.scr").string() + " --save " + (root_ / "out.dxf").string() + " > " +
                             (root_ / "out.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
-    *out = ReadFile(root_ / "out.txt");
+    *out = qwtest::ReadFile(root_ / "out.txt");
     return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   }
 

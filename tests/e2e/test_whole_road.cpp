@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "read_file.h"
+#include "support/files.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ class WholeRoad : public ::testing::Test {
     EXPECT_EQ(Shell(hostinstall + " --machine " + Q(machine_) +
                     " --product ACAD-8001:412 --location 'C:\\Program Files\\AutoCAD 2010 Korean' --profile Korean"),
               0);
-    return ReadFile(machine_ / "registry.txt");
+    return qwtest::ReadFile(machine_ / "registry.txt");
   }
 
   // The road from the setup to the uninstall, each program run through
@@ -86,8 +86,8 @@ void WholeRoad::Road(const std::string& host, const std::string& before,
       << "!dialog pick 1002 \"C:\\Program Files\\AutoCAD 2010 Korean {ACAD-8001:412}\"\n!dialog click 1\n";
   ASSERT_EQ(run(Q(folder_ / "DRUSETUP.x64.EXE") + " --machine " + Q(machine_) + " --script install.scr > setup.txt 2>&1"),
             0)
-      << ReadFile(root_ / "setup.txt");
-  const std::string installed = ReadFile(machine_ / "registry.txt");
+      << qwtest::ReadFile(root_ / "setup.txt");
+  const std::string installed = qwtest::ReadFile(machine_ / "registry.txt");
   for (const char* product : {"ACAD-8001:409", "ACAD-8001:412"}) {
     std::string app = std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\") + product +
                       "\\Applications\\DRU_QIX]\n\"DESCRIPTION\"=sz:\"DRU_QIX\"\n\"LOADCTRLS\"=dword:0x00000002\n"
@@ -107,14 +107,14 @@ void WholeRoad::Road(const std::string& host, const std::string& before,
                                        "QIXWYNO\n0,150\n0\n"
                                        "QIXWYNR\n240,150\n45\n";
   ASSERT_EQ(run(host + " --machine " + Q(machine_) + " --script host.scr --save couplings.dxf > host.txt 2>&1"), 0)
-      << ReadFile(root_ / "host.txt");
+      << qwtest::ReadFile(root_ / "host.txt");
   std::ofstream(root_ / "read.py") << "import sys, ezdxf\n"
                                       "doc = ezdxf.readfile(sys.argv[1])\n"
                                       "print('AUDIT', len(doc.audit().errors))\n"
                                       "print('GROUPS', len(list(doc.groups)))\n";
-  ASSERT_EQ(Shell("/usr/bin/python3 read.py couplings.dxf > read.txt 2>&1"), 0) << ReadFile(root_ / "read.txt");
-  EXPECT_EQ(ReadFile(root_ / "read.txt"), "AUDIT 0\nGROUPS 5\n");
-  EXPECT_EQ(ReadFile(root_ / "host.txt").find("Unknown command"), std::string::npos) << ReadFile(root_ / "host.txt");
+  ASSERT_EQ(Shell("/usr/bin/python3 read.py couplings.dxf > read.txt 2>&1"), 0) << qwtest::ReadFile(root_ / "read.txt");
+  EXPECT_EQ(qwtest::ReadFile(root_ / "read.txt"), "AUDIT 0\nGROUPS 5\n");
+  EXPECT_EQ(qwtest::ReadFile(root_ / "host.txt").find("Unknown command"), std::string::npos) << qwtest::ReadFile(root_ / "host.txt");
 
   // Uninstall: the launcher starts the setup program from its folder with
   // "/U"; the setup program reads its answers from the standard input it
@@ -124,12 +124,12 @@ void WholeRoad::Road(const std::string& host, const std::string& before,
   ASSERT_EQ(run("(QIXWYN_MACHINE=" + Q(machine_) + " " + Q(folder_ / "DRUUninstall.x64.exe") +
                 " < remove.scr; echo \"launcher exit $?\") 2>&1 | cat > remove.txt"),
             0);
-  const std::string removal = ReadFile(root_ / "remove.txt");
+  const std::string removal = qwtest::ReadFile(root_ / "remove.txt");
   EXPECT_NE(removal.find("launcher exit 0"), std::string::npos) << removal;
   EXPECT_NE(removal.find("설정해제가 완료 되었습니다."), std::string::npos) << removal;
   // The command window keeps its own layout in the registry; everything
   // else is as it was.
-  EXPECT_EQ(Without(ReadFile(machine_ / "registry.txt"), "HKEY_CURRENT_USER\\Software\\Ostrelind"), before);
+  EXPECT_EQ(Without(qwtest::ReadFile(machine_ / "registry.txt"), "HKEY_CURRENT_USER\\Software\\Ostrelind"), before);
 }
 
 TEST_F(WholeRoad, SetupHostAndUninstall) {
@@ -145,7 +145,7 @@ bool DynamicSection(const fs::path& file, std::vector<std::string>* runPaths, st
   if (!in.read(magic, 4) || std::string(magic, 4) != "\x7f" "ELF") return false;
   const fs::path out = fs::temp_directory_path() / ("readelf-" + std::to_string(::getpid()) + ".txt");
   std::system(("readelf -d '" + file.string() + "' > '" + out.string() + "' 2>&1").c_str());
-  std::istringstream text(ReadFile(out));
+  std::istringstream text(qwtest::ReadFile(out));
   fs::remove(out);
   std::string line;
   while (std::getline(text, line)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/folders.h"
+#include "support/machine_root.h"
 #include "win/path.h"
 #include "win/sinks.h"
 
@@ -73,31 +74,20 @@ inline std::string Table(int kind, int rows, int cols, const char* header = kHea
 
 // A machine root in a temporary folder: C:\Pardovane\2010\ is the install
 // folder, C:\Pardovane\DATA\ the data folder.
-class MachineRoot {
+class MachineRoot : public qwtest::MachineRoot {
  public:
   MachineRoot() {
-    char tmpl[] = "/tmp/qw-enginedata-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    std::filesystem::create_directories(root_ / "drive_c/Pardovane/2010");
-    std::filesystem::create_directories(root_ / "drive_c/Pardovane/DATA");
-    win::SetMachineRoot(root_.string());
+    std::filesystem::create_directories(Install());
+    std::filesystem::create_directories(Data());
     ResolveFoldersFrom(L"C:\\Pardovane\\2010\\QixWyn.arx");
     win::MessageBoxesClear();
     win::CommandLineClear();
   }
-  ~MachineRoot() {
-    win::SetMachineRoot("");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  std::filesystem::path Install() const { return root_ / "drive_c/Pardovane/2010"; }
-  std::filesystem::path Data() const { return root_ / "drive_c/Pardovane/DATA"; }
+  std::filesystem::path Install() const { return Path() / "drive_c/Pardovane/2010"; }
+  std::filesystem::path Data() const { return Path() / "drive_c/Pardovane/DATA"; }
   static void Write(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-
- private:
-  std::filesystem::path root_;
 };
 
 }  // namespace daxtest

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/dax.h"
+#include "support/files.h"
 #include "test_dax_support.h"
 
 namespace {
@@ -37,13 +38,9 @@ class DaxGen : public ::testing::Test {
     std::string cmd = tool_.string() + " '" + src.string() + "' '" + out.string() + "' 2>'" + err.string() + "'";
     RunResult r;
     r.status = std::system(cmd.c_str());
-    r.errors = Slurp(err);
-    if (fs::exists(out)) r.output = Slurp(out);
+    r.errors = qwtest::ReadFile(err);
+    if (fs::exists(out)) r.output = qwtest::ReadFile(out);
     return r;
-  }
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   daxtest::MachineRoot root;

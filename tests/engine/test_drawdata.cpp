@@ -14,6 +14,7 @@
 #include "engine/script.h"
 #include "scriptbind/lua_ex.h"
 #include "settings/folders.h"
+#include "support/machine_root.h"
 #include "test_prim_support.h"
 #include "win/path.h"
 
@@ -42,22 +43,15 @@ class DrawData : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    root_ = std::filesystem::temp_directory_path() /
-            ("drawdata-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root_ / "drive_c" / "Pardovane" / "2010" / "sub");
-    win::SetMachineRoot(root_.string());
     ResolveFoldersFrom(L"C:\\Pardovane\\2010\\QixWyn.arx");
     win::MessageBoxesClear();
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(root_);
-    DrawingTest::TearDown();
   }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(root_ / "drive_c" / "Pardovane" / "2010" / name) << text;
   }
-  std::filesystem::path root_;
+  qwtest::MachineRoot machine_;
+  const std::filesystem::path root_ = machine_.Path();
 };
 
 TEST_F(DrawData, FiguresDrawnShapeByShape) {

@@ -25,6 +25,8 @@
 #include "win/path.h"
 #include "win/sinks.h"
 #include "win/window.h"
+#include "support/host.h"
+#include "support/machine_root.h"
 
 namespace placetest {
 
@@ -87,19 +89,8 @@ struct LineEnds {
 class PlacementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("placement-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "drive_c");
-    win::SetMachineRoot(root_.string());
-    cad::ClearInput();
-    cad::SetInputProvider(nullptr);
-    cad::EnsureHostWindows();
-    doc_ = cad::NewDocument();
-    win::CommandLineClear();
-    win::MessageBoxesClear();
-    cad::ResetExhaustedPrompts();
+    doc_ = qwtest::StartHost();
     LispRunning(true);
 
     DragState.Reset();
@@ -114,10 +105,7 @@ class PlacementTest : public ::testing::Test {
 
   void TearDown() override {
     LispRunning(false);
-    cad::ClearInput();
-    cad::CloseAllDocuments();
-    win::DestroyAllWindows();
-    std::filesystem::remove_all(root_);
+    qwtest::StopHost();
     MirrorEnabled = 1;
   }
 
@@ -219,14 +207,11 @@ class PlacementTest : public ::testing::Test {
 
   static std::wstring Transcript() { return win::CommandLineText(); }
 
-  std::filesystem::path root_;
+  qwtest::MachineRoot machine_;
+  const std::filesystem::path root_ = machine_.Path();
   AcApDocument* doc_ = nullptr;
 };
 
-inline int Occurrences(const std::wstring& hay, const std::wstring& needle) {
-  int n = 0;
-  for (std::size_t p = hay.find(needle); p != std::wstring::npos; p = hay.find(needle, p + 1)) ++n;
-  return n;
-}
+using qwtest::Occurrences;
 
 }  // namespace placetest

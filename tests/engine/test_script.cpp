@@ -12,6 +12,7 @@
 #include "scriptbind/errors.h"
 #include "scriptbind/lua_ex.h"
 #include "settings/folders.h"
+#include "support/machine_root.h"
 #include "test_dax_support.h"
 #include "test_prim_support.h"
 #include "win/codepage.h"
@@ -201,22 +202,15 @@ class ScriptLoadTest : public Script {
  protected:
   void SetUp() override {
     Script::SetUp();
-    root_ = std::filesystem::temp_directory_path() /
-            ("scriptapi-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root_ / "drive_c" / "Pardovane" / "SPEC");
     std::filesystem::create_directories(root_ / "drive_c" / "Pardovane" / "2010");
-    win::SetMachineRoot(root_.string());
     ResolveFoldersFrom(L"C:\\Pardovane\\2010\\QixWyn.arx");
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(root_);
-    Script::TearDown();
   }
   void Write(const char* name, const char* text) {
     std::ofstream(root_ / "drive_c" / "Pardovane" / "SPEC" / name) << text;
   }
-  std::filesystem::path root_;
+  qwtest::MachineRoot machine_;
+  const std::filesystem::path root_ = machine_.Path();
 };
 
 TEST_F(ScriptLoadTest, LoadsRunsAndReports) {

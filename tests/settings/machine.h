@@ -9,6 +9,8 @@
 #include <string>
 
 #include "settings/folders.h"
+#include "support/files.h"
+#include "support/machine_root.h"
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/sinks.h"
@@ -16,18 +18,9 @@
 class MachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qw_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    install_ = root_ + "/drive_c/Pardovane/2010x64";
     std::filesystem::create_directories(install_);
-    win::SetMachineRoot(root_);
     ResolveFoldersFrom(L"C:\\Pardovane\\2010x64\\PdvHov2010.x64.arx");
     win::MessageBoxesClear();
-  }
-  void TearDown() override {
-    win::SetMachineRoot("");
-    std::filesystem::remove_all(root_);
   }
   // A file in the install folder (host name relative to it).
   void Put(const std::string& name, const std::string& bytes) {
@@ -35,14 +28,13 @@ class MachineTest : public ::testing::Test {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
   }
-  std::string Get(const std::string& name) {
-    std::ifstream in(install_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Get(const std::string& name) { return qwtest::ReadFile(install_ + "/" + name); }
   std::wstring MessageTexts() {
     std::wstring all;
     for (auto& b : win::MessageBoxes()) all += b.text + L"|";
     return all;
   }
-  std::string root_, install_;
+  qwtest::MachineRoot machine_;
+  const std::string root_ = machine_.Path().string();
+  const std::string install_ = root_ + "/drive_c/Pardovane/2010x64";
 };

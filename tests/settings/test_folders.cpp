@@ -194,8 +194,7 @@ TEST(ReadAll, FileShorterThanItsSizeGivesNothing) {
   for (const char* host : candidates) {
     std::error_code ec;
     auto size = std::filesystem::file_size(host, ec);
-    std::ifstream in(host, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), {});
+    std::string content = qwtest::ReadFile(host);
     if (ec || content.empty() || content.size() >= size) continue;
     EXPECT_EQ(ReadAll(L"Z:" + win::Utf8ToWide(host)), "") << host;
     return;

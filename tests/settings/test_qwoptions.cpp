@@ -26,10 +26,7 @@ class QwOptions : public MachineTest {
     if (out) *out = text;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string File() const {
-    std::ifstream in(root_ + "/drive_c/Pardovane/2010/PDVOPTION.DAT", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string File() const { return qwtest::ReadFile(root_ + "/drive_c/Pardovane/2010/PDVOPTION.DAT"); }
 };
 
 TEST_F(QwOptions, RefusesValuesAFieldCannotHold) {

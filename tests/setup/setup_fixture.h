@@ -13,6 +13,8 @@
 
 #include "hostinstall.h"
 #include "product.h"
+#include "support/files.h"
+#include "support/machine_root.h"
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/registry.h"
@@ -27,20 +29,13 @@ class SetupMachine : public ::testing::Test {
  protected:
 
   void SetUp() override {
-    char tmpl[] = "/tmp/qw_setup_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    folder_ = root_ + "/drive_c/Pardovane/2010";
     std::filesystem::create_directories(folder_);
-    win::SetMachineRoot(root_);
     win::MessageBoxesClear();
     setup::testing::ChooseProductFor("DRUSETUP.x64.EXE");
   }
   void TearDown() override {
     win::testing::SetRegistryWriteFault({});
-    win::SetMachineRoot("");
     win::MessageBoxesClear();
-    std::filesystem::remove_all(root_);
   }
 
   void PutPlugin(const std::string& name) { std::ofstream(folder_ + "/" + name) << "module"; }
@@ -63,10 +58,7 @@ class SetupMachine : public ::testing::Test {
   }
 
   // The registry file: what the machine holds.
-  std::string Registry() {
-    std::ifstream in(root_ + "/registry.txt", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Registry() { return qwtest::ReadFile(root_ + "/registry.txt"); }
 
   static bool KeyExists(HKEY root, const std::wstring& path) {
     HKEY k = nullptr;
@@ -131,5 +123,7 @@ class SetupMachine : public ::testing::Test {
     RegCloseKey(h);
   }
 
-  std::string root_, folder_;
+  qwtest::MachineRoot machine_;
+  const std::string root_ = machine_.Path().string();
+  const std::string folder_ = root_ + "/drive_c/Pardovane/2010";
 };

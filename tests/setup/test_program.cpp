@@ -23,10 +23,7 @@ class SetupProgram : public SetupMachine {
     std::string line = "'" + path + "' --machine '" + root_ + "' < '" + root_ + "/input.scr' > '" + root_ +
                        "/output.txt' 2>&1";
     int status = std::system(line.c_str());
-    std::ifstream in(root_ + "/output.txt", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    *output = text.str();
+    *output = qwtest::ReadFile(root_ + "/output.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "launcher.h"
+#include "support/machine_root.h"
 #include "win/registry.h"
 
 extern char** environ;
@@ -60,11 +61,6 @@ Outcome RunProgram(const std::string& path, const std::vector<std::string>& env,
 class Launchers : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qw_launch_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    // A folder whose name a shell would take apart.
-    folder_ = root_ + "/drive_c/Program Files/A&B;C $(x)";
     MakeFolder();
     fs::create_directories(root_ + "/elsewhere");
   }
@@ -75,7 +71,6 @@ class Launchers : public ::testing::Test {
     fs::create_directories(folder_);
     fs::copy_file(QW_WINSTUB, folder_ + "/" + fs::path(QW_WINSTUB).filename().string());
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void Copy(const char* from, const std::string& name) {
     fs::copy_file(from, folder_ + "/" + name, fs::copy_options::overwrite_existing);
@@ -88,7 +83,10 @@ class Launchers : public ::testing::Test {
   std::string Started(const std::string& setupName) {
     return "started " + folder_ + "/" + setupName + " [/U] machine=" + root_ + "\n";
   }
-  std::string root_, folder_;
+  qwtest::TempFolder machine_;
+  const std::string root_ = machine_.Path().string();
+  // A folder whose name a shell would take apart.
+  const std::string folder_ = root_ + "/drive_c/Program Files/A&B;C $(x)";
 };
 
 TEST_F(Launchers, UninstallChoosesTheSetupProgramByItsOwnName) {

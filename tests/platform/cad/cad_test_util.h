@@ -14,6 +14,7 @@
 #include "cad/acdb.h"
 #include "cad/ads.h"
 #include "cad/database.h"
+#include "support/check_dxf.h"
 #include "win/codepage.h"
 #include "win/sinks.h"
 
@@ -86,25 +87,7 @@ inline std::string TempPath(const std::string& name) {
   return std::string(dir ? dir : "/tmp") + "/" + name + "_" + std::to_string(::getpid());
 }
 
-// Runs the ezdxf checker on a file with expectations (JSON); answers its
-// report and sets ok.
-inline std::string CheckDxf(const std::string& path, const std::string& expectJson, bool* ok) {
-  std::string exp = path + ".expect.json";
-  FILE* f = std::fopen(exp.c_str(), "wb");
-  std::fwrite(expectJson.data(), 1, expectJson.size(), f);
-  std::fclose(f);
-  std::string cmd = std::string("/usr/bin/python3 ") + QW_SOURCE_DIR + "/tests/platform/cad/check_dxf.py '" + path + "' '" +
-                    exp + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
-  std::remove(exp.c_str());
-  *ok = status == 0;
-  return out;
-}
+using qwtest::CheckDxf;
 
 class CadTest : public ::testing::Test {
  protected:

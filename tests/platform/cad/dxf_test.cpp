@@ -10,18 +10,12 @@
 
 #include "cad/dbobjects.h"
 #include "cad_test_util.h"
+#include "support/files.h"
 
 namespace cadtest {
 namespace {
 
 const double O[3] = {0, 0, 0}, A[3] = {10, 0, 0}, B[3] = {10, 5, 0}, C[3] = {0.1, 0.2, 0.3}, Z[3] = {0, 0, 1};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 class DxfTest : public CadTest {
  protected:
@@ -289,7 +283,7 @@ TEST_F(DxfTest, FailedSaveKeepsTheOldFile) {
   std::string error;
   EXPECT_FALSE(cad::SaveDxf(*db_, dir, &error));
   ::rmdir(dir.c_str());
-  EXPECT_EQ(ReadFile(path_), "old");
+  EXPECT_EQ(qwtest::ReadFile(path_), "old");
 }
 
 }  // namespace

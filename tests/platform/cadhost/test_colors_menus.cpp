@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "cad/automation.h"
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // support folders, then on the profile's support path from the registry.
 #include <fstream>
 
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 #include "win/registry.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "cad/acdb.h"
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 #include "win/timer.h"
 
 namespace {

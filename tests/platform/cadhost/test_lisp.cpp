@@ -2,7 +2,7 @@
 // and expressions typed at the command prompt; editor and document reactor
 // notifications; the resource-handle stack; texts sent for execution.
 #include "cad/acdb.h"
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "cad/acdb.h"
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 namespace {
 

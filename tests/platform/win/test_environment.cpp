@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/machine_root.h"
 #include "win/codepage.h"
 #include "win/environment.h"
 #include "win/module.h"
@@ -14,16 +15,6 @@ namespace {
 
 class Environment : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qw_env_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    win::SetMachineRoot(root_);
-  }
-  void TearDown() override {
-    win::SetMachineRoot("");
-    std::filesystem::remove_all(root_);
-  }
   static void Set(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& text, DWORD type) {
     HKEY h = nullptr;
     ASSERT_EQ(RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr), ERROR_SUCCESS);
@@ -32,7 +23,8 @@ class Environment : public ::testing::Test {
               ERROR_SUCCESS);
     RegCloseKey(h);
   }
-  std::string root_;
+  qwtest::MachineRoot machine_;
+  const std::string root_ = machine_.Path().string();
 };
 
 TEST_F(Environment, ExpandsFromTheMachineNotFromTheProcess) {

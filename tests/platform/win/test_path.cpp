@@ -11,17 +11,14 @@
 #include <fstream>
 #include <string>
 
+#include "support/files.h"
+#include "support/machine_root.h"
 #include "win/codepage.h"
 #include "win/path.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void Spit(const std::string& hostPath, const std::string& bytes) {
   std::ofstream(hostPath, std::ios::binary) << bytes;
@@ -33,23 +30,16 @@ void Spit(const std::string& hostPath, const std::string& bytes) {
 class PathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qw_path_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    c_ = root_ + "/drive_c";
     fs::create_directories(c_ + "/Pardovane/2010x64");
     fs::create_directories(c_ + "/Pardovane/DATA");
     fs::create_directories(c_ + "/한글");
     Spit(c_ + "/Pardovane/2010x64/PdvOption.dat", "opt");
     Spit(c_ + "/한글/파일.txt", "kor");
     Spit(c_ + "/été.txt", "e");
-    win::SetMachineRoot(root_);
   }
-  void TearDown() override {
-    win::SetMachineRoot("");
-    fs::remove_all(root_);
-  }
-  std::string root_, c_;
+  qwtest::MachineRoot machine_;
+  const std::string root_ = machine_.Path().string();
+  const std::string c_ = root_ + "/drive_c";
 };
 
 TEST_F(PathTest, MapPathResolvesWindowsForms) {
@@ -140,7 +130,7 @@ TEST_F(PathTest, OpenFileRegularFilesOnly) {
   ASSERT_NE(f, nullptr);
   std::fputs("new", f);
   std::fclose(f);
-  EXPECT_EQ(Slurp(c_ + "/Pardovane/DATA/New.txt"), "new");
+  EXPECT_EQ(qwtest::ReadFile(c_ + "/Pardovane/DATA/New.txt"), "new");
 
   EXPECT_TRUE(win::IsRegularFile(L"C:\\pardovane\\data\\new.TXT"));
   EXPECT_FALSE(win::IsRegularFile(L"C:\\pardovane\\data"));
@@ -171,7 +161,7 @@ TEST_F(PathTest, ReadFileBytes) {
 TEST_F(PathTest, WriteFileAtomicReplacesWholeOrNothing) {
   const std::wstring target = L"C:\\Pardovane\\2010x64\\\\PDVOPTION.DAT";
   EXPECT_TRUE(win::WriteFileAtomic(target, std::string("new\0data", 8)));
-  EXPECT_EQ(Slurp(c_ + "/Pardovane/2010x64/PdvOption.dat"), std::string("new\0data", 8));
+  EXPECT_EQ(qwtest::ReadFile(c_ + "/Pardovane/2010x64/PdvOption.dat"), std::string("new\0data", 8));
   EXPECT_TRUE(win::WriteFileAtomic(L"C:\\Pardovane\\fresh.dat", ""));
   EXPECT_TRUE(fs::exists(c_ + "/Pardovane/fresh.dat"));
   EXPECT_EQ(fs::file_size(c_ + "/Pardovane/fresh.dat"), 0u);
@@ -206,7 +196,7 @@ TEST_F(PathTest, WriteFileAtomicKeepsOldFileWhenAWriteFails) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
-  EXPECT_EQ(Slurp(dir + "/PdvOption.dat"), "opt");
+  EXPECT_EQ(qwtest::ReadFile(dir + "/PdvOption.dat"), "opt");
   int files = 0;
   for (auto& e : fs::directory_iterator(dir)) {
     (void)e;
@@ -226,7 +216,7 @@ TEST_F(PathTest, WriteFileAtomicKeepsOldFileWhenNoTemporaryCanBeMade) {
   const bool written = win::WriteFileAtomic(L"C:\\Pardovane\\2010x64\\PdvOption.dat", "replaced");
   setrlimit(RLIMIT_NOFILE, &old);
   EXPECT_FALSE(written);
-  EXPECT_EQ(Slurp(c_ + "/Pardovane/2010x64/PdvOption.dat"), "opt");
+  EXPECT_EQ(qwtest::ReadFile(c_ + "/Pardovane/2010x64/PdvOption.dat"), "opt");
 }
 
 }  // namespace

@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "case_names.h"
+#include "support/files.h"
+#include "support/machine_root.h"
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/registry.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -49,17 +44,11 @@ LONG SetText(HKEY k, const wchar_t* name, const std::wstring& text) {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qw-registry-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    win::SetMachineRoot(root);
     file = root + "/registry.txt";
   }
   void TearDown() override {
     win::testing::SetRegistryWriteFault(nullptr);
     for (HKEY k : open) RegCloseKey(k);
-    win::SetMachineRoot("");
-    std::filesystem::remove_all(root);
   }
 
   HKEY Create(HKEY parent, const wchar_t* path, REGSAM sam = KEY_ALL_ACCESS) {
@@ -102,7 +91,8 @@ class RegistryTest : public ::testing::Test {
     return names;
   }
 
-  std::string root;
+  qwtest::MachineRoot machine;
+  const std::string root = machine.Path().string();
   std::string file;
   std::vector<HKEY> open;
 };
@@ -161,7 +151,7 @@ TEST_F(RegistryTest, FileIsReadableText) {
   ASSERT_EQ(RegSetValueExW(k, L"450", 0, REG_BINARY, rect, 4), ERROR_SUCCESS);
   Create(k, L"Commands");
   Create(HKEY_CURRENT_USER, L"Sub%Key");
-  EXPECT_EQ(ReadFile(file),
+  EXPECT_EQ(qwtest::ReadFile(file),
             "REGISTRY 1\n"
             "[HKEY_CURRENT_USER\\Sub%{25}Key]\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
@@ -323,7 +313,7 @@ TEST_F(RegistryTest, DeleteRefusesKeysWithSubKeys) {
   EXPECT_EQ(RegQueryValueExW(app, L"LOADCTRLS", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
   EXPECT_EQ(RegDeleteKeyW(apps, L"Demo"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, L""), ERROR_ACCESS_DENIED);  // a root
-  EXPECT_EQ(ReadFile(file).find("Demo"), std::string::npos);
+  EXPECT_EQ(qwtest::ReadFile(file).find("Demo"), std::string::npos);
 }
 
 TEST_F(RegistryTest, ValuesCanBeDeleted) {
@@ -354,9 +344,9 @@ TEST_P(RegistryRefusals, AnswerTheirDocumentedError) {
   HKEY closed = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Base", 0, KEY_ALL_ACCESS, &closed), ERROR_SUCCESS);
   ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
-  std::string before = ReadFile(file);
+  std::string before = qwtest::ReadFile(file);
   EXPECT_EQ(GetParam().call(readOnly, closed), GetParam().expected);
-  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_EQ(qwtest::ReadFile(file), before);
 }
 
 LONG CreateW(HKEY parent, const wchar_t* path, REGSAM sam = KEY_ALL_ACCESS, DWORD options = 0) {
@@ -431,7 +421,7 @@ TEST_P(RegistryTornWrite, OldFileStaysWholeAndTheChangeIsTakenBack) {
   HKEY k = Create(HKEY_CURRENT_USER, L"Software\\Ostrelind\\PDVHOV");
   SetSz(k, L"kept", L"old text");
   Create(k, L"Child");
-  const std::string before = ReadFile(file);
+  const std::string before = qwtest::ReadFile(file);
 
   std::string tempSeen;
   win::testing::SetRegistryWriteFault([&](const std::string& temp, std::string_view bytes) -> long {
@@ -442,7 +432,7 @@ TEST_P(RegistryTornWrite, OldFileStaysWholeAndTheChangeIsTakenBack) {
   win::testing::SetRegistryWriteFault(nullptr);
 
   EXPECT_FALSE(tempSeen.empty());
-  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_EQ(qwtest::ReadFile(file), before);
   EXPECT_EQ(ListDir(root), std::vector<std::string>{"registry.txt"});  // no half-written leftovers
   // Memory agrees with the file: the next successful change writes exactly
   // the old contents plus that change.
@@ -481,12 +471,12 @@ TEST_P(RegistryDamagedFile, IsReportedAndKeptAside) {
   win::RegistryReload();
   EXPECT_NE(win::RegistryLoadError().find("damaged"), std::string::npos) << win::RegistryLoadError();
   EXPECT_EQ(Open(HKEY_CURRENT_USER, L"Software"), nullptr);  // nothing half-read
-  EXPECT_EQ(ReadFile(file), bad);                            // reading changes nothing
+  EXPECT_EQ(qwtest::ReadFile(file), bad);                            // reading changes nothing
 
   HKEY k = Create(HKEY_CURRENT_USER, L"Fresh");
   SetDword(k, L"v", 1);
-  EXPECT_EQ(ReadFile(file + ".damaged"), bad);
-  EXPECT_EQ(ReadFile(file).rfind("REGISTRY 1\n", 0), 0u);
+  EXPECT_EQ(qwtest::ReadFile(file + ".damaged"), bad);
+  EXPECT_EQ(qwtest::ReadFile(file).rfind("REGISTRY 1\n", 0), 0u);
   win::RegistryReload();
   EXPECT_EQ(win::RegistryLoadError(), "");
   EXPECT_NE(Open(HKEY_CURRENT_USER, L"Fresh"), nullptr);
@@ -515,16 +505,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RegistryTest, EachMachineRootHasItsOwnRegistry) {
   HKEY k = Create(HKEY_CURRENT_USER, L"First");
-  char tmpl[] = "/tmp/qw-registry-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string other = tmpl;
+  qwtest::TempFolder otherFolder;
+  const std::string other = otherFolder.Path().string();
   win::SetMachineRoot(other);
   EXPECT_EQ(Open(HKEY_CURRENT_USER, L"First"), nullptr);
   DWORD v = 1;
   EXPECT_EQ(RegSetValueExW(k, L"x", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_INVALID_HANDLE);
   win::SetMachineRoot(root);
   EXPECT_NE(Open(HKEY_CURRENT_USER, L"First"), nullptr);
-  std::filesystem::remove_all(other);
 
   // Without a machine root nothing can be kept.
   win::SetMachineRoot("");

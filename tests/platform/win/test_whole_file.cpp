@@ -16,16 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
+#include "support/machine_root.h"
 #include "win/whole_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void Spit(const std::string& hostPath, const std::string& bytes, mode_t bits) {
   std::ofstream(hostPath, std::ios::binary) << bytes;
@@ -49,9 +46,6 @@ unsigned Bits(const std::string& hostPath) {
 class WholeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qw_whole_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     Spit(dir_ + "/old.dat", "old", 0600);
     Spit(dir_ + "/plain", "p", 0644);
     fs::create_directory(dir_ + "/sub");
@@ -59,9 +53,9 @@ class WholeFileTest : public ::testing::Test {
   }
   void TearDown() override {
     ::umask(oldMask_);
-    fs::remove_all(dir_);
   }
-  std::string dir_;
+  qwtest::TempFolder folder_;
+  const std::string dir_ = folder_.Path().string();
   mode_t oldMask_ = 0;
 };
 
@@ -128,7 +122,7 @@ TEST_F(WholeFileTest, WritesWholeOrLeavesAllAsItWas) {
       EXPECT_NE(seenTemp, target);
     }
     if (c.after) {
-      EXPECT_EQ(Slurp(target), *c.after);
+      EXPECT_EQ(qwtest::ReadFile(target), *c.after);
       EXPECT_EQ(Bits(target), c.bits) << std::oct << Bits(target);
     } else {
       EXPECT_FALSE(fs::is_regular_file(target));
@@ -151,7 +145,7 @@ TEST_F(WholeFileTest, TheBytesFormWritesWhatItIsGiven) {
   for (const std::string& bytes : {std::string(), kBytes, big}) {
     std::string error;
     ASSERT_TRUE(win::WriteFileWhole(dir_ + "/old.dat", bytes, win::FileMode::Created(), &error)) << error;
-    EXPECT_EQ(Slurp(dir_ + "/old.dat"), bytes);
+    EXPECT_EQ(qwtest::ReadFile(dir_ + "/old.dat"), bytes);
   }
   std::string error;
   EXPECT_FALSE(win::WriteFileWhole("", "x", win::FileMode::Created(), &error));
@@ -168,7 +162,7 @@ TEST_F(WholeFileTest, ManyWritersLeaveOneWholeFileAndNothingElse) {
   for (int i = 0; i < 4; ++i) contents.push_back(std::string(1000 + 997 * i, static_cast<char>('a' + i)));
   ASSERT_TRUE(win::WriteFileWhole(target, contents[0]));
   ASSERT_TRUE(win::WriteFileWhole(target, contents[1]));
-  EXPECT_EQ(Slurp(target), contents[1]);
+  EXPECT_EQ(qwtest::ReadFile(target), contents[1]);
 
   std::vector<int> failures(contents.size(), 0);
   std::vector<std::thread> writers;
@@ -180,7 +174,7 @@ TEST_F(WholeFileTest, ManyWritersLeaveOneWholeFileAndNothingElse) {
   }
   for (auto& t : writers) t.join();
   EXPECT_EQ(failures, std::vector<int>(contents.size(), 0));
-  const std::string after = Slurp(target);
+  const std::string after = qwtest::ReadFile(target);
   EXPECT_NE(std::find(contents.begin(), contents.end(), after), contents.end()) << after.size();
   EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"old.dat", "plain", "shared.dat", "sub"}));
 }

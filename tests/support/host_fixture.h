@@ -1,9 +1,7 @@
-// A host with one open drawing in a machine root of its own, and the test
-// plug-in copied into it under the names the test asks for.
+// Test support: a host with one open drawing in a machine root of its own,
+// and the test plug-in copied into it under the names the test asks for.
 #pragma once
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -16,32 +14,17 @@
 #include "win/path.h"
 #include "win/sinks.h"
 #include "win/window.h"
+#include "support/host.h"
+#include "support/machine_root.h"
 
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("cadhost-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "drive_c" / "PLUG");
-    win::SetMachineRoot(root_.string());
-    cad::ClearInput();
-    cad::SetInputProvider(nullptr);
-    cad::EnsureHostWindows();
-    doc_ = cad::NewDocument();
-    win::CommandLineClear();
-    win::MessageBoxesClear();
-    cad::ResetExhaustedPrompts();
+    doc_ = qwtest::StartHost();
   }
 
-  void TearDown() override {
-    cad::ClearInput();
-    cad::CloseAllDocuments();
-    cad::UnloadAllModules();
-    win::DestroyAllWindows();
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { qwtest::StopHost(); }
 
   // Copies the test plug-in to C:\PLUG\<name> and answers that Windows path.
   std::wstring Plugin(const std::string& name) {
@@ -78,13 +61,9 @@ class HostTest : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path root_;
+  qwtest::MachineRoot machine_;
+  const std::filesystem::path root_ = machine_.Path();
   AcApDocument* doc_ = nullptr;
 };
 
-// Counts of a text in another.
-inline int Occurrences(const std::wstring& hay, const std::wstring& needle) {
-  int n = 0;
-  for (std::size_t p = hay.find(needle); p != std::wstring::npos; p = hay.find(needle, p + 1)) ++n;
-  return n;
-}
+using qwtest::Occurrences;
