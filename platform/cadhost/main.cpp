@@ -35,11 +35,11 @@
 #include "win/dialog_script.h"
 #include "win/module.h"
 #include "win/path.h"
-#include "win/registry.h"
+#include "win/registry_file.h"
 #include "win/sinks.h"
 #include "win/timer.h"
 #include "win/whole_file.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

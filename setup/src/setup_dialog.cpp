@@ -6,6 +6,7 @@
 #include "regkey.h"
 #include "resource_ids.h"
 #include "win/codepage.h"
+#include "win/registry_file.h"
 #include "win/resources.h"
 #include "win/textcase.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cmdwindow_host.h"
+#include "win/registry_file.h"
 
 namespace {
 

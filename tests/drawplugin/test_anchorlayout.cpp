@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drawplugin/anchorlayout.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 // RECT lives in the global namespace: so must its operators for gtest.
 static bool operator==(const RECT& a, const RECT& b) {

@@ -22,6 +22,7 @@
 #include "engine/drawsettings.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
+#include "win/window_host.h"
 #include "test_slide_support.h"
 
 namespace {

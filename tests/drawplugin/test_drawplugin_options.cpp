@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/drawsettings.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "win/gdi.h"
 #include "win/render.h"
 #include "win/sinks.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

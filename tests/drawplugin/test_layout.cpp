@@ -12,7 +12,7 @@
 #include "drawplugin/layout.h"
 #include "test_drawplugin_support.h"
 #include "win/sinks.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

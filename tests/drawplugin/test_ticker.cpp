@@ -14,7 +14,7 @@
 #include "win/shell.h"
 #include "win/sinks.h"
 #include "win/timer.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "engine/viewstate.h"
 #include "win/path.h"
 #include "win/sinks.h"
-#include "win/window.h"
+#include "win/window_host.h"
 #include "support/host.h"
 #include "support/machine_root.h"
 

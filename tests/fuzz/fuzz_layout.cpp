@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "drawplugin/layout.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "win/path.h"
-#include "win/registry.h"
+#include "win/registry_file.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/sinks.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "support/machine_root.h"
 #include "win/codepage.h"
 #include "win/path.h"
-#include "win/registry.h"
+#include "win/registry_file.h"
 #include "win/sinks.h"
 
 class SetupMachine : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "registration.h"
 #include "regkey.h"
 #include "setup_fixture.h"
+#include "win/registry_file.h"
 
 namespace {
 

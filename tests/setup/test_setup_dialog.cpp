@@ -13,6 +13,7 @@
 #include "setup_fixture.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/registry_file.h"
 #include "win/window.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "cad/docman.h"
 #include "cad/rxapp.h"
 #include "win/sinks.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace qwtest {
 

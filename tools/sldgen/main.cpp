@@ -39,7 +39,7 @@
 #include "win/path.h"
 #include "win/textcase.h"
 #include "win/whole_file.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "cad/database.h"
 #include "db_model.h"
 #include "input_internal.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace cad::app {
 namespace {

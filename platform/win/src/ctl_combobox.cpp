@@ -11,6 +11,7 @@
 
 #include "controls_internal.h"
 #include "list_model.h"
+#include "win/window_host.h"
 
 namespace win::detail {
 namespace {

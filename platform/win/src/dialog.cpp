@@ -11,6 +11,7 @@
 #include "win/codepage.h"
 #include "win/sinks.h"
 #include "win/timer.h"
+#include "win/window_host.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "gdi_internal.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace win::gdi {
 namespace {

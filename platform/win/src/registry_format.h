@@ -1,5 +1,5 @@
 // The registry file's text: "<machine root>/registry.txt", UTF-8, its
-// layout described in win/registry.h. Writing gives the whole text of a
+// layout described in win/registry_file.h. Writing gives the whole text of a
 // tree; reading is strict: any fault rejects the whole text.
 #pragma once
 #include <memory>

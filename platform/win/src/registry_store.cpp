@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "registry_format.h"
+#include "win/registry_file.h"
 #include "win/path.h"
 #include "win/whole_file.h"
 

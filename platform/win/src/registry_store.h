@@ -2,7 +2,7 @@
 // handles, and the file they are kept in under the current machine root.
 // Every change is written to the file whole before the call returns; a file
 // that could not be read is set aside at the first change rather than
-// replaced (see win/registry.h).
+// replaced (see win/registry_file.h).
 #pragma once
 #include <functional>
 #include <memory>

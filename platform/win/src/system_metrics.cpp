@@ -1,5 +1,5 @@
 // System metrics and parameters of the stand-in's one fixed screen.
-#include "win/window.h"
+#include "win/window_host.h"
 
 #include "frame_sizes.h"
 

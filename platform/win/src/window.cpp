@@ -1,4 +1,4 @@
-#include "win/window.h"
+#include "win/window_host.h"
 
 #include <algorithm>
 #include <deque>

@@ -8,6 +8,7 @@
 #include "cad/acdb.h"
 #include "support/host_fixture.h"
 #include "win/timer.h"
+#include "win/window_host.h"
 
 namespace {
 

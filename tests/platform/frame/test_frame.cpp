@@ -13,7 +13,7 @@
 #include "win/dialog.h"
 #include "win/resources.h"
 #include "win/sinks.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace controls_test {
 

@@ -12,7 +12,7 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/timer.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "win/gdi.h"
 #include "win/render.h"
 #include "win/scrollbar.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "win/resources.h"
 #include "win/sinks.h"
 #include "win/timer.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

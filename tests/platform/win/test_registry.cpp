@@ -16,7 +16,7 @@
 #include "support/machine_root.h"
 #include "win/codepage.h"
 #include "win/path.h"
-#include "win/registry.h"
+#include "win/registry_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "win/gdi.h"
 #include "win/render.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

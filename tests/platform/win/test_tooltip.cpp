@@ -5,7 +5,7 @@
 #include "case_names.h"
 #include "win/timer.h"
 #include "win/tooltip.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

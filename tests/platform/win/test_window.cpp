@@ -7,7 +7,7 @@
 
 #include "case_names.h"
 #include "win/timer.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "win/commctrl.h"
 #include "win/dialog.h"
 #include "win/module.h"
+#include "win/window_host.h"
 
 namespace frame {
 namespace {

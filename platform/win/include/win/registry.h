@@ -8,52 +8,12 @@
 // KEY_WOW64_64KEY and KEY_WOW64_32KEY are accepted and both name it (giving
 // both at once is an invalid parameter).
 //
-// Every change is written to the file before the call returns, whole or not
-// at all: the new file is written beside the old one, flushed, and renamed
-// over it. When the write fails the change is taken back in memory too and
-// the call answers ERROR_CANTWRITE, so the file and the running registry
-// never differ. Without a machine root nothing can be written (reads see an
-// empty registry).
-//
-// The file is read when the registry is first used and again whenever the
-// machine root changes (handles opened before then become invalid). A file
-// that cannot be read whole is not used: the registry starts empty, the
-// fault is reported on stderr and by win::RegistryLoadError(), and at the
-// first change the damaged file is renamed aside ("registry.txt.damaged",
-// "registry.txt.damaged.1", ...) so nothing in it is lost.
-//
-// File format, "<machine root>/registry.txt", UTF-8 text:
-//
-//   REGISTRY 1
-//   ; lines starting with ';' and blank lines are ignored
-//   [HKEY_LOCAL_MACHINE\SOFTWARE\Maker\Product]
-//   @=sz:"the unnamed value"
-//   "LOADCTRLS"=dword:0x00000002
-//   "Path"=expand_sz:"%SystemRoot%\\bin"
-//   "450"=binary:0a 00 00 00 14 00 00 00
-//   "List"=multi_sz:"one\0two\0"
-//   "Odd"=hex(11):01 02
-//
-// - The first line is exactly "REGISTRY 1".
-// - A section "[ROOT\name\name...]" is one key; every key has a section, a
-//   parent's section comes before its children's. In key names the
-//   characters below U+0020, '%' and code points outside Unicode are written
-//   "%{hex}".
-// - A value line is NAME=TYPE:DATA. NAME is '@' for the unnamed value or a
-//   quoted text. Quoted texts use the escapes \\ \" \n \r \t \0 and \u{hex}
-//   (for the other characters below U+0020 and for code points outside
-//   Unicode).
-// - Types sz, expand_sz and multi_sz take a quoted text: the stored
-//   characters without their terminating zero, which is added back when read
-//   ("sz-unterminated" etc. mark the rare value stored without one). dword
-//   takes 0x and 8 hex digits (a REG_DWORD value of another length is
-//   written as hex(4)). binary and hex(N) (any other type N) take bytes as
-//   two hex digits each, separated by single blanks.
+// The registry is kept in a file under the machine root; win/registry_file.h
+// describes the file and how changes reach it.
 //
 // Data of string types through the wide functions is wchar_t text (4 bytes
 // a character here); through the A functions it is code page 949 bytes.
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -166,19 +126,3 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD r
                          LPDWORD subKeys, LPDWORD maxSubKeyLen, LPDWORD maxClassLen,
                          LPDWORD values, LPDWORD maxValueNameLen, LPDWORD maxValueLen,
                          LPDWORD securityDescriptorSize, FILETIME* lastWrite);
-
-namespace win {
-// The registry file of the current machine root (empty without a root).
-std::string RegistryFilePath();
-// Reads the file again (the running registry's open handles become invalid).
-void RegistryReload();
-// Why the file last read could not be used; empty when it was read whole.
-std::string RegistryLoadError();
-
-namespace testing {
-// Lets a test make the file writes fail: the hook sees the temporary file's
-// path and the bytes about to be written and answers how many of them to
-// write before the write fails (-1: write them all and succeed).
-void SetRegistryWriteFault(std::function<long(const std::string& tempPath, std::string_view bytes)> hook);
-}  // namespace testing
-}  // namespace win

@@ -13,9 +13,9 @@
 // its text itself) and gives an activated window the focus. Creating a window
 // activates nothing. SendMessageW calls the procedure at once, on the
 // caller's stack; PostMessageW queues the message, and PeekMessageW /
-// DispatchMessageW or win::PumpMessages deliver it later. Messages to a
-// destroyed window fail (SendMessageW answers 0, PostMessageW FALSE, queued
-// ones are dropped).
+// DispatchMessageW or win::PumpMessages (win/window_host.h) deliver it
+// later. Messages to a destroyed window fail (SendMessageW answers 0,
+// PostMessageW FALSE, queued ones are dropped).
 //
 // Handles are never reused: a destroyed window's handle stays invalid for
 // the life of the process.
@@ -226,63 +226,6 @@ constexpr int SM_CYVIRTUALSCREEN = 79;
 constexpr int SM_CMONITORS = 80;
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;
-
-// --- window procedures ------------------------------------------------------
-namespace win {
-
-// A window procedure as a function object, so that a host or a framework can
-// bind its own object to a window.
-using WindowProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
-
-// Everything needed to make a window. For a child (WS_CHILD in style) the
-// rectangle is in the parent's client coordinates and `parent` is required;
-// otherwise the window is top-level, the rectangle is in screen coordinates
-// and `parent` is its owner (may be null). Without a procedure the window
-// runs DefWindowProcW.
-struct WindowSpec {
-  std::wstring className;
-  std::wstring text;
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  RECT rect{0, 0, 0, 0};
-  HWND parent = nullptr;
-  int id = 0;
-  WindowProc proc;
-  void* createParam = nullptr;  // lpCreateParams of WM_CREATE
-};
-
-// Creates the window and sends it WM_CREATE (a procedure answering -1 makes
-// the creation fail: the window is destroyed and null is returned). Also
-// fails (null) for a child without a valid parent.
-HWND CreateWindowObject(const WindowSpec& spec);
-
-// Replaces the procedure of a window and answers the one it had (a framework
-// subclasses a window this way). An empty function restores DefWindowProcW.
-WindowProc SetWindowProc(HWND hwnd, WindowProc proc);
-
-// The procedure of a registered class (null for an unknown class).
-WNDPROC ClassProc(std::wstring_view className);
-
-// Delivers every message that was posted to a window before the call
-// (messages posted while they run wait for the next call; messages posted
-// to no window stay for PeekMessageW). Answers how many were delivered.
-// An exception from a window procedure leaves the call; the messages not
-// delivered yet stay first in the queue.
-int PumpMessages();
-// Number of posted messages waiting for delivery.
-std::size_t PendingMessageCount();
-
-// Destroys every window and drops every posted message; the focus and active
-// window are cleared. For tests and for the host program's shut-down.
-void DestroyAllWindows();
-
-// The fixed screen of the stand-in and its work area (the screen less a
-// task bar along the bottom edge).
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
-constexpr int kTaskBarHeight = 40;
-
-}  // namespace win
 
 // --- the Windows entry points ---------------------------------------------
 ATOM RegisterClassW(const WNDCLASSW* wc);

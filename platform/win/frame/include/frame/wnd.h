@@ -41,7 +41,7 @@
 #include "win/controls.h"
 #include "win/sinks.h"
 #include "win/timer.h"
-#include "win/window.h"
+#include "win/window_host.h"
 
 struct WinFontTag;
 using HFONT = WinFontTag*;
