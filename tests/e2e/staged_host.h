@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/check_dxf.h"
 #include "support/files.h"
 
 // Copies the staged installation to the folder `machine`, which is made.
@@ -28,9 +29,9 @@ inline void CopyStagedInstallation(const std::filesystem::path& machine, const c
 // files go to the folder `work`.
 inline std::string ReadSavedDrawing(const std::filesystem::path& dxf, const std::filesystem::path& work) {
   const std::filesystem::path py = work / "read.py";
-  std::ofstream(py) << "import sys, ezdxf\n"
+  std::ofstream(py) << qwtest::DxfReaderPreamble() <<
                        "doc = ezdxf.readfile(sys.argv[1])\n"
-                       "print('AUDIT', len(doc.audit().errors))\n"
+                       "print('AUDIT', len(audit_problems(doc)))\n"
                        "print('ENTITIES', len(doc.modelspace()))\n"
                        "print('GROUPS', len(list(doc.groups)))\n"
                        "for l in doc.layers:\n"

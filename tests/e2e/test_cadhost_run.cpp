@@ -72,10 +72,10 @@ class HostProgram : public ::testing::Test {
   // load and audit by ezdxf; "AUDIT n" when the audit found errors.
   std::string Lines() {
     fs::path py = root_ / "read.py";
-    std::ofstream(py) << "import sys, ezdxf\n"
+    std::ofstream(py) << qwtest::DxfReaderPreamble() <<
                          "doc = ezdxf.readfile(sys.argv[1])\n"
-                         "a = doc.audit()\n"
-                         "if a.has_errors: print('AUDIT', len(a.errors))\n"
+                         "a = audit_problems(doc)\n"
+                         "if a: print('AUDIT', len(a))\n"
                          "for e in doc.modelspace().query('LINE'):\n"
                          "    s, t = e.dxf.start, e.dxf.end\n"
                          "    print('%.6f %.6f %.6f %.6f' % (s.x, s.y, t.x, t.y))\n";

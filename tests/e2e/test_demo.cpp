@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "staged_host.h"
+#include "support/check_dxf.h"
 #include "support/files.h"
 
 namespace {
@@ -60,10 +61,10 @@ class Demo : public ::testing::Test {
 
   Drawing Read(const std::string& dxf) {
     const fs::path py = root_ / "read.py";
-    std::ofstream(py) << "import sys, ezdxf\n"
+    std::ofstream(py) << qwtest::DxfReaderPreamble() <<
                          "doc = ezdxf.readfile(sys.argv[1])\n"
-                         "a = doc.audit()\n"
-                         "print('AUDIT', len(a.errors))\n"
+                         "a = audit_problems(doc)\n"
+                         "print('AUDIT', len(a))\n"
                          "msp = doc.modelspace()\n"
                          "print('ENTITIES', len(msp))\n"
                          "for e in msp:\n"
@@ -269,9 +270,8 @@ const char* const kFixtureFigure = R"json({"figure": [
 
 // What the reader prints, one item a line.
 const char* const kFixtureReader = R"py(
-import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
-print("AUDIT", len(doc.audit().errors))
+print("AUDIT", len(audit_problems(doc)))
 msp = doc.modelspace()
 for e in msp.query("HATCH"):
     for path in e.paths:
@@ -306,7 +306,7 @@ TEST_F(Demo, EveryNewPrimitiveInATurnedUcsPlainAndMirrored) {
   const fs::path install = root_ / "machine" / "drive_c" / "Pardovane";
   std::ofstream(install / "SPEC" / "QIXWYN.LUA") << kFixtureScript;
   std::ofstream(install / "2010" / "FIXTURE.JSON") << kFixtureFigure;
-  std::ofstream(root_ / "fixture.py") << kFixtureReader;
+  std::ofstream(root_ / "fixture.py") << qwtest::DxfReaderPreamble() << kFixtureReader;
 
   for (const Placed& run : {Placed{false, 50, 20, 30}, Placed{true, 50, 20, 30}}) {
     SCOPED_TRACE(run.mirror ? "mirrored" : "plain");
@@ -423,12 +423,11 @@ TEST_F(Demo, EveryNewPrimitiveInATurnedUcsPlainAndMirrored) {
 // part's leader is from the balloon's circle and from its plane, and its
 // NAME and SPEC; and how many balloons and leaders each part's group has.
 const char* const kBalloonReader = R"py(
-import sys, ezdxf
 from ezdxf.math import UCS, Vec3
 v = [float(x) for x in sys.argv[2:11]]
 ucs = UCS(origin=v[0:3], ux=v[3:6], uy=v[6:9])
 doc = ezdxf.readfile(sys.argv[1])
-print("AUDIT", len(doc.audit().errors))
+print("AUDIT", len(audit_problems(doc)))
 for name, g in doc.groups:
     balloons = [e for e in g if e.dxftype() == "INSERT"]
     leaders = [e for e in g if e.dxftype() == "LEADER"]
@@ -451,7 +450,7 @@ for name, g in doc.groups:
 // part's leader ends on its balloon's circle.
 TEST_F(Demo, BalloonsAlikeDirectAndThroughSpecAndLeadersEndOnThemInAnyUcs) {
   WriteOptions({1, 0, 0, 1, 1, 1, 0});  // centre lines, balloons, polylines, groups; one part a command
-  std::ofstream(root_ / "balloons.py") << kBalloonReader;
+  std::ofstream(root_ / "balloons.py") << qwtest::DxfReaderPreamble() << kBalloonReader;
   struct Coupling {
     const char* function;
     const char* name;  // NAME of the size and bores the command starts with

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "support/check_dxf.h"
 #include "support/files.h"
 
 namespace {
@@ -180,10 +181,10 @@ class Hostile : public ::testing::TestWithParam<Case> {
   // "groups entities maxx", or "AUDIT n" when the audit found errors.
   std::string ReadDrawing(const fs::path& dxf) {
     const fs::path py = root_ / "read.py";
-    std::ofstream(py) << "import sys, ezdxf\n"
+    std::ofstream(py) << qwtest::DxfReaderPreamble() <<
                          "doc = ezdxf.readfile(sys.argv[1])\n"
-                         "a = doc.audit()\n"
-                         "if a.has_errors: print('AUDIT', len(a.errors)); sys.exit()\n"
+                         "a = audit_problems(doc)\n"
+                         "if a: print('AUDIT', len(a)); sys.exit()\n"
                          "msp = doc.modelspace()\n"
                          "print(len(list(doc.groups)), len(msp), doc.header['$EXTMAX'][0] if len(msp) else 0)\n"
                          "# The header's extents hold the entities, and not much more.\n"

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/check_dxf.h"
 #include "support/files.h"
 
 namespace {
@@ -30,9 +31,9 @@ namespace fs = std::filesystem;
 // placed parts are anonymous groups); the reader's error when it fails.
 std::string Drawing(const fs::path& dxf) {
   const fs::path py = dxf.parent_path() / "read.py";
-  std::ofstream(py) << "import sys, ezdxf\n"
+  std::ofstream(py) << qwtest::DxfReaderPreamble() <<
                        "doc = ezdxf.readfile(sys.argv[1])\n"
-                       "print('AUDIT %d GROUPS %d' % (len(doc.audit().errors), len(list(doc.groups))))\n";
+                       "print('AUDIT %d GROUPS %d' % (len(audit_problems(doc)), len(list(doc.groups))))\n";
   const fs::path out = dxf.parent_path() / "read.txt";
   const std::string cmd = "/usr/bin/python3 " + py.string() + " '" + dxf.string() + "' > " + out.string() + " 2>&1";
   std::system(cmd.c_str());

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/check_dxf.h"
 #include "support/files.h"
 
 namespace {
@@ -108,9 +109,9 @@ void WholeRoad::Road(const std::string& host, const std::string& before,
                                        "QIXWYNR\n240,150\n45\n";
   ASSERT_EQ(run(host + " --machine " + Q(machine_) + " --script host.scr --save couplings.dxf > host.txt 2>&1"), 0)
       << qwtest::ReadFile(root_ / "host.txt");
-  std::ofstream(root_ / "read.py") << "import sys, ezdxf\n"
+  std::ofstream(root_ / "read.py") << qwtest::DxfReaderPreamble() <<
                                       "doc = ezdxf.readfile(sys.argv[1])\n"
-                                      "print('AUDIT', len(doc.audit().errors))\n"
+                                      "print('AUDIT', len(audit_problems(doc)))\n"
                                       "print('GROUPS', len(list(doc.groups)))\n";
   ASSERT_EQ(Shell("/usr/bin/python3 read.py couplings.dxf > read.txt 2>&1"), 0) << qwtest::ReadFile(root_ / "read.txt");
   EXPECT_EQ(qwtest::ReadFile(root_ / "read.txt"), "AUDIT 0\nGROUPS 5\n");

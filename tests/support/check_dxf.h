@@ -31,6 +31,14 @@ inline std::string CheckDxf(const std::filesystem::path& dxf, const std::string&
   return out;
 }
 
+// The first lines of a reader script that audits as the checker does:
+// after them, `audit_problems(doc)` lists what ezdxf's audit found wrong
+// with a document, errors and repairs alike.
+inline std::string DxfReaderPreamble() {
+  return std::string("import sys, ezdxf\nsys.dont_write_bytecode = True\nsys.path.insert(0, '") + QW_SOURCE_DIR +
+         "/tests/support')\nfrom check_dxf import audit_problems\n";
+}
+
 // The checker with no expectations: "" when the file loads and audits
 // clean, else the checker's report.
 inline std::string AuditDxf(const std::filesystem::path& dxf) {

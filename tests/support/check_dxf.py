@@ -75,20 +75,25 @@ def world_points_of(e):
     return []
 
 
+def audit_problems(doc):
+    """What ezdxf's audit finds wrong with a document: its errors, and its
+    fixes, each an error the reader had to repair (or an entity it threw
+    away), so the file was not right as written. Reader scripts of the
+    end-to-end tests import this to audit as the checker does."""
+    auditor = doc.audit()
+    return ["audit: %s" % e.message for e in auditor.errors] + \
+        ["audit fix: %s" % f.message for f in auditor.fixes]
+
+
 def check(path, expect):
     errors = []
     try:
         doc = ezdxf.readfile(path)
     except Exception as exc:  # a file ezdxf cannot read at all
         return {"ok": False, "errors": ["load: %s" % exc]}
-    auditor = doc.audit()
-    for e in auditor.errors:
-        errors.append("audit: %s" % e.message)
-    fixes = [f.message for f in auditor.fixes]
-    # A fix is an error the reader had to repair (or an entity it threw
-    # away): the file was not right as written.
-    for f in fixes:
-        errors.append("audit fix: %s" % f)
+    problems = audit_problems(doc)
+    errors.extend(problems)
+    fixes = [p[len("audit fix: "):] for p in problems if p.startswith("audit fix: ")]
     if "encoding" in expect and doc.encoding.lower() != expect["encoding"].lower():
         errors.append("encoding %s, expected %s" % (doc.encoding, expect["encoding"]))
     msp = list(doc.modelspace())
