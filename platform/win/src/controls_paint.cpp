@@ -56,16 +56,27 @@ void OwnerDraw(HWND h, HDC dc, UINT type, UINT item, UINT state, const RECT& r, 
   if (HWND parent = GetParent(h)) SendMessageW(parent, WM_DRAWITEM, static_cast<WPARAM>(IdOf(h)), reinterpret_cast<LPARAM>(&dis));
 }
 
-void DrawImage(HDC dc, LPARAM image, WPARAM type, const RECT& r, bool centre) {
+// An image in `r`; a disabled control's image is drawn embossed.
+void DrawImage(HDC dc, LPARAM image, WPARAM type, const RECT& r, bool centre, bool enabled = true) {
   if (!image) return;
   if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
     int x = centre ? (r.left + r.right - 32) / 2 : r.left, y = centre ? (r.top + r.bottom - 32) / 2 : r.top;
+    if (!enabled) {
+      DrawStateW(dc, nullptr, nullptr, image, 0, x, y, 32, 32, DST_ICON | DSS_DISABLED);
+      return;
+    }
     DrawIconEx(dc, x, y, reinterpret_cast<HICON>(image), 0, 0, 0, nullptr, DI_NORMAL);
     return;
   }
   auto bmp = reinterpret_cast<HBITMAP>(image);
   BITMAP bm{};
   if (!GetObjectW(bmp, sizeof bm, &bm)) return;
+  if (!enabled) {
+    int x = centre ? (r.left + r.right - bm.bmWidth) / 2 : r.left;
+    int y = centre ? (r.top + r.bottom - bm.bmHeight) / 2 : r.top;
+    DrawStateW(dc, nullptr, nullptr, image, 0, x, y, bm.bmWidth, bm.bmHeight, DST_BITMAP | DSS_DISABLED);
+    return;
+  }
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ was = SelectObject(mem, bmp);
   int x = centre ? (r.left + r.right - bm.bmWidth) / 2 : r.left, y = centre ? (r.top + r.bottom - bm.bmHeight) / 2 : r.top;
@@ -153,7 +164,7 @@ void PaintButton(HWND h) {
     RECT t = r;
     if (pushed) OffsetRect(&t, 1, 1);
     if (image)
-      DrawImage(p.dc, image, imageType, t, true);
+      DrawImage(p.dc, image, imageType, t, true, enabled);
     else
       DrawTextW(p.dc, text.c_str(), -1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (focused) {

@@ -416,6 +416,32 @@ const DisabledCase kDisabledCases[] = {
 INSTANTIATE_TEST_SUITE_P(Controls, DisabledLookTest, ::testing::ValuesIn(kDisabledCases),
                          [](const ::testing::TestParamInfo<DisabledCase>& i) { return std::string(i.param.name); });
 
+// A push button's bitmap is drawn embossed while the button is disabled:
+// nothing of it stays black, yet it still shows.
+TEST_F(ControlsLookTest, DisabledButtonEmbossesItsBitmap) {
+  HWND b = Make(L"BUTTON", BS_PUSHBUTTON | BS_BITMAP, 120, 30);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HDC screen = GetDC(parent);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 60, 12);
+  ReleaseDC(parent, screen);
+  HGDIOBJ was = SelectObject(mem, bmp);
+  RECT all{0, 0, 60, 12};
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SelectObject(mem, was);
+  DeleteDC(mem);
+  SendMessageW(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bmp));
+  const RECT probe{10 + 40, 10 + 12, 10 + 80, 10 + 18};
+  auto black = [](COLORREF col) { return Darkness(col) > 450; };
+  auto ink = [](COLORREF col) { return col != GetSysColor(COLOR_BTNFACE); };
+  EXPECT_EQ(Count(win::RenderWindow(parent), probe, black), 40 * 6) << "enabled, the bitmap as it is";
+  EnableWindow(b, FALSE);
+  win::Picture off = win::RenderWindow(parent);
+  EXPECT_EQ(Count(off, probe, black), 0) << "disabled, embossed";
+  EXPECT_GT(Count(off, probe, ink), 0) << "disabled, the bitmap still shows";
+  DestroyWindow(b);
+  DeleteObject(bmp);
+}
+
 // A disabled list's scroll bar is greyed: no thumb.
 TEST_F(ControlsLookTest, DisabledListShowsNoThumb) {
   HWND lb = Make(L"LISTBOX", WS_VSCROLL, 150, 100);
