@@ -356,6 +356,13 @@ DbImpl* DbBySerial(std::int64_t serial) {
   return it == Registry().end() ? nullptr : it->second;
 }
 
+std::vector<const DbImpl*> AllDatabases() {
+  std::vector<const DbImpl*> all;
+  all.reserve(Registry().size());
+  for (const auto& [serial, db] : Registry()) all.push_back(db);
+  return all;
+}
+
 void NameOf(const DbImpl& db, Handle h, ads_name out) {
   out[0] = static_cast<std::int64_t>(h);
   out[1] = db.serial;

@@ -178,6 +178,9 @@ struct Entity {
   int color = 256;       // 0 ByBlock, 256 ByLayer
   double ltscale = 1.0, thickness = 0.0;
   int lineweight = -1;
+  // The screen's blanking round in which acedRedraw blanked it (mode 2):
+  // blanked while this is the view's current round; 0 for never.
+  std::uint32_t blankedIn = 0;
   Vec3 normal{0.0, 0.0, 1.0};
   std::vector<Item> xdata;  // groups from 1001 on
   std::variant<LineD, CircleD, LwPolyD, EllipseD, TextD, SplineD, LeaderD, HatchD, InsertD, SeqendD> g;
@@ -321,6 +324,10 @@ class EntityStore {
   }
   const Entity* Find(Handle h) const { return const_cast<EntityStore*>(this)->Find(h); }
   Entity& back() { return *ents_.back(); }
+  template <class F>
+  void ForEach(F f) const {
+    for (const auto& e : ents_) f(*e);
+  }
   // Stores e under its handle (not yet stored).
   void push_back(Entity&& e) {
     const Handle h = e.handle;
@@ -332,6 +339,44 @@ class EntityStore {
  private:
   std::vector<std::unique_ptr<Entity>> ents_;
   std::vector<std::uint32_t> byHandle_;  // handle -> position in ents_ + 1; 0 for none
+};
+
+// The objects open at a moment, by handle: readers counted, a writer
+// alone. A handful are open at a time, so a flat list serves, and opening
+// and closing allocate nothing once it has grown.
+class OpenObjects {
+ public:
+  bool ForWrite(Handle h) const { return Find(h) != open_.end() && Find(h)->second < 0; }
+  int Readers(Handle h) const {
+    const auto it = Find(h);
+    return it != open_.end() && it->second > 0 ? it->second : 0;
+  }
+  void Open(Handle h, bool write) {
+    auto it = Find(h);
+    if (it == open_.end()) {
+      open_.emplace_back(h, write ? -1 : 1);
+    } else if (!write && it->second > 0) {
+      ++it->second;
+    } else {
+      it->second = write ? -1 : 1;
+    }
+  }
+  // One reader or the writer let go.
+  void Close(Handle h, bool write) {
+    auto it = Find(h);
+    if (it == open_.end()) return;
+    if (write || it->second < 0 || --it->second <= 0) open_.erase(it);
+  }
+
+ private:
+  using List = std::vector<std::pair<Handle, int>>;  // count > 0 readers, -1 a writer
+  List::const_iterator Find(Handle h) const {
+    return std::find_if(open_.begin(), open_.end(), [h](const auto& o) { return o.first == h; });
+  }
+  List::iterator Find(Handle h) {
+    return std::find_if(open_.begin(), open_.end(), [h](const auto& o) { return o.first == h; });
+  }
+  List open_;
 };
 
 class DbImpl {
@@ -364,8 +409,7 @@ class DbImpl {
   EntityStore ents;                            // every entity ever made
   std::map<std::wstring, SysVal> vars;         // the drawing's variables
   UndoJournal undo;
-  std::set<Handle> openForWrite;
-  std::map<Handle, int> openForRead;
+  OpenObjects open;
 
   // Definitions in progress through acdbEntMake.
   bool blockPending = false;
@@ -420,11 +464,19 @@ class DbImpl {
   Vec3 UcsOrigin() const;
   Vec3 UcsX() const;
   Vec3 UcsY() const;
-  Vec3 UcsZ() const { return Unit(Cross(UcsX(), UcsY())); }
+  Vec3 UcsZ() const { return Ucs().z; }
   // The three UCS variables, found once: the variables are never removed,
   // so their map entries stay where they are.
   mutable const SysVal* ucsVar[3] = {nullptr, nullptr, nullptr};
   const Vec3& UcsVar(int which) const;
+  // The UCS with its z axis worked out, made again whenever one of the
+  // three variables holds other bits than it was made from.
+  struct UcsFrame {
+    Vec3 origin, x, y, z;
+  };
+  const UcsFrame& Ucs() const;
+  mutable UcsFrame ucsFrame;
+  mutable bool ucsFrameMade = false;
   Vec3 UcsToWcs(Vec3 p, bool disp) const;
   Vec3 WcsToUcs(Vec3 p, bool disp) const;
   // The current layer index.
@@ -434,6 +486,8 @@ class DbImpl {
 // Resolves entity names, databases and the working database.
 DbImpl& Db();
 DbImpl* DbBySerial(std::int64_t serial);
+// Every database that exists, oldest first.
+std::vector<const DbImpl*> AllDatabases();
 void NameOf(const DbImpl& db, Handle h, ads_name out);
 // The entity an ads_name names (nullptr when none); db receives its database.
 Entity* EntityOf(const ads_name n, DbImpl** db = nullptr);

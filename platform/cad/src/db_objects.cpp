@@ -27,12 +27,7 @@ struct AcDbGroup::Pending {
 AcDbObject::~AcDbObject() {
   if (open_) {
     // Deleted without close(): release the access all the same.
-    if (DbImpl* db = ImplOf(id_)) {
-      if (mode_ == AcDb::kForWrite)
-        db->openForWrite.erase(id_.handle());
-      else if (--db->openForRead[id_.handle()] <= 0)
-        db->openForRead.erase(id_.handle());
-    }
+    if (DbImpl* db = ImplOf(id_)) db->open.Close(id_.handle(), mode_ == AcDb::kForWrite);
     --g_openCount;
   }
 }
@@ -42,11 +37,7 @@ void AcDbObject::bindOpen(const AcDbObjectId& id, AcDb::OpenMode mode) {
   mode_ = mode == AcDb::kForWrite ? AcDb::kForWrite : AcDb::kForRead;
   open_ = true;
   ++g_openCount;
-  DbImpl* db = ImplOf(id);
-  if (mode_ == AcDb::kForWrite)
-    db->openForWrite.insert(id.handle());
-  else
-    ++db->openForRead[id.handle()];
+  ImplOf(id)->open.Open(id.handle(), mode_ == AcDb::kForWrite);
 }
 
 Acad::ErrorStatus AcDbObject::checkWrite() const {
@@ -68,9 +59,8 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
   if (!open_) return Acad::eNotInDatabase;
   if (mode_ == AcDb::kForWrite) return Acad::eOk;
   DbImpl* db = ImplOf(id_);
-  if (db->openForRead[id_.handle()] > 1) return Acad::eWasOpenedForRead;
-  db->openForRead.erase(id_.handle());
-  db->openForWrite.insert(id_.handle());
+  if (db->open.Readers(id_.handle()) > 1) return Acad::eWasOpenedForRead;
+  db->open.Open(id_.handle(), true);
   mode_ = AcDb::kForWrite;
   return Acad::eOk;
 }
@@ -95,11 +85,7 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
 Acad::ErrorStatus AcDbObject::close() {
   if (!open_) return Acad::eNotInDatabase;
   DbImpl* db = ImplOf(id_);
-  if (mode_ == AcDb::kForWrite) {
-    db->openForWrite.erase(id_.handle());
-  } else if (--db->openForRead[id_.handle()] <= 0) {
-    db->openForRead.erase(id_.handle());
-  }
+  db->open.Close(id_.handle(), mode_ == AcDb::kForWrite);
   open_ = false;
   --g_openCount;
   delete this;
@@ -127,8 +113,8 @@ Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMo
   if (id.isNull()) return Acad::eNullObjectId;
   DbImpl* db = ImplOf(id);
   Handle h = id.handle();
-  if (db->openForWrite.count(h)) return Acad::eWasOpenedForWrite;
-  if (mode == AcDb::kForWrite && db->openForRead.count(h)) return Acad::eWasOpenedForRead;
+  if (db->open.ForWrite(h)) return Acad::eWasOpenedForWrite;
+  if (mode == AcDb::kForWrite && db->open.Readers(h) > 0) return Acad::eWasOpenedForRead;
   AcDbObject* made = nullptr;
   if (const Entity* e = db->Ent(h)) {
     if (e->dead) return Acad::eUnknownHandle;

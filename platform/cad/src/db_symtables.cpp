@@ -15,8 +15,8 @@ template <class T>
 Acad::ErrorStatus OpenAs(AcDbDatabase* db, Handle h, AcDb::OpenMode mode, T*& out) {
   out = nullptr;
   DbImpl& impl = db->impl();
-  if (impl.openForWrite.count(h)) return Acad::eWasOpenedForWrite;
-  if (mode == AcDb::kForWrite && impl.openForRead.count(h)) return Acad::eWasOpenedForRead;
+  if (impl.open.ForWrite(h)) return Acad::eWasOpenedForWrite;
+  if (mode == AcDb::kForWrite && impl.open.Readers(h) > 0) return Acad::eWasOpenedForRead;
   T* made = new T();
   made->bindOpen(AcDbObjectId(db, h), mode);
   out = made;

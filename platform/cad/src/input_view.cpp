@@ -3,7 +3,6 @@
 // screen outside the database: temporary vectors and blanked entities.
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 #include "app_internal.h"
@@ -24,13 +23,9 @@ struct ViewState {
   int mouseX = kViewWidth / 2;
   int mouseY = kViewHeight / 2;
   std::vector<ScreenVector> vectors;
-  struct NameHash {
-    std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& n) const {
-      return std::hash<std::int64_t>()(n.first * 1000003 ^ n.second);
-    }
-  };
-  std::unordered_set<std::pair<std::int64_t, std::int64_t>, NameHash> blanked;
-  std::size_t blankedAfterPrune = 0;
+  // Blanked entities carry the round they were blanked in; redrawing the
+  // whole screen starts a new round, which shows every entity again.
+  std::uint32_t blankRound = 1;
 };
 ViewState& VS() {
   static ViewState s;
@@ -98,31 +93,20 @@ bool SameEnds(const ScreenVector& v, const double* a, const double* b) {
   return (eq(v.from, a) && eq(v.to, b)) || (eq(v.from, b) && eq(v.to, a));
 }
 
-std::pair<std::int64_t, std::int64_t> Key(const ads_name n) { return {n[0], n[1]}; }
-
-// Forgets blanked names whose entity is erased or gone, so a session that
-// blanks and erases previews again and again does not grow the set.
-void PruneBlanked() {
-  auto& set = VS().blanked;
-  for (auto it = set.begin(); it != set.end();) {
-    const ads_name n = {it->first, it->second};
-    const cad::Entity* e = cad::EntityOf(n);
-    it = (!e || e->erased) ? set.erase(it) : std::next(it);
-  }
+// The mark lives on the entity itself, so a preview blanked and erased
+// again and again leaves nothing behind on the screen's side.
+void ApplyRedraw(const ads_name ent, int mode) {
+  cad::Entity* e = cad::EntityOf(ent);
+  if (!e) return;
+  if (mode == 2)
+    e->blankedIn = VS().blankRound;
+  else if (mode == 1)
+    e->blankedIn = 0;
 }
 
-void ApplyRedraw(const ads_name ent, int mode) {
-  auto& s = VS();
-  if (mode == 2) {
-    s.blanked.insert(Key(ent));
-    // Amortised: prune whenever the set has doubled since the last prune.
-    if (s.blanked.size() >= 2 * s.blankedAfterPrune + 64) {
-      PruneBlanked();
-      s.blankedAfterPrune = s.blanked.size();
-    }
-  } else if (mode == 1) {
-    s.blanked.erase(Key(ent));
-  }
+void ShowEveryEntity() {
+  auto& round = VS().blankRound;
+  if (++round == 0) round = 1;  // 0 marks an entity never blanked
 }
 
 }  // namespace
@@ -186,7 +170,13 @@ void PointToPixel(const ads_point p, int* x, int* y) {
 }
 
 std::vector<ScreenVector> ScreenVectors() { return VS().vectors; }
-std::size_t BlankedEntityCount() { return VS().blanked.size(); }
+std::size_t BlankedEntityCount() {
+  const std::uint32_t round = VS().blankRound;
+  std::size_t n = 0;
+  for (const DbImpl* db : AllDatabases())
+    db->ents.ForEach([&](const Entity& e) { n += !e.dead && !e.erased && e.blankedIn == round; });
+  return n;
+}
 
 }  // namespace cad
 
@@ -224,7 +214,7 @@ int acedRedraw(const ads_name name, int mode) {
   if (!name || ads_name_nil(name)) {
     if (mode != 0 && mode != 1) return RTERROR;
     VS().vectors.clear();
-    VS().blanked.clear();
+    ShowEveryEntity();
     return RTNORM;
   }
   if (mode < 1 || mode > 4) return RTERROR;

@@ -202,15 +202,24 @@ const Vec3& DbImpl::UcsVar(int which) const {
 Vec3 DbImpl::UcsOrigin() const { return UcsVar(0); }
 Vec3 DbImpl::UcsX() const { return UcsVar(1); }
 Vec3 DbImpl::UcsY() const { return UcsVar(2); }
+const DbImpl::UcsFrame& DbImpl::Ucs() const {
+  const Vec3 &o = UcsVar(0), &x = UcsVar(1), &y = UcsVar(2);
+  auto same = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+  if (!ucsFrameMade || !same(o, ucsFrame.origin) || !same(x, ucsFrame.x) || !same(y, ucsFrame.y)) {
+    ucsFrame = {o, x, y, Unit(Cross(x, y))};
+    ucsFrameMade = true;
+  }
+  return ucsFrame;
+}
 Vec3 DbImpl::UcsToWcs(Vec3 p, bool disp) const {
-  const Vec3 x = UcsX(), y = UcsY(), z = Unit(Cross(x, y));
-  Vec3 w = x * p.x + y * p.y + z * p.z;
-  return disp ? w : w + UcsOrigin();
+  const UcsFrame& f = Ucs();
+  Vec3 w = f.x * p.x + f.y * p.y + f.z * p.z;
+  return disp ? w : w + f.origin;
 }
 Vec3 DbImpl::WcsToUcs(Vec3 p, bool disp) const {
-  const Vec3 x = UcsX(), y = UcsY(), z = Unit(Cross(x, y));
-  Vec3 d = disp ? p : p - UcsOrigin();
-  return {Dot(d, x), Dot(d, y), Dot(d, z)};
+  const UcsFrame& f = Ucs();
+  Vec3 d = disp ? p : p - f.origin;
+  return {Dot(d, f.x), Dot(d, f.y), Dot(d, f.z)};
 }
 int DbImpl::CurrentLayer() const {
   int li = layers.Find(vars.at(L"CLAYER").s);

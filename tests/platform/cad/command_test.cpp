@@ -408,6 +408,17 @@ TEST_F(CommandTest, UcsOriginTurnsAndWorld) {
       ASSERT_EQ(acedGetVar(name, &rb), RTNORM);
       for (int i = 0; i < 3; ++i) EXPECT_NEAR(rb.resval.rpoint[i], want[i], 1e-12) << win::WideToUtf8(name) << i;
     }
+    // Points go through the system the command left, from the next call on.
+    const double z[3] = {c.xdir[1] * c.ydir[2] - c.xdir[2] * c.ydir[1], c.xdir[2] * c.ydir[0] - c.xdir[0] * c.ydir[2],
+                         c.xdir[0] * c.ydir[1] - c.xdir[1] * c.ydir[0]};
+    const ads_point p = {1, 2, 3};
+    resbuf ucs{}, wcs{};
+    ucs.restype = wcs.restype = RTSHORT;
+    ucs.resval.rint = 1;
+    ads_point w;
+    ASSERT_EQ(acedTrans(p, &ucs, &wcs, 0, w), RTNORM);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(w[i], c.origin[i] + c.xdir[i] * p[0] + c.ydir[i] * p[1] + z[i] * p[2], 1e-12) << "world " << i;
   }
   EXPECT_EQ(Cmd(Answers({L"UCS", L"Q"})), RTERROR);
 }

@@ -2,6 +2,7 @@
 // that are refused, walking the drawing and deleting.
 #include <cmath>
 
+#include "cad/dbobjects.h"
 #include "cad_test_util.h"
 #include "case_names.h"
 
@@ -143,6 +144,38 @@ TEST_F(CadTest, XdataComesBackForItsApplication) {
   rb = acdbEntGet(e);
   EXPECT_EQ(Render(rb).find("(-3)"), std::string::npos) << "plain acdbEntGet leaves extended data out";
   acutRelRb(rb);
+}
+
+// Readers share an object, a writer has it alone; closing, upgrading and
+// deleting an open object without closing it give the access back.
+TEST_F(CadTest, ObjectsOpenForReadersOrOneWriter) {
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, P0, 11, P1, 0)), RTNORM);
+  ASSERT_EQ(Make(acutBuildList(RTDXF0, L"CIRCLE", 10, P0, 40, 1.0, 0)), RTNORM);
+  ads_name lineName, circleName;
+  ASSERT_EQ(acdbEntNext(nullptr, lineName), RTNORM);
+  ASSERT_EQ(acdbEntLast(circleName), RTNORM);
+  AcDbObjectId line, circle;
+  ASSERT_EQ(acdbGetObjectId(line, lineName), Acad::eOk);
+  ASSERT_EQ(acdbGetObjectId(circle, circleName), Acad::eOk);
+
+  AcDbEntity *r1 = nullptr, *r2 = nullptr, *w = nullptr, *other = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(r1, line, AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(acdbOpenAcDbEntity(r2, line, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(acdbOpenAcDbEntity(w, line, AcDb::kForWrite), Acad::eWasOpenedForRead);
+  ASSERT_EQ(acdbOpenAcDbEntity(other, circle, AcDb::kForWrite), Acad::eOk) << "another object is not held";
+  EXPECT_EQ(r1->upgradeOpen(), Acad::eWasOpenedForRead) << "two readers";
+  ASSERT_EQ(r2->close(), Acad::eOk);
+  ASSERT_EQ(r1->upgradeOpen(), Acad::eOk) << "the last reader";
+  EXPECT_EQ(acdbOpenAcDbEntity(r2, line, AcDb::kForRead), Acad::eWasOpenedForWrite);
+  ASSERT_EQ(r1->close(), Acad::eOk);
+  ASSERT_EQ(acdbOpenAcDbEntity(r2, line, AcDb::kForRead), Acad::eOk) << "the writer closed";
+  delete r2;  // without close(): the access goes all the same
+  ASSERT_EQ(acdbOpenAcDbEntity(w, line, AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(acdbOpenAcDbEntity(r1, circle, AcDb::kForRead), Acad::eWasOpenedForWrite);
+  ASSERT_EQ(other->close(), Acad::eOk);
+  ASSERT_EQ(w->close(), Acad::eOk);
+  ASSERT_EQ(acdbOpenAcDbEntity(r1, circle, AcDb::kForWrite), Acad::eOk);
+  r1->close();
 }
 
 TEST_F(CadTest, MissingLayerIsCreatedWithHostDefaults) {
