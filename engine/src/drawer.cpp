@@ -88,15 +88,16 @@ struct PdvValues {
 void WritePdvVal(lua_State* L, const PdvValues& v) {
   if (!L) return;
   lua_ex::table_handle t = lua_ex::GetGlobalTable(L, "PdvVal");
-  t.SetField("bolt", v.bolt);
-  t.SetField("shaft", v.shaft);
-  t.SetField("insideL", v.insideL);
-  t.SetField("insideR", v.insideR);
-  t.SetField("opt_bmfg", v.optBmfg);
-  t.SetField("opt_ang", FixedDrawAngle());
-  t.SetField("model", PdvText(v.model).c_str());
-  t.SetField("emodel", PdvText(v.emodel).c_str());
-  t.SetField("code", PdvText(v.code).c_str());
+  const std::string model = PdvText(v.model), emodel = PdvText(v.emodel), code = PdvText(v.code);
+  t.SetFields({{"bolt", v.bolt},
+               {"shaft", v.shaft},
+               {"insideL", v.insideL},
+               {"insideR", v.insideR},
+               {"opt_bmfg", v.optBmfg},
+               {"opt_ang", FixedDrawAngle()},
+               {"model", model.c_str()},
+               {"emodel", emodel.c_str()},
+               {"code", code.c_str()}});
 }
 
 void CopyName(wchar_t* to, const std::wstring& from) {

@@ -76,8 +76,8 @@ GroupList& GroupList::XdataMarker() {
   return *this;
 }
 
-GroupList& GroupList::Layer(const std::wstring& name) {
-  if (!name.empty()) Str(8, name);
+GroupList& GroupList::Layer(const wchar_t* name) {
+  if (name && *name) Str(8, name);
   return *this;
 }
 

@@ -30,7 +30,7 @@ class GroupList {
   // The extended-data marker (-3).
   GroupList& XdataMarker();
   // Group 8 only when the name is not empty (else the current layer applies).
-  GroupList& Layer(const std::wstring& name);
+  GroupList& Layer(const wchar_t* name);
 
   // False when a node could not be made; such a list is never handed on.
   bool Complete() const { return complete_; }

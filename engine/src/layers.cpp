@@ -65,21 +65,21 @@ std::vector<std::wstring> MakeLayerAnswers(const std::wstring& name, int colour,
   return answers;
 }
 
-std::wstring ConvLayerName(int kind) {
+const wchar_t* ConvLayerName(int kind) {
   switch (kind) {
     case -1:
       return L"0";
     case 0:
-      return std::wstring(LayerNameCenter);
+      return LayerNameCenter;
     case 1:
-      return std::wstring(LayerNameThin);
+      return LayerNameThin;
     case 2:
-      return std::wstring(LayerNameHidden);
+      return LayerNameHidden;
     case 3:
-      return std::wstring(LayerNameBom);
+      return LayerNameBom;
     default:
       acutPrintf(L"\nDrawEx::ConvLayerName: Type Error [%d]", kind);
-      return std::wstring();
+      return L"";
   }
 }
 

@@ -75,26 +75,23 @@ bool table_handle::IsValid() const { return slot_->Validate(); }
 
 int table_handle::Index() const { return slot_->Validate() ? slot_->index : 0; }
 
-namespace {
-
-template <class V>
-void StoreField(table_slot* slot, const char* name, V value) {
-  if (!slot->Validate()) return;
-  lua_State* L = slot->L;
-  lua_pushvalue(L, slot->index);
+void table_handle::SetFields(std::initializer_list<std::pair<const char*, FieldValue>> fields) {
+  if (!slot_->Validate()) return;
+  lua_State* L = slot_->L;
+  lua_pushvalue(L, slot_->index);
   detail::RunReportedFn(L, 1, 0, [&](lua_State* S) {
-    lua_pushstring(S, name);
-    PushValue<V>(S, value);
-    lua_settable(S, 1);
+    for (const auto& [name, value] : fields) {
+      lua_pushstring(S, name);
+      std::visit([S](auto v) { PushValue<decltype(v)>(S, v); }, value);
+      lua_settable(S, 1);
+    }
     return 0;
   });
 }
 
-}  // namespace
-
-void table_handle::SetField(const char* name, int value) { StoreField(slot_, name, value); }
-void table_handle::SetField(const char* name, double value) { StoreField(slot_, name, value); }
-void table_handle::SetField(const char* name, const char* value) { StoreField(slot_, name, value); }
+void table_handle::SetField(const char* name, int value) { SetFields({{name, value}}); }
+void table_handle::SetField(const char* name, double value) { SetFields({{name, value}}); }
+void table_handle::SetField(const char* name, const char* value) { SetFields({{name, value}}); }
 
 const char* table_handle::GetField(const char* name) {
   if (!slot_->Validate()) return nullptr;

@@ -58,7 +58,7 @@ TEST_F(Layers, KindsToNames) {
   std::wcscpy(DrawLayers[3].name, L"PARTS");  // the bill-of-materials name never follows the table
   const std::pair<int, const wchar_t*> cases[] = {{-1, L"0"}, {0, L"CENTER"}, {1, L"THIN"},
                                                   {2, L"HIDDEN"}, {3, L"BOM"}, {4, L""}, {-2, L""}};
-  for (const auto& [kind, name] : cases) EXPECT_EQ(ConvLayerName(kind), name) << kind;
+  for (const auto& [kind, name] : cases) EXPECT_EQ(std::wstring(ConvLayerName(kind)), name) << kind;
   EXPECT_NE(win::CommandLineText().find(L"\nDrawEx::ConvLayerName: Type Error [4]"), std::wstring::npos);
   EXPECT_NE(win::CommandLineText().find(L"\nDrawEx::ConvLayerName: Type Error [-2]"), std::wstring::npos);
   std::wcscpy(DrawLayers[3].name, L"BOM");

@@ -249,6 +249,27 @@ TEST_F(TableHandleTest, FieldsRoundTripThroughMetamethods) {
   EXPECT_EQ(EvalText("T.gone"), "nil");
 }
 
+// Several fields go in one run, in order; a metamethod that raises is
+// reported, what came before it stays, what comes after is left alone.
+TEST_F(TableHandleTest, SeveralFieldsInOneRunStopAtARaisingMetamethod) {
+  Run("T = setmetatable({}, {__newindex = function(t, k, v) if k == 'bad' then error('no ' .. k) end "
+      "rawset(t, k, v) end})");
+  {
+    lua_ex::table_handle t = lua_ex::GetGlobalTable(L, "T");
+    g_alerts.clear();
+    t.SetFields({{"i", 3}, {"d", 2.5}, {"s", "abc"}});
+    EXPECT_TRUE(g_alerts.empty());
+    t.SetFields({{"before", 1}, {"bad", 2}, {"after", 3}});
+    ASSERT_FALSE(g_alerts.empty());
+    EXPECT_NE(g_alerts[0].find("no bad"), std::string::npos) << g_alerts[0];
+    EXPECT_EQ(lua_gettop(L), 1);
+  }
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_EQ(EvalText("T.i .. ' ' .. T.d .. ' ' .. T.s"), "3 2.5 abc");
+  EXPECT_EQ(EvalText("T.before"), "1");
+  EXPECT_EQ(EvalText("T.after"), "nil");
+}
+
 TEST_F(TableHandleTest, NewTableHandleMakesAnEmptyTable) {
   {
     lua_ex::table_handle t(L);

@@ -25,8 +25,9 @@ class table_handle;
 extern ads_point DrawFrameEcsOrigin;
 
 // Layer kind -> layer name: -1 "0", 0 centre, 1 thin, 2 hidden, 3 bill of
-// materials. Any other kind prints a message and gives an empty name.
-std::wstring ConvLayerName(int kind);
+// materials. Any other kind prints a message and gives an empty name. The
+// text is the layer-name setting itself: it follows the setting.
+const wchar_t* ConvLayerName(int kind);
 
 class LuaDrawEx {
  public:

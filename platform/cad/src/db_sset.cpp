@@ -1,4 +1,5 @@
 // Selection sets and their transformation.
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -8,8 +9,30 @@
 
 namespace cad {
 namespace {
+using Name = std::pair<std::int64_t, std::int64_t>;
+
+// The names in the order they were added, and the same names sorted, so
+// adding to a large set finds a name already there without a walk (a
+// preview collects its entities one by one, newest last, so the sorted
+// copy mostly grows at its end).
 struct SelSet {
-  std::vector<std::pair<std::int64_t, std::int64_t>> names;
+  std::vector<Name> names;
+  std::vector<Name> sorted;
+
+  bool Add(const Name& n) {
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), n);
+    if (at != sorted.end() && *at == n) return false;
+    sorted.insert(at, n);
+    names.push_back(n);
+    return true;
+  }
+  bool Remove(const Name& n) {
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), n);
+    if (at == sorted.end() || *at != n) return false;
+    sorted.erase(at);
+    names.erase(std::find(names.begin(), names.end(), n));
+    return true;
+  }
 };
 std::map<std::int64_t, SelSet>& Sets() {
   static std::map<std::int64_t, SelSet> s;
@@ -48,11 +71,7 @@ int acedSSAdd(const ads_name ename, const ads_name sname, ads_name result) {
     id = g_nextSet++;
     set = &Sets()[id];
   }
-  if (haveEnt) {
-    bool present = false;
-    for (auto& n : set->names) present |= n.first == ename[0] && n.second == ename[1];
-    if (!present) set->names.emplace_back(ename[0], ename[1]);
-  }
+  if (haveEnt) set->Add({ename[0], ename[1]});
   if (result) result[0] = id, result[1] = kSetTag;
   return RTNORM;
 }
@@ -60,12 +79,7 @@ int acedSSAdd(const ads_name ename, const ads_name sname, ads_name result) {
 int acedSSDel(const ads_name ename, const ads_name ss) {
   SelSet* set = SetOf(ss);
   if (!set || !ename) return RTERROR;
-  for (auto it = set->names.begin(); it != set->names.end(); ++it)
-    if (it->first == ename[0] && it->second == ename[1]) {
-      set->names.erase(it);
-      return RTNORM;
-    }
-  return RTERROR;
+  return set->Remove({ename[0], ename[1]}) ? RTNORM : RTERROR;
 }
 
 int acedSSFree(const ads_name sname) {

@@ -204,7 +204,12 @@ Vec3 DbImpl::UcsX() const { return UcsVar(1); }
 Vec3 DbImpl::UcsY() const { return UcsVar(2); }
 const DbImpl::UcsFrame& DbImpl::Ucs() const {
   const Vec3 &o = UcsVar(0), &x = UcsVar(1), &y = UcsVar(2);
-  auto same = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+  auto same = [](const Vec3& a, const Vec3& b) {
+    std::uint64_t x[3], y[3];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+  };
   if (!ucsFrameMade || !same(o, ucsFrame.origin) || !same(x, ucsFrame.x) || !same(y, ucsFrame.y)) {
     ucsFrame = {o, x, y, Unit(Cross(x, y))};
     ucsFrameMade = true;

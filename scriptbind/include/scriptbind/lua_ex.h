@@ -21,11 +21,13 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "scriptbind/budget.h"
 #include "scriptbind/errors.h"
@@ -91,6 +93,10 @@ class table_handle {
   void SetField(const char* name, int value);
   void SetField(const char* name, double value);
   void SetField(const char* name, const char* value);
+  // Stores several fields in one protected run, in order; a failing
+  // metamethod is reported and the fields after it are left as they were.
+  using FieldValue = std::variant<int, double, const char*>;
+  void SetFields(std::initializer_list<std::pair<const char*, FieldValue>> fields);
   // Reads one field as text: the string (a number as its text), or null for
   // a missing or non-text field or an invalid handle. The text stays valid
   // until the next field read or script call on the same state; copy it.

@@ -1,6 +1,8 @@
 // Coordinate systems (acedTrans), geometry functions and transformation of
 // selection sets.
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "cad_test_util.h"
 #include "case_names.h"
@@ -261,6 +263,49 @@ TEST_F(CadTest, SelectionSets) {
   EXPECT_EQ(acedSSFree(ss), RTNORM);
   ads_name bogus = {12345, 1};
   EXPECT_EQ(acedSSAdd(bogus, nullptr, ss), RTERROR);
+}
+
+// A set keeps its names in the order they were added, each once, whatever
+// order they come in; a name taken out and added again goes to the end.
+TEST_F(CadTest, SelectionSetsKeepTheOrderOfAdding) {
+  std::vector<std::array<std::int64_t, 2>> made;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(Make(acutBuildList(RTDXF0, L"LINE", 10, P0, 11, PX, 0)), RTNORM);
+    ads_name e;
+    acdbEntLast(e);
+    made.push_back({e[0], e[1]});
+  }
+  const int order[] = {7, 3, 39, 0, 3, 21, 7, 1, 38, 0, 20};
+  const int kept[] = {7, 3, 39, 0, 21, 1, 38, 20};
+  ads_name ss = {0, 0};
+  for (int i : order) {
+    const ads_name e = {made[i][0], made[i][1]};
+    ASSERT_EQ(acedSSAdd(e, ads_name_nil(ss) ? nullptr : ss, ss), RTNORM);
+  }
+  auto names = [&] {
+    std::vector<std::int64_t> got;
+    std::int32_t len = 0;
+    acedSSLength(ss, &len);
+    for (std::int32_t i = 0; i < len; ++i) {
+      ads_name n;
+      acedSSName(ss, i, n);
+      got.push_back(n[0]);
+    }
+    return got;
+  };
+  std::vector<std::int64_t> want;
+  for (int i : kept) want.push_back(made[i][0]);
+  EXPECT_EQ(names(), want);
+
+  const ads_name middle = {made[39][0], made[39][1]}, absent = {made[5][0], made[5][1]};
+  EXPECT_EQ(acedSSDel(middle, ss), RTNORM);
+  EXPECT_EQ(acedSSDel(middle, ss), RTERROR) << "no longer in the set";
+  EXPECT_EQ(acedSSDel(absent, ss), RTERROR);
+  ASSERT_EQ(acedSSAdd(middle, ss, ss), RTNORM);
+  want.erase(want.begin() + 2);
+  want.push_back(made[39][0]);
+  EXPECT_EQ(names(), want);
+  acedSSFree(ss);
 }
 
 }  // namespace
