@@ -206,6 +206,17 @@ using cad::Vec3;
 int acedTrans(const ads_point pt, const resbuf* from, const resbuf* to, int disp, ads_point result) {
   if (!pt || !from || !to || !result) return RTERROR;
   cad::DbImpl& db = cad::Db();
+  // Between the UCS and the world, the way the drawing code turns nearly
+  // every point: straight through the drawing's UCS frame.
+  if (from->restype == RTSHORT && to->restype == RTSHORT) {
+    const int f = from->resval.rint, t = to->resval.rint;
+    if ((f == 0 || f == 1) && (t == 0 || t == 1)) {
+      const Vec3 p = cad::V(pt);
+      const Vec3 w = f == 1 ? db.UcsToWcs(p, disp != 0) : p;
+      cad::Put(t == 1 ? db.WcsToUcs(w, disp != 0) : w, result);
+      return RTNORM;
+    }
+  }
   // Each side: 0 world, 1 UCS, 2 display (plan view of VIEWDIR), or an
   // extrusion direction / an entity (ECS of that normal).
   enum class Sys { World, Ucs, Ecs };
