@@ -112,12 +112,36 @@ constexpr int kUnreadable = 0;
 
 void ShowBox(const wchar_t* text) { MessageBoxW(nullptr, text, L"", MB_OK); }
 
-bool IsPointRole(const std::string& type, const std::string& role) {
-  if (type == "circle") return role == "center";
-  if (type == "ellipse") return role == "center" || role == "major";
-  if (type == "arc") return role == "start" || role == "end" || role == "center";
-  if (type == "line" || type == "cenline") return role == "start" || role == "end" || role == "point";
-  return role == "point";  // hatch, polyline, spline
+ShapeType TypeOf(const std::string& t) {
+  static const std::pair<const char*, ShapeType> kTypes[] = {
+      {"hatch", ShapeType::Hatch}, {"circle", ShapeType::Circle}, {"ellipse", ShapeType::Ellipse},
+      {"line", ShapeType::Line},   {"cenline", ShapeType::Cenline}, {"arc", ShapeType::Arc},
+      {"polyline", ShapeType::Polyline}, {"spline", ShapeType::Spline}};
+  for (const auto& [name, type] : kTypes)
+    if (t == name) return type;
+  return ShapeType::Unknown;
+}
+
+bool IsPointRole(ShapeType type, const std::string& role) {
+  switch (type) {
+    case ShapeType::Circle: return role == "center";
+    case ShapeType::Ellipse: return role == "center" || role == "major";
+    case ShapeType::Arc: return role == "start" || role == "end" || role == "center";
+    case ShapeType::Line:
+    case ShapeType::Cenline: return role == "start" || role == "end" || role == "point";
+    default: return role == "point";  // hatch, polyline, spline
+  }
+}
+
+Role RoleOf(ShapeType type, const std::string& role) {
+  if (IsPointRole(type, role)) return Role::Point;
+  static const std::pair<const char*, Role> kRoles[] = {
+      {"layer", Role::Layer},       {"knot", Role::Knot},         {"radius", Role::Radius},
+      {"s_ang", Role::StartAngle},  {"e_ang", Role::EndAngle},    {"degree", Role::Degree},
+      {"pattern", Role::Pattern}};
+  for (const auto& [name, r] : kRoles)
+    if (role == name) return r;
+  return Role::Other;
 }
 
 // What a shape must have: entries in "data" (a circle its centre and
@@ -125,22 +149,16 @@ bool IsPointRole(const std::string& type, const std::string& role) {
 // points and radius) and, among them, the points it is drawn through; its
 // message when it has fewer of either.
 struct Minimum {
-  const char* type;
+  ShapeType type;
   std::size_t entries;
   int points;
   const wchar_t* message;
 };
 constexpr Minimum kMinimums[] = {
-    {"circle", 2, 1, L"\ncircle dataError"}, {"ellipse", 5, 2, L"\nEllipse dataError"},
-    {"line", 2, 2, L"\nline dataError"},     {"cenline", 2, 2, L"\ncenline dataError"},
-    {"arc", 4, 3, L"\nArc dataError"},
+    {ShapeType::Circle, 2, 1, L"\ncircle dataError"}, {ShapeType::Ellipse, 5, 2, L"\nEllipse dataError"},
+    {ShapeType::Line, 2, 2, L"\nline dataError"},     {ShapeType::Cenline, 2, 2, L"\ncenline dataError"},
+    {ShapeType::Arc, 4, 3, L"\nArc dataError"},
 };
-
-bool KnownType(const std::string& t) {
-  for (const char* k : {"hatch", "circle", "ellipse", "line", "cenline", "arc", "polyline", "spline"})
-    if (t == k) return true;
-  return false;
-}
 
 LuaPoint Placed(const LuaPoint& base, const Entry& e) {
   LuaPoint p;
@@ -163,9 +181,9 @@ bool HasPrevious(const LuaPolyLine& points, const char* type) {
 bool DrawShape(LuaDrawEx& d, const Shape& s, const LuaPoint& base, int& layer) {
   int points = 0;
   for (const Entry& e : s.data)
-    if (IsPointRole(s.type, e.role)) ++points;
+    if (e.kind == Role::Point) ++points;
   for (const Minimum& m : kMinimums) {
-    if (s.type == m.type && (s.data.size() < m.entries || points < m.points)) {
+    if (s.kind == m.type && (s.data.size() < m.entries || points < m.points)) {
       acutPrintf(L"%s", m.message);
       return false;
     }
@@ -176,17 +194,19 @@ bool DrawShape(LuaDrawEx& d, const Shape& s, const LuaPoint& base, int& layer) {
   double radius = 0.0, start = 0.0, end = 0.0, degree = 0.0;
   std::string pattern;
   LuaPoint centre;
-  const bool raw = s.type == "ellipse" || s.type == "cenline";
+  const bool raw = s.kind == ShapeType::Ellipse || s.kind == ShapeType::Cenline;
+  list.Reserve(points);
   for (const Entry& e : s.data) {
-    if (e.role == "layer") {
+    if (e.kind == Role::Layer) {
       if (e.hasValue) layer = e.layer;
       continue;
     }
-    if (IsPointRole(s.type, e.role)) {
+    if (e.kind == Role::Point) {
       LuaPoint p = raw ? Raw(e) : Placed(base, e);
-      if (e.hasRatio && (s.type == "hatch" || s.type == "polyline") && HasPrevious(list, s.type.c_str())) {
+      if (e.hasRatio && (s.kind == ShapeType::Hatch || s.kind == ShapeType::Polyline) &&
+          HasPrevious(list, s.type.c_str())) {
         LuaPoint& prev = list.At(list.Count() - 1);
-        if (s.type == "hatch") {
+        if (s.kind == ShapeType::Hatch) {
           prev.r = e.ratioFlag * e.ratioR;
         } else {
           try {
@@ -197,48 +217,63 @@ bool DrawShape(LuaDrawEx& d, const Shape& s, const LuaPoint& base, int& layer) {
           }
         }
       }
-      if (s.type == "circle") centre = p;
+      if (s.kind == ShapeType::Circle) centre = p;
       list.Append(p);
       continue;
     }
-    if (e.role == "knot" && s.type == "spline") {
+    if (e.kind == Role::Knot && s.kind == ShapeType::Spline) {
       knots.add(e.hasValue ? e.number : 0.0);  // a knot without its value is 0
       continue;
     }
     if (!e.hasValue) continue;
-    if (e.role == "radius") radius = e.number;
-    else if (e.role == "s_ang") start = e.number;
-    else if (e.role == "e_ang") end = e.number;
-    else if (e.role == "degree") degree = e.number;
-    else if (e.role == "pattern") pattern = e.text;
+    switch (e.kind) {
+      case Role::Radius: radius = e.number; break;
+      case Role::StartAngle: start = e.number; break;
+      case Role::EndAngle: end = e.number; break;
+      case Role::Degree: degree = e.number; break;
+      case Role::Pattern: pattern = e.text; break;
+      default: break;
+    }
   }
 
   const LuaPoint zero;
-  if (s.type == "hatch") {
-    d.put_hatch_layer(zero, list, s.scale, s.angle, pattern.c_str(), s.flag, layer);
-  } else if (s.type == "circle") {
-    d.put_circle(centre, radius);
-  } else if (s.type == "ellipse") {
-    LuaPoint c = list.At(0);
-    c.rota(base, 0.0, c.x, c.y);
-    c.r = 0.0;
-    d.put_ellipse_ang_layer(c, list.At(1), radius, start, end, layer);
-  } else if (s.type == "line") {
-    d.put_line_layer(list.At(0), list.At(1), layer);
-  } else if (s.type == "cenline") {
-    if (s.flag == 0) {
-      d.put_cenline(base, 0.0, 0, list.At(0).x, list.At(1).x);
-    } else if (s.flag == 1) {
-      d.put_cenline(base, 0.0, 1, list.At(0).y, list.At(1).y);
-    } else {
-      acutPrintf(L"\n_drawData Error cenline:nDrawFlag Error");
+  switch (s.kind) {
+    case ShapeType::Hatch:
+      d.put_hatch_layer(zero, list, s.scale, s.angle, pattern.c_str(), s.flag, layer);
+      break;
+    case ShapeType::Circle:
+      d.put_circle(centre, radius);
+      break;
+    case ShapeType::Ellipse: {
+      LuaPoint c = list.At(0);
+      c.rota(base, 0.0, c.x, c.y);
+      c.r = 0.0;
+      d.put_ellipse_ang_layer(c, list.At(1), radius, start, end, layer);
+      break;
     }
-  } else if (s.type == "arc") {
-    d.put_arc_pt_layer(list.At(2), radius, list.At(0), list.At(1), layer);
-  } else if (s.type == "polyline") {
-    d.put_polyline_layer(zero, 0.0, list, 0, list.Count(), s.flag, layer);
-  } else if (s.type == "spline") {
-    d.put_spline(list, knots, degree, s.flag > 0, layer);
+    case ShapeType::Line:
+      d.put_line_layer(list.At(0), list.At(1), layer);
+      break;
+    case ShapeType::Cenline:
+      if (s.flag == 0) {
+        d.put_cenline(base, 0.0, 0, list.At(0).x, list.At(1).x);
+      } else if (s.flag == 1) {
+        d.put_cenline(base, 0.0, 1, list.At(0).y, list.At(1).y);
+      } else {
+        acutPrintf(L"\n_drawData Error cenline:nDrawFlag Error");
+      }
+      break;
+    case ShapeType::Arc:
+      d.put_arc_pt_layer(list.At(2), radius, list.At(0), list.At(1), layer);
+      break;
+    case ShapeType::Polyline:
+      d.put_polyline_layer(zero, 0.0, list, 0, list.Count(), s.flag, layer);
+      break;
+    case ShapeType::Spline:
+      d.put_spline(list, knots, degree, s.flag > 0, layer);
+      break;
+    case ShapeType::Unknown:
+      break;
   }
   return true;
 }
@@ -264,12 +299,14 @@ bool ReadShapes(const Json::Value& list, std::vector<Shape>& shapes, std::string
     if (!r.Text("type", s.type) || !r.Int("flag", s.flag) || !r.Number("scale", s.scale) ||
         !r.Number("angle", s.angle))
       return false;
+    s.kind = TypeOf(s.type);
     const Json::Value& data = JsonMember(v, "data");
     if (!data.isNull() && !data.isArray()) return r.Fail("data", "a list");
     if (data.isArray()) {
       for (Json::ArrayIndex j = 0; j < data.size(); ++j) {
         Entry e;
         if (!ReadEntry(data[j], where + " entry " + std::to_string(j + 1), e, why)) return false;
+        e.kind = RoleOf(s.kind, e.role);
         s.data.push_back(std::move(e));
       }
     }
@@ -281,7 +318,7 @@ bool ReadShapes(const Json::Value& list, std::vector<Shape>& shapes, std::string
 void DrawShapes(LuaDrawEx& draw, const std::vector<Shape>& shapes, LuaPoint base, int kind) {
   int layer = kind;
   for (const Shape& s : shapes) {
-    if (!KnownType(s.type)) {
+    if (s.kind == ShapeType::Unknown) {
       acutPrintf(L"\n Unknown Type");
       continue;
     }

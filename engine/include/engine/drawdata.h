@@ -20,9 +20,15 @@ class LuaDrawEx;
 
 namespace drawdata {
 
+// What a shape's "type" and an entry's role name, told once when the
+// shape is read (a figure is drawn on every redraw).
+enum class ShapeType { Unknown, Hatch, Circle, Ellipse, Line, Cenline, Arc, Polyline, Spline };
+enum class Role { Other, Point, Layer, Knot, Radius, StartAngle, EndAngle, Degree, Pattern };
+
 // One entry of a shape's "data".
 struct Entry {
   std::string role;          // "type" of the entry ("" when missing)
+  Role kind = Role::Other;   // Point: a point the shape is drawn through
   double x = 0.0, y = 0.0, z = 0.0;  // "pos" (missing coordinates 0)
   bool hasRatio = false;     // "ratio": {"r", "flag"}
   double ratioR = 0.0;
@@ -35,6 +41,7 @@ struct Entry {
 
 struct Shape {
   std::string type;
+  ShapeType kind = ShapeType::Unknown;
   std::vector<Entry> data;
   int flag = 0;
   double scale = 0.0;

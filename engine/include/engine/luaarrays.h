@@ -71,6 +71,7 @@ class LuaPolyLine {
   const LuaPoint& At(int i) const;
   int Count() const { return static_cast<int>(points_.size()); }
   void Append(const LuaPoint& p) { points_.push_back(p); }
+  void Reserve(int n) { points_.reserve(n > 0 ? static_cast<std::size_t>(n) : 0); }
   void Clear() { points_.clear(); }
 
  private:
