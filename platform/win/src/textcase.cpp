@@ -24,8 +24,10 @@ wchar_t FoldChar(wchar_t c) {
 
 bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size()) return false;
+  // Names are mostly compared with the spelling they were given: equal
+  // characters need no folding.
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+    if (a[i] != b[i] && FoldChar(a[i]) != FoldChar(b[i])) return false;
   return true;
 }
 

@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     Names, NoCase,
     ::testing::Values(NameCase{"Ascii", L"pdvoption.dat", L"PDVOPTION.DAT", true},
                       NameCase{"AccentedLatin", L"été.txt", L"ÉTÉ.TXT", true},
+                      NameCase{"PartlyTheSameSpelling", L"Été.txt", L"été.TXT", true},
+                      NameCase{"SameSpellingButOneLetter", L"Été.txt", L"Étè.txt", false},
                       NameCase{"LatinExtended", L"łódź", L"ŁÓDŹ", true}, NameCase{"Greek", L"αβγ", L"ΑΒΓ", true},
                       NameCase{"GreekFinalSigma", L"ς", L"Σ", true}, NameCase{"Cyrillic", L"ёжик", L"ЁЖИК", true},
                       NameCase{"FullWidth", L"ａｂｃ", L"ＡＢＣ", true}, NameCase{"Hangul", L"한글", L"한글", true},
