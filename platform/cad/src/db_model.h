@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -407,7 +408,7 @@ class DbImpl {
   int modelBlock = 0, paperBlock = 1;
 
   EntityStore ents;                            // every entity ever made
-  std::map<std::wstring, SysVal> vars;         // the drawing's variables
+  std::map<std::wstring, SysVal, std::less<>> vars;  // the drawing's variables
   UndoJournal undo;
   OpenObjects open;
 
@@ -458,7 +459,7 @@ class DbImpl {
   int AddBlock(BlockRec rec, std::vector<Entity> contents);
   int AddGroup(GroupRec rec);
   void ModifyGroup(int index, const std::function<void(GroupRec&)>& change);
-  void SetVar(const std::wstring& upperName, const SysVal& v);
+  void SetVar(std::wstring_view upperName, const SysVal& v);
 
   // UCS of the drawing (from UCSORG / UCSXDIR / UCSYDIR).
   Vec3 UcsOrigin() const;

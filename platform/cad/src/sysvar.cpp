@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "cad/acdb.h"
@@ -14,7 +15,7 @@ namespace cad {
 
 namespace {
 struct VarDef {
-  const wchar_t* name;
+  std::wstring_view name;
   int type;
   bool readOnly;
   bool drawing;  // kept in the drawing (else in the session)
@@ -75,27 +76,56 @@ const std::vector<VarDef>& Defs() {
   return defs;
 }
 
-const VarDef* Find(const std::wstring& upper) {
-  // Variables are read by name on every centre line and layer change: an
-  // index instead of a walk through the table (the first definition of a
-  // name holds, as the walk found it).
-  static const std::unordered_map<std::wstring, const VarDef*> index = [] {
-    std::unordered_map<std::wstring, const VarDef*> m;
-    for (const auto& d : Defs()) m.emplace(d.name, &d);
+// Hashes a name as it folds (win::FoldChar), so that a variable is found
+// by the name as given, in any case, without a folded copy.
+struct FoldedHash {
+  std::size_t operator()(std::wstring_view name) const {
+    std::size_t h = 14695981039346656037ull;
+    for (wchar_t c : name) h = (h ^ static_cast<std::size_t>(win::FoldChar(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct FoldedEqual {
+  bool operator()(std::wstring_view a, std::wstring_view b) const { return win::EqualNoCase(a, b); }
+};
+
+const VarDef* Find(std::wstring_view name) {
+  // Variables are read by name on every centre line, layer change and host
+  // command: an index instead of a walk through the table (the first
+  // definition of a name holds, as the walk found it). Callers mostly spell
+  // a name as it is defined, which the first index finds without folding;
+  // the second finds any other spelling.
+  using Exact = std::unordered_map<std::wstring_view, const VarDef*>;
+  using Folded = std::unordered_map<std::wstring_view, const VarDef*, FoldedHash, FoldedEqual>;
+  static const auto indexes = [] {
+    std::pair<Exact, Folded> m;
+    for (const auto& d : Defs()) {
+      if (m.second.emplace(d.name, &d).second) m.first.emplace(d.name, &d);
+    }
     return m;
   }();
-  auto it = index.find(upper);
-  return it == index.end() ? nullptr : it->second;
+  if (auto it = indexes.first.find(name); it != indexes.first.end()) return it->second;
+  auto it = indexes.second.find(name);
+  return it == indexes.second.end() ? nullptr : it->second;
 }
 
-std::map<std::wstring, SysVal>& SessionVars() {
-  static std::map<std::wstring, SysVal> vars = [] {
-    std::map<std::wstring, SysVal> m;
-    for (const auto& d : Defs())
-      if (!d.drawing) m[d.name] = d.def;
-    return m;
+// The session's values, one for each definition (those of the drawing's
+// variables are not used).
+std::vector<SysVal>& SessionValues() {
+  static std::vector<SysVal> values = [] {
+    std::vector<SysVal> v;
+    for (const auto& d : Defs()) v.push_back(d.def);
+    return v;
   }();
-  return vars;
+  return values;
+}
+
+// Where a variable's value is kept: in the working drawing or the session.
+SysVal& ValueOf(const VarDef& d) {
+  if (!d.drawing) return SessionValues()[static_cast<std::size_t>(&d - Defs().data())];
+  auto& vars = Db().vars;
+  auto it = vars.find(d.name);
+  return it != vars.end() ? it->second : vars[std::wstring(d.name)];
 }
 
 // Converts a result buffer to a value of the variable's type.
@@ -133,7 +163,7 @@ bool Convert(const VarDef& d, const resbuf& v, SysVal& out) {
 int Store(const VarDef& d, const SysVal& val) {
   if (d.drawing) {
     DbImpl& db = Db();
-    if (d.name == std::wstring(L"CLAYER")) {
+    if (d.name == L"CLAYER") {
       int li = db.layers.Find(val.s);
       if (li < 0 || (db.layers.recs[li].flags & 1)) return RTERROR;  // missing or frozen
       SysVal v = val;
@@ -142,18 +172,16 @@ int Store(const VarDef& d, const SysVal& val) {
       db.SetVar(d.name, v);
       return RTNORM;
     }
-    if (d.name == std::wstring(L"TEXTSTYLE")) {
+    if (d.name == L"TEXTSTYLE") {
       int si = db.styles.Find(val.s);
       if (si < 0) return RTERROR;
       SysVal v = val;
       v.s = db.styles.recs[si].name;
-      db.vars[d.name] = v;
+      ValueOf(d) = v;
       return RTNORM;
     }
-    db.vars[d.name] = val;
-  } else {
-    SessionVars()[d.name] = val;
   }
+  ValueOf(d) = val;
   return RTNORM;
 }
 }  // namespace
@@ -162,20 +190,21 @@ std::wstring UpperKey(const std::wstring& name) { return win::FoldCase(name); }
 
 void InitDrawingVars(DbImpl& db) {
   for (const auto& d : Defs())
-    if (d.drawing) db.vars[d.name] = d.def;
+    if (d.drawing) db.vars[std::wstring(d.name)] = d.def;
 }
 
-void DbImpl::SetVar(const std::wstring& upperName, const SysVal& v) {
+void DbImpl::SetVar(std::wstring_view upperName, const SysVal& v) {
   auto it = vars.find(upperName);
-  if (it != vars.end()) {
-    SysVal old = it->second;
-    undo.Record([upperName, old](DbImpl& db) { db.vars[upperName] = old; });
+  if (it == vars.end()) {
+    vars.emplace(std::wstring(upperName), v);
+    return;
   }
-  vars[upperName] = v;
+  undo.Record([name = it->first, old = it->second](DbImpl& db) { db.vars[name] = old; });
+  it->second = v;
 }
 
-int SetSysVarInternal(const std::wstring& name, const resbuf& value) {
-  const VarDef* d = Find(UpperKey(name));
+int SetSysVarInternal(std::wstring_view name, const resbuf& value) {
+  const VarDef* d = Find(name);
   if (!d) return RTERROR;
   SysVal v;
   if (!Convert(*d, value, v)) return RTERROR;
@@ -236,10 +265,9 @@ int DbImpl::CurrentLayer() const {
 
 int acedGetVar(const ACHAR* sym, resbuf* result) {
   if (!sym || !result) return RTERROR;
-  std::wstring key = cad::UpperKey(sym);
-  const cad::VarDef* d = cad::Find(key);
+  const cad::VarDef* d = cad::Find(sym);
   if (!d) return RTERROR;
-  const cad::SysVal& v = d->drawing ? cad::Db().vars[key] : cad::SessionVars()[key];
+  const cad::SysVal& v = cad::ValueOf(*d);
   result->rbnext = nullptr;
   result->restype = static_cast<short>(v.type);
   switch (v.type) {
@@ -261,7 +289,7 @@ int acedGetVar(const ACHAR* sym, resbuf* result) {
 
 int acedSetVar(const ACHAR* sym, const resbuf* val) {
   if (!sym || !val) return RTERROR;
-  const cad::VarDef* d = cad::Find(cad::UpperKey(sym));
+  const cad::VarDef* d = cad::Find(sym);
   if (!d || d->readOnly) return RTERROR;
   cad::SysVal v;
   if (!cad::Convert(*d, *val, v)) return RTERROR;

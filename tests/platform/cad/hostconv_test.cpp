@@ -62,13 +62,20 @@ TEST(Format, PrintfWritesToTheCommandLine) {
 
 TEST_F(CadTest, SystemVariables) {
   resbuf rb{};
-  ASSERT_EQ(acedGetVar(L"dimcen", &rb), RTNORM);
-  EXPECT_EQ(rb.restype, RTREAL);
-  ASSERT_EQ(acedGetVar(L"UCSXDIR", &rb), RTNORM);
-  EXPECT_EQ(rb.restype, RT3DPOINT);
-  ASSERT_EQ(acedGetVar(L"SCREENSIZE", &rb), RTNORM);
-  EXPECT_EQ(rb.restype, RTPOINT);
-  EXPECT_EQ(acedGetVar(L"NOSUCHVAR", &rb), RTERROR);
+  // Names in any case; an accent is no case, and a name of another script
+  // is no variable.
+  struct GetCase {
+    const wchar_t* name;
+    int type;  // 0: no such variable
+  };
+  const GetCase gets[] = {{L"dimcen", RTREAL},     {L"DimCen", RTREAL}, {L"UCSXDIR", RT3DPOINT}, {L"SCREENSIZE", RTPOINT},
+                          {L"NOSUCHVAR", 0},       {L"DIMCÉN", 0},      {L"치수", 0},            {L"", 0}};
+  for (const auto& g : gets) {
+    EXPECT_EQ(acedGetVar(g.name, &rb), g.type ? RTNORM : RTERROR) << win::WideToUtf8(g.name);
+    if (g.type) {
+      EXPECT_EQ(rb.restype, g.type) << win::WideToUtf8(g.name);
+    }
+  }
   EXPECT_EQ(getString(L"CLAYER"), L"0");
   EXPECT_EQ(getString(L"TEXTSTYLE"), L"Standard");
 
@@ -82,7 +89,7 @@ TEST_F(CadTest, SystemVariables) {
       {L"CMDECHO", RTSHORT, 1, RTNORM},   {L"CMDECHO", RTSHORT, 2, RTERROR}, {L"DRAGMODE", RTSHORT, 2, RTNORM},
       {L"DIMCEN", RTREAL, -3.0, RTNORM},  {L"DIMCEN", RTSTR, 0, RTERROR},    {L"PICKBOX", RTSHORT, 51, RTERROR},
       {L"CMDACTIVE", RTSHORT, 1, RTERROR}, {L"VIEWSIZE", RTREAL, 5, RTERROR}, {L"ORTHOMODE", RTSHORT, 1, RTNORM},
-      {L"LUPREC", RTSHORT, 9, RTERROR},
+      {L"LUPREC", RTSHORT, 9, RTERROR},   {L"orthoMode", RTSHORT, 0, RTNORM}, {L"ORTHOMÖDE", RTSHORT, 0, RTERROR},
   };
   for (const auto& s : sets) {
     resbuf v{};

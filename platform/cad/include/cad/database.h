@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "cad/ads.h"
 
@@ -78,7 +79,7 @@ std::string DxfText(const AcDbDatabase& db);
 // VIEWCTR, VIEWSIZE, ...), as the editor does. The value's type must be the
 // variable's type (an RTSHORT value may set a real variable). Answers RTNORM,
 // or RTERROR for an unknown name or a wrong type.
-int SetSysVarInternal(const std::wstring& name, const resbuf& value);
+int SetSysVarInternal(std::wstring_view name, const resbuf& value);
 
 // Sets the current UCS of the working database: origin and the x and y axis
 // directions in world coordinates. The axes must be perpendicular and not
