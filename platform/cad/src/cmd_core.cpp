@@ -7,6 +7,7 @@
 #include "cad/acdb.h"
 #include "cad/database.h"
 #include "cmd_internal.h"
+#include "win/textcase.h"
 
 namespace cad {
 
@@ -29,23 +30,35 @@ std::wstring TokenText(const CommandToken& t) {
   }
 }
 
-std::wstring Normalize(const std::wstring& name) {
-  std::size_t i = 0;
-  while (i < name.size() && (name[i] == L'_' || name[i] == L'.')) ++i;
-  return UpperKey(name.substr(i));
+// The command name without its "_" (global name) and "." (built-in
+// command) prefixes.
+std::wstring_view Bare(std::wstring_view name) {
+  const std::size_t i = name.find_first_not_of(L"_.");
+  return i == std::wstring_view::npos ? std::wstring_view() : name.substr(i);
 }
 
 using CmdFn = int (*)(Prompter&);
-CmdFn Lookup(const std::wstring& upper) {
-  if (upper == L"LAYER" || upper == L"-LAYER") return CmdLayer;
-  if (upper == L"-INSERT" || upper == L"INSERT") return CmdInsert;
-  if (upper == L"-BHATCH") return CmdBhatch;
-  if (upper == L"UNDO") return CmdUndo;
-  if (upper == L"U") return CmdU;
-  if (upper == L"UCS") return CmdUcs;
-  if (upper == L"SAVE") return CmdSave;
-  if (upper == L"SAVEAS") return CmdSaveAs;
+struct HostCommand {
+  std::wstring_view name;
+  CmdFn fn;
+};
+constexpr HostCommand kHostCommands[] = {
+    {L"LAYER", CmdLayer}, {L"-LAYER", CmdLayer}, {L"-INSERT", CmdInsert}, {L"INSERT", CmdInsert},
+    {L"-BHATCH", CmdBhatch}, {L"UNDO", CmdUndo}, {L"U", CmdU}, {L"UCS", CmdUcs},
+    {L"SAVE", CmdSave}, {L"SAVEAS", CmdSaveAs},
+};
+
+// The host command of a name as typed (prefixes and case do not matter).
+CmdFn Lookup(std::wstring_view name) {
+  const std::wstring_view bare = Bare(name);
+  for (const HostCommand& c : kHostCommands)
+    if (win::EqualNoCase(bare, c.name)) return c.fn;
   return nullptr;
+}
+
+int UnknownCommand(std::wstring_view name) {
+  Print(L"\nUnknown command \"" + UpperKey(std::wstring(Bare(name))) + L"\".");
+  return RTERROR;
 }
 
 // Marks the command as running in CMDACTIVE for its duration.
@@ -78,13 +91,18 @@ std::wstring Num(double v) {
 ResbufInput::ResbufInput(const resbuf* list) : cur_(list), echo_(CmdEcho() != 0) {}
 
 bool ResbufInput::Next(CommandToken& t) {
+  // A fresh token that keeps the text's buffer: a command reads its answers
+  // into one token.
+  std::wstring text = std::move(t.text);
+  text.clear();
   t = CommandToken();
+  t.text = std::move(text);
   if (!cur_) return false;
   const resbuf* rb = cur_;
   switch (rb->restype) {
     case RTSTR:
       t.kind = CommandToken::Kind::Text;
-      t.text = rb->resval.rstring ? rb->resval.rstring : L"";
+      if (rb->resval.rstring) t.text.assign(rb->resval.rstring);
       break;
     case RTPOINT:
     case RT3DPOINT:
@@ -124,8 +142,12 @@ bool ResbufInput::Next(CommandToken& t) {
 }
 
 // --- prompting ----------------------------------------------------------------------------
-Prompter::St Prompter::Ask(const std::wstring& prompt, CommandToken& t) {
+Prompter::St Prompter::Ask(const wchar_t* prompt, CommandToken& t) {
   if (in_.EchoPrompts()) Print(prompt);
+  return Read(t);
+}
+
+Prompter::St Prompter::Read(CommandToken& t) {
   if (!in_.Next(t) || t.kind == CommandToken::Kind::End) {
     t.kind = CommandToken::Kind::End;
     return St::End;
@@ -167,30 +189,49 @@ bool TextOf(const CommandToken& t, std::wstring& s) {
   return false;
 }
 
-int MatchKeyword(const CommandToken& t, const std::vector<std::wstring>& options) {
-  if (t.kind != CommandToken::Kind::Text) return -1;
-  std::wstring a = t.text;
-  while (!a.empty() && a.front() == L'_') a.erase(a.begin());
-  std::size_t b = a.find_last_not_of(L' ');
-  a = b == std::wstring::npos ? L"" : a.substr(0, b + 1);
-  a = UpperKey(a);
+namespace {
+// The abbreviation of an option: its capital letters and digits (and "?").
+bool InAbbreviation(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'?'; }
+
+// Whether the option's abbreviation is the answer (as it folds), and
+// whether the abbreviation begins the option; sets its length.
+void CompareAbbreviation(std::wstring_view answer, std::wstring_view opt, bool& isAnswer, bool& beginsOption,
+                         std::size_t& length) {
+  isAnswer = beginsOption = true;
+  length = 0;
+  for (wchar_t c : opt) {
+    if (!InAbbreviation(c)) continue;
+    if (length >= answer.size() || win::FoldChar(answer[length]) != c) isAnswer = false;
+    if (win::FoldChar(opt[length]) != c) beginsOption = false;
+    ++length;
+  }
+  if (length != answer.size()) isAnswer = false;
+}
+}  // namespace
+
+int MatchKeyword(std::wstring_view a, std::span<const std::wstring_view> options) {
+  const std::size_t first = a.find_first_not_of(L'_');
+  a = first == std::wstring_view::npos ? std::wstring_view() : a.substr(first);
+  const std::size_t last = a.find_last_not_of(L' ');
+  a = last == std::wstring_view::npos ? std::wstring_view() : a.substr(0, last + 1);
   if (a.empty()) return -1;
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    const std::wstring& opt = options[i];
-    std::wstring full = UpperKey(opt);
-    // The abbreviation: the capital letters (and digits) of the option.
-    std::wstring abbrev;
-    for (wchar_t c : opt)
-      if ((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'?') abbrev += c;
-    if (abbrev.empty()) abbrev = full;
-    if (a == abbrev || a == full) return static_cast<int>(i);
+  int i = 0;
+  for (std::wstring_view opt : options) {
+    bool isAnswer = false, beginsOption = false;
+    std::size_t length = 0;
+    CompareAbbreviation(a, opt, isAnswer, beginsOption, length);
+    // An option without capitals is its own abbreviation.
+    if (length == 0 ? win::EqualNoCase(a, opt) : isAnswer || win::EqualNoCase(a, opt)) return i;
     // Any longer prefix of the option also matches when the abbreviation
     // is its start ("LOC" for "LOck").
-    if (full.compare(0, abbrev.size(), abbrev) == 0 && a.size() >= abbrev.size() && a.size() <= full.size() &&
-        full.compare(0, a.size(), a) == 0)
-      return static_cast<int>(i);
+    if (length > 0 && beginsOption && a.size() >= length && win::StartsWithNoCase(opt, a)) return i;
+    ++i;
   }
   return -1;
+}
+
+int MatchKeyword(const CommandToken& t, std::span<const std::wstring_view> options) {
+  return t.kind == CommandToken::Kind::Text ? MatchKeyword(t.text, options) : -1;
 }
 
 bool PointOf(const CommandToken& t, Vec3& p) {
@@ -259,17 +300,12 @@ std::vector<std::wstring> SplitNames(const std::wstring& list) {
 }
 
 // --- dispatch -------------------------------------------------------------------------------
-bool IsHostCommand(const std::wstring& name) { return Lookup(Normalize(name)) != nullptr; }
+bool IsHostCommand(const std::wstring& name) { return Lookup(name) != nullptr; }
 
 void SetExternalCommandHandler(ExternalCommandHandler handler) { g_external = handler; }
 
-int RunHostCommand(const std::wstring& name, CommandInput& input) {
-  std::wstring upper = Normalize(name);
-  CmdFn fn = Lookup(upper);
-  if (!fn) {
-    Print(L"\nUnknown command \"" + upper + L"\".");
-    return RTERROR;
-  }
+namespace {
+int Run(CmdFn fn, CommandInput& input) {
   DbImpl& db = Db();
   Prompter p(input, db);
   ActiveGuard active;
@@ -279,6 +315,12 @@ int RunHostCommand(const std::wstring& name, CommandInput& input) {
   // undo group).
   UndoOp op(db);
   return fn(p);
+}
+}  // namespace
+
+int RunHostCommand(const std::wstring& name, CommandInput& input) {
+  CmdFn fn = Lookup(name);
+  return fn ? Run(fn, input) : UnknownCommand(name);
 }
 
 }  // namespace cad
@@ -295,8 +337,8 @@ int acedCmd(const resbuf* rbp) {
     if (t.kind != CommandToken::Kind::Text) return RTERROR;
     if (t.text.empty()) continue;  // Enter at the command prompt
     if (input.EchoPrompts()) Print(L"\nCommand: " + t.text);
-    if (IsHostCommand(t.text)) {
-      result = RunHostCommand(t.text, input);
+    if (CmdFn fn = Lookup(t.text)) {
+      result = Run(fn, input);
     } else if (g_external) {
       int r = RTERROR;
       if (!g_external(t.text, input, &r)) {
@@ -305,7 +347,7 @@ int acedCmd(const resbuf* rbp) {
       }
       result = r;
     } else {
-      result = RunHostCommand(t.text, input);
+      result = UnknownCommand(t.text);
     }
     if (result != RTNORM) return result;
   }

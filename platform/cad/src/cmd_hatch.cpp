@@ -11,6 +11,13 @@ namespace cad {
 namespace {
 using St = Prompter::St;
 
+constexpr std::wstring_view kHatchOptions[] = {L"Properties", L"draW"};
+constexpr std::wstring_view kSolid[] = {L"Solid"};
+constexpr std::wstring_view kYesNo[] = {L"Yes", L"No"};
+// The options after a point of a boundary: in arc mode and in line mode.
+constexpr std::wstring_view kArcOptions[] = {L"CLose", L"Direction", L"Line", L"Radius", L"Undo"};
+constexpr std::wstring_view kLineOptions[] = {L"Arc", L"CLose", L"Undo"};
+
 struct Boundary {
   std::vector<LwVertex> v;  // UCS x/y; bulge of the segment from each vertex
   std::vector<double> z;
@@ -73,10 +80,10 @@ int CmdBhatch(Prompter& p) {
     if (st == St::End) return RTNORM;
     if (st == St::Cancel) return p.Stopped(st);
     if (IsEmpty(t)) return RTNORM;
-    int opt = MatchKeyword(t, {L"Properties", L"draW"});
+    int opt = MatchKeyword(t, kHatchOptions);
     if (opt == 0) {
       for (;;) {
-        st = p.Ask(L"\nEnter a pattern name or [Solid] <" + pattern + L">: ", t);
+        st = p.Ask([&] { return L"\nEnter a pattern name or [Solid] <" + pattern + L">: "; }, t);
         if (st != St::Ok) return p.Stopped(st);
         std::wstring name;
         if (!TextOf(t, name)) {
@@ -84,7 +91,7 @@ int CmdBhatch(Prompter& p) {
           return p.Failed();
         }
         if (name.empty()) name = pattern;
-        if (MatchKeyword(CommandToken{CommandToken::Kind::Text, name}, {L"Solid"}) == 0) name = L"SOLID";
+        if (MatchKeyword(name, kSolid) == 0) name = L"SOLID";
         std::vector<PatLine> lines;
         bool isSolid = false;
         if (HatchPatternLines(name, 1.0, 0.0, lines, &isSolid)) {
@@ -96,7 +103,7 @@ int CmdBhatch(Prompter& p) {
       }
       if (solid) continue;
       for (;;) {
-        st = p.Ask(L"\nSpecify a scale for the pattern <" + Num(scale) + L">: ", t);
+        st = p.Ask([&] { return L"\nSpecify a scale for the pattern <" + Num(scale) + L">: "; }, t);
         if (st != St::Ok) return p.Stopped(st);
         double v = 0;
         if (IsEmpty(t)) break;
@@ -107,7 +114,7 @@ int CmdBhatch(Prompter& p) {
         if (!p.Reject(L"Requires a positive number.")) return p.Failed();
       }
       for (;;) {
-        st = p.Ask(L"\nSpecify an angle for the pattern <" + Num(angle * 180.0 / M_PI) + L">: ", t);
+        st = p.Ask([&] { return L"\nSpecify an angle for the pattern <" + Num(angle * 180.0 / M_PI) + L">: "; }, t);
         if (st != St::Ok) return p.Stopped(st);
         if (IsEmpty(t)) break;
         double a = 0;
@@ -130,7 +137,7 @@ int CmdBhatch(Prompter& p) {
     for (;;) {
       st = p.Ask(L"\nRetain polyline boundary? [Yes/No] <N>: ", t);
       if (st != St::Ok) return p.Stopped(st);
-      int yn = IsEmpty(t) ? 1 : MatchKeyword(t, {L"Yes", L"No"});
+      int yn = IsEmpty(t) ? 1 : MatchKeyword(t, kYesNo);
       if (yn >= 0) {
         retain = yn == 0;
         break;
@@ -138,7 +145,7 @@ int CmdBhatch(Prompter& p) {
       if (!p.Reject(L"Invalid option keyword.")) return p.Failed();
     }
     std::vector<Boundary> loops;
-    std::wstring startPrompt = L"\nSpecify start point: ";
+    const wchar_t* startPrompt = L"\nSpecify start point: ";
     for (;;) {
       // Start point of a boundary, or Enter to apply the hatch.
       st = p.Ask(startPrompt, t);
@@ -157,7 +164,7 @@ int CmdBhatch(Prompter& p) {
       enum { None, Radius, Direction } pending = None;
       bool closed = false;
       for (;;) {
-        std::wstring prompt = pending != None ? L"\nSpecify endpoint of arc: "
+        const wchar_t* prompt = pending != None ? L"\nSpecify endpoint of arc: "
                               : arcMode        ? L"\nSpecify endpoint of arc or [CLose/Direction/Line/Radius/Undo]: "
                                                : L"\nSpecify next point or [Arc/CLose/Undo]: ";
         st = p.Ask(prompt, t);
@@ -183,8 +190,7 @@ int CmdBhatch(Prompter& p) {
           pending = None;
           continue;
         }
-        int opt2 = arcMode ? MatchKeyword(t, {L"CLose", L"Direction", L"Line", L"Radius", L"Undo"})
-                           : MatchKeyword(t, {L"Arc", L"CLose", L"Undo"});
+        int opt2 = arcMode ? MatchKeyword(t, kArcOptions) : MatchKeyword(t, kLineOptions);
         if (pending != None) opt2 = -1;
         if (!arcMode && opt2 == 0) {
           arcMode = true;
@@ -280,6 +286,7 @@ int CmdBhatch(Prompter& p) {
       loop.closed = true;
       LwPolyD poly;
       poly.flags = 1;
+      loop.v.reserve(b.v.size());
       for (std::size_t k = 0; k < b.v.size(); ++k) {
         Vec3 o = WcsToOcs(normal, db.UcsToWcs({b.v[k].x, b.v[k].y, b.z[k]}, false));
         if (first && k == 0) hd.elevation = o.z;
@@ -287,21 +294,21 @@ int CmdBhatch(Prompter& p) {
         LwVertex v = b.v[k];
         v.x = o.x, v.y = o.y;
         loop.v.push_back(v);
-        poly.v.push_back(v);
       }
       first = false;
-      hd.loops.push_back(loop);
       if (retain) {
+        poly.v = loop.v;
         Entity pl;
         pl.type = EType::LwPolyline;
         pl.layer = h.layer;
         pl.normal = normal;
-        pl.g = poly;
+        pl.g = std::move(poly);
         polylines.push_back(std::move(pl));
       }
+      hd.loops.push_back(std::move(loop));
     }
     if (!solid) HatchPatternLines(pattern, scale, hd.angle, hd.lines, nullptr);
-    h.g = hd;
+    h.g = std::move(hd);
     for (Entity& pl : polylines) db.AddEntity(std::move(pl), db.modelBlock);
     db.AddEntity(std::move(h), db.modelBlock);
   }

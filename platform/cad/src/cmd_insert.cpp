@@ -85,7 +85,7 @@ int CmdInsert(Prompter& p) {
     const TextD& td = std::get<TextD>(d->g);
     std::wstring v = td.text;
     if (ask && !(td.attFlags & 8)) {
-      st = p.Ask(L"\n" + (td.prompt.empty() ? td.tag : td.prompt) + L" <" + td.text + L">: ", t);
+      st = p.Ask([&] { return L"\n" + (td.prompt.empty() ? td.tag : td.prompt) + L" <" + td.text + L">: "; }, t);
       if (st != St::Ok) return p.Stopped(st);
       std::wstring s;
       if (TextOf(t, s) && !s.empty()) v = s;

@@ -1,6 +1,9 @@
 // Prompting and answer parsing shared by the host commands.
 #pragma once
+#include <concepts>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad/commands.h"
@@ -17,7 +20,15 @@ class Prompter {
   bool interactive() const { return in_.Interactive(); }
 
   // Writes the prompt (when prompts are shown) and reads one answer.
-  St Ask(const std::wstring& prompt, CommandToken& t);
+  St Ask(const wchar_t* prompt, CommandToken& t);
+  // The same for a prompt that shows a value (the current layer, a
+  // default): prompt() builds its text, and is called only when prompts are
+  // shown.
+  template <std::invocable F>
+  St Ask(F&& prompt, CommandToken& t) {
+    if (in_.EchoPrompts()) Print(prompt());
+    return Read(t);
+  }
   // Reports an answer in the wrong form. Answers true when the prompt should
   // ask again (interactive input); otherwise the command fails.
   bool Reject(const std::wstring& message);
@@ -29,6 +40,8 @@ class Prompter {
   int Failed() { return RTERROR; }
 
  private:
+  St Read(CommandToken& t);
+
   CommandInput& in_;
   DbImpl& db_;
 };
@@ -36,9 +49,11 @@ class Prompter {
 bool IsEmpty(const CommandToken& t);
 // Keyword matching: options are written with their abbreviation in capitals
 // ("Make", "LOck", "draW"); an answer matches when it is a prefix of the
-// option that holds the abbreviation. A leading "_" is ignored. Answers the
-// index of the option, or -1.
-int MatchKeyword(const CommandToken& t, const std::vector<std::wstring>& options);
+// option that holds the abbreviation. A leading "_" and trailing blanks are
+// ignored; case is not (win::EqualNoCase). Answers the index of the option,
+// or -1.
+int MatchKeyword(const CommandToken& t, std::span<const std::wstring_view> options);
+int MatchKeyword(std::wstring_view answer, std::span<const std::wstring_view> options);
 bool TextOf(const CommandToken& t, std::wstring& s);
 // A point (UCS): a point answer or text "x,y[,z]".
 bool PointOf(const CommandToken& t, Vec3& p);

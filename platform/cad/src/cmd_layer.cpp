@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "cmd_internal.h"
+#include "win/textcase.h"
 
 namespace cad {
 
@@ -12,7 +13,7 @@ namespace {
 using St = Prompter::St;
 
 bool ColorOf(const CommandToken& t, int& color) {
-  static const std::vector<std::wstring> names = {L"red", L"yellow", L"green", L"cyan", L"blue", L"magenta", L"white"};
+  static constexpr std::wstring_view names[] = {L"red", L"yellow", L"green", L"cyan", L"blue", L"magenta", L"white"};
   if (t.kind == CommandToken::Kind::Integer) {
     color = t.integer;
     return color >= 1 && color <= 255;
@@ -24,9 +25,8 @@ bool ColorOf(const CommandToken& t, int& color) {
   }
   std::wstring s;
   if (!TextOf(t, s) || s.empty()) return false;
-  std::wstring u = UpperKey(s);
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (u == UpperKey(names[i])) {
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    if (win::EqualNoCase(s, names[i])) {
       color = static_cast<int>(i) + 1;
       return true;
     }
@@ -43,7 +43,7 @@ bool AskLayers(Prompter& p, const std::wstring& prompt, std::vector<int>& out, i
   DbImpl& db = p.db();
   for (;;) {
     CommandToken t;
-    St st = p.Ask(prompt + L" <" + db.layers.recs[db.CurrentLayer()].name + L">: ", t);
+    St st = p.Ask([&] { return prompt + L" <" + db.layers.recs[db.CurrentLayer()].name + L">: "; }, t);
     if (st != St::Ok) {
       rc = p.Stopped(st);
       return false;
@@ -93,14 +93,14 @@ void MakeCurrent(DbImpl& db, int li) {
 
 int CmdLayer(Prompter& p) {
   DbImpl& db = p.db();
-  const std::vector<std::wstring> options = {L"Make", L"Set", L"New", L"ON", L"OFF", L"Color", L"Ltype"};
+  static constexpr std::wstring_view kOptions[] = {L"Make", L"Set", L"New", L"ON", L"OFF", L"Color", L"Ltype"};
+  CommandToken t;
   for (;;) {
-    CommandToken t;
     St st = p.Ask(L"\nEnter an option [Make/Set/New/ON/OFF/Color/Ltype]: ", t);
     if (st == St::End) return RTNORM;  // nothing more asked of the command
     if (st == St::Cancel) return p.Stopped(st);
     if (IsEmpty(t)) return RTNORM;
-    int opt = MatchKeyword(t, options);
+    int opt = MatchKeyword(t, kOptions);
     if (opt < 0) {
       if (p.Reject(L"Invalid option keyword.")) continue;
       return p.Failed();
@@ -114,9 +114,13 @@ int CmdLayer(Prompter& p) {
                                            L"\nEnter layer name to make current <",
                                            L"\nEnter name list for new layer(s): "};
         for (;;) {
-          std::wstring prompt = prompts[opt];
-          if (opt != 2) prompt += db.layers.recs[db.CurrentLayer()].name + L">: ";
-          st = p.Ask(prompt, t);
+          st = p.Ask(
+              [&] {
+                std::wstring prompt = prompts[opt];
+                if (opt != 2) prompt += db.layers.recs[db.CurrentLayer()].name + L">: ";
+                return prompt;
+              },
+              t);
           if (st != St::Ok) return p.Stopped(st);
           std::wstring s;
           if (!TextOf(t, s)) {

@@ -37,8 +37,7 @@ int CmdSaveAs(Prompter& p) {
   const std::wstring current = win::Utf8ToWide(DrawingFile());
   CommandToken t;
   for (;;) {
-    const std::wstring prompt = current.empty() ? L"\nSave drawing as: " : L"\nSave drawing as <" + current + L">: ";
-    St st = p.Ask(prompt, t);
+    St st = p.Ask([&] { return current.empty() ? L"\nSave drawing as: " : L"\nSave drawing as <" + current + L">: "; }, t);
     if (st != St::Ok) return p.Stopped(st);
     std::wstring name;
     if (!TextOf(t, name)) name.clear();

@@ -31,7 +31,8 @@ int CmdUcs(Prompter& p) {
   for (;;) {
     St st = p.Ask(L"\nEnter an option [World/Origin/X/Z] <World>: ", t);
     if (st != St::Ok) return p.Stopped(st);
-    const int opt = IsEmpty(t) ? 0 : MatchKeyword(t, {L"World", L"Origin", L"X", L"Z"});
+    static constexpr std::wstring_view kOptions[] = {L"World", L"Origin", L"X", L"Z"};
+    const int opt = IsEmpty(t) ? 0 : MatchKeyword(t, kOptions);
     if (opt == 0) return Apply(p, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     if (opt == 1) {
       for (;;) {

@@ -20,7 +20,9 @@ int UndoSteps(Prompter& p, long n) {
 
 int CmdUndo(Prompter& p) {
   UndoJournal& j = p.db().undo;
-  const std::vector<std::wstring> options = {L"Control", L"BEgin", L"Group", L"End", L"Auto"};
+  static constexpr std::wstring_view kOptions[] = {L"Control", L"BEgin", L"Group", L"End", L"Auto"};
+  static constexpr std::wstring_view kControls[] = {L"All", L"None", L"One"};
+  static constexpr std::wstring_view kAuto[] = {L"ON", L"OFF"};
   for (;;) {
     CommandToken t;
     St st = p.Ask(L"\nEnter the number of operations to undo or [Control/BEgin/End/Auto] <1>: ", t);
@@ -32,12 +34,12 @@ int CmdUndo(Prompter& p) {
       long n = std::wcstol(t.text.c_str(), &end, 10);
       if (end && !*end && n > 0) return UndoSteps(p, n);
     }
-    switch (MatchKeyword(t, options)) {
+    switch (MatchKeyword(t, kOptions)) {
       case 0:
         for (;;) {
           st = p.Ask(L"\nEnter an UNDO control option [All/None/One] <All>: ", t);
           if (st != St::Ok) return p.Stopped(st);
-          int c = IsEmpty(t) ? 0 : MatchKeyword(t, {L"All", L"None", L"One"});
+          int c = IsEmpty(t) ? 0 : MatchKeyword(t, kControls);
           if (c >= 0) {
             j.SetControl(c == 0 ? UndoJournal::Control::All : c == 1 ? UndoJournal::Control::None
                                                                       : UndoJournal::Control::One);
@@ -56,7 +58,7 @@ int CmdUndo(Prompter& p) {
         for (;;) {
           st = p.Ask(L"\nEnter UNDO Auto mode [ON/OFF] <ON>: ", t);
           if (st != St::Ok) return p.Stopped(st);
-          if (IsEmpty(t) || MatchKeyword(t, {L"ON", L"OFF"}) >= 0) return RTNORM;
+          if (IsEmpty(t) || MatchKeyword(t, kAuto) >= 0) return RTNORM;
           if (!p.Reject(L"Invalid option keyword.")) return p.Failed();
         }
       default:

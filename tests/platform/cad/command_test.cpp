@@ -76,6 +76,14 @@ const LayerCase kLayerCases[] = {
     {"set of missing layer refused", {L"-LAYER", L"Set", L"THIN", L""}, RTERROR, "<none>", "0"},
     {"invalid name refused", {L"-LAYER", L"Make", L"TH|N", L""}, RTERROR, "<none>", "0"},
     {"answers run out", {L"-LAYER", L"Make"}, RTERROR, "<none>", "0"},
+    // Command names, keywords, colour names and layer names in any case.
+    {"any case", {L"_.layer", L"mAKE", L"Thin", L"sEt ", L"0", L"c", L"BLUE", L"thin", L"_S", L"THIN", L""}, RTNORM,
+     "(0 LAYER) (2 Thin) (70 0) (62 5) (6 Continuous)", "Thin"},
+    {"accented name in another case", {L"-LAYER", L"Make", L"Été", L"Set", L"0", L"Set", L"éTÉ", L""}, RTNORM, "<none>",
+     "Été"},
+    {"Korean name", {L"-LAYER", L"Make", L"층계", L"Set", L"0", L"Set", L"층계", L""}, RTNORM, "<none>", "층계"},
+    {"accent is not case", {L"-LAYER", L"Make", L"Été", L"Set", L"ETE", L""}, RTERROR, "<none>", "Été"},
+    {"accented keyword refused", {L"-LAYER", L"Sét", L"0", L""}, RTERROR, "<none>", "0"},
 };
 
 class LayerCommandTest : public CommandTest, public ::testing::WithParamInterface<LayerCase> {};
@@ -100,6 +108,11 @@ TEST_F(CommandTest, RejectedAnswerDoesNotReachTheNextCommand) {
 TEST_F(CommandTest, UnknownCommandIsReported) {
   EXPECT_EQ(Cmd(Answers({L"FROBNICATE", L"1"})), RTERROR);
   EXPECT_NE(win::CommandLineText().find(L"Unknown command \"FROBNICATE\""), std::wstring::npos);
+  // Without its prefixes and in capitals, accented letters too.
+  EXPECT_EQ(Cmd(Answers({L"_.layé"})), RTERROR);
+  EXPECT_NE(win::CommandLineText().find(L"Unknown command \"LAYÉ\""), std::wstring::npos);
+  EXPECT_EQ(Cmd(Answers({L"레이어"})), RTERROR);
+  EXPECT_NE(win::CommandLineText().find(L"Unknown command \"레이어\""), std::wstring::npos);
 }
 
 TEST_F(CommandTest, CmdechoDecidesWhetherPromptsAreEchoed) {
@@ -110,6 +123,18 @@ TEST_F(CommandTest, CmdechoDecidesWhetherPromptsAreEchoed) {
   std::wstring t = win::CommandLineText();
   EXPECT_NE(t.find(L"Command: -LAYER"), std::wstring::npos) << win::WideToUtf8(t);
   EXPECT_NE(t.find(L"(becomes the current layer) <Q>: R"), std::wstring::npos) << win::WideToUtf8(t);
+  // A prompt that shows a value shows the value of its moment.
+  win::CommandLineClear();
+  EXPECT_EQ(Cmd(Answers({L"-LAYER", L"Set", L"Q", L"", L"-BHATCH", L"P", L"ANSI37", L"#2", L"#30", L"P", L"", L"", L"",
+                         L""})),
+            RTNORM);
+  t = win::CommandLineText();
+  for (const wchar_t* shown :
+       {L"Enter layer name to make current <R>: Q", L"Enter a pattern name or [Solid] <ANSI31>: ANSI37",
+        L"Specify a scale for the pattern <1>: 2", L"Specify an angle for the pattern <0>: 30",
+        L"Enter a pattern name or [Solid] <ANSI37>: \n", L"Specify a scale for the pattern <2>: \n",
+        L"Specify an angle for the pattern <30>: \n"})
+    EXPECT_NE(t.find(shown), std::wstring::npos) << win::WideToUtf8(shown) << " in " << win::WideToUtf8(t);
 }
 
 // A block "TAG" with a circle, a constant attribute and two variable ones.
@@ -247,6 +272,9 @@ TEST_F(CommandTest, HatchBoundaryForms) {
       {"closed with CL",
        {{RTPOINT, L""}, {RTPOINT, L""}, {RTPOINT, L""}, {RTPOINT, L""}, {RTSTR, L"CL"}, {RTSTR, L""}, {RTSTR, L""}},
        "(92 3) (72 0) (73 1) (93 4) (10 0 0 0) (10 10 0 0) (10 10 10 0) (10 0 10 0) "},
+      {"closed with a longer prefix in lower case",
+       {{RTPOINT, L""}, {RTPOINT, L""}, {RTPOINT, L""}, {RTPOINT, L""}, {RTSTR, L"_clos"}, {RTSTR, L""}, {RTSTR, L""}},
+       "(92 3) (72 0) (73 1) (93 4) (10 0 0 0) (10 10 0 0) (10 10 10 0) (10 0 10 0) "},
       // An arc of radius 10 on a chord of 10: a sixth of a circle, bulge tan(15 deg).
       {"arc by radius then line",
        {{RTPOINT, L""}, {RTSTR, L"A"}, {RTSTR, L"R"}, {RTREAL, L"10"}, {RTPOINT, L""}, {RTSTR, L"L"}, {RTPOINT, L""},
@@ -265,7 +293,7 @@ TEST_F(CommandTest, HatchBoundaryForms) {
     ASSERT_EQ(Cmd(HatchAnswers(items, square)), RTNORM) << c.name << win::WideToUtf8(win::CommandLineText());
     EXPECT_EQ(HatchLoop(), c.loop) << c.name;
   }
-  EXPECT_EQ(EntityCount(), 4);
+  EXPECT_EQ(EntityCount(), 5);
 }
 
 TEST_F(CommandTest, HatchKeepsItsBoundaryWhenAsked) {
