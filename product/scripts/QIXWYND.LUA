@@ -34,8 +34,10 @@ local function pack_bolts(c, x0, dir)
   local seen = {}
   for k, p in ipairs(QWC.bolt_circle(P, c.v(13))) do
     local toward = fixed_to_hub(k - 1) and dir or -dir  -- where the shank goes
-    local y = math.floor(p[2] * 1000 + 0.5) / 1000
-    local key = y .. "/" .. toward
+    local thousandths = math.floor(p[2] * 1000 + 0.5)
+    local y = thousandths / 1000
+    -- one number per height and side (toward is -1 or 1), no text made
+    local key = thousandths * 4 + toward
     if not seen[key] then
       seen[key] = true
       local xa, xb = x0, x0 + Tk
