@@ -194,15 +194,17 @@ namespace {
 bool InAbbreviation(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'?'; }
 
 // Whether the option's abbreviation is the answer (as it folds), and
-// whether the abbreviation begins the option; sets its length.
+// whether the abbreviation begins the option; sets its length. A character
+// equal to the abbreviation's needs no folding.
 void CompareAbbreviation(std::wstring_view answer, std::wstring_view opt, bool& isAnswer, bool& beginsOption,
                          std::size_t& length) {
   isAnswer = beginsOption = true;
   length = 0;
   for (wchar_t c : opt) {
     if (!InAbbreviation(c)) continue;
-    if (length >= answer.size() || win::FoldChar(answer[length]) != c) isAnswer = false;
-    if (win::FoldChar(opt[length]) != c) beginsOption = false;
+    if (isAnswer && (length >= answer.size() || (answer[length] != c && win::FoldChar(answer[length]) != c)))
+      isAnswer = false;
+    if (beginsOption && opt[length] != c && win::FoldChar(opt[length]) != c) beginsOption = false;
     ++length;
   }
   if (length != answer.size()) isAnswer = false;
@@ -221,10 +223,11 @@ int MatchKeyword(std::wstring_view a, std::span<const std::wstring_view> options
     std::size_t length = 0;
     CompareAbbreviation(a, opt, isAnswer, beginsOption, length);
     // An option without capitals is its own abbreviation.
-    if (length == 0 ? win::EqualNoCase(a, opt) : isAnswer || win::EqualNoCase(a, opt)) return i;
+    if ((length > 0 && isAnswer) || (a.size() == opt.size() && win::EqualNoCase(a, opt))) return i;
     // Any longer prefix of the option also matches when the abbreviation
     // is its start ("LOC" for "LOck").
-    if (length > 0 && beginsOption && a.size() >= length && win::StartsWithNoCase(opt, a)) return i;
+    if (length > 0 && beginsOption && a.size() >= length && a.size() <= opt.size() && win::StartsWithNoCase(opt, a))
+      return i;
     ++i;
   }
   return -1;

@@ -19,6 +19,12 @@ constexpr std::wstring_view kArcOptions[] = {L"CLose", L"Direction", L"Line", L"
 constexpr std::wstring_view kLineOptions[] = {L"Arc", L"CLose", L"Undo"};
 
 struct Boundary {
+  // Room for the few points a boundary usually has, so that it does not
+  // grow point by point.
+  Boundary() {
+    v.reserve(8);
+    z.reserve(8);
+  }
   std::vector<LwVertex> v;  // UCS x/y; bulge of the segment from each vertex
   std::vector<double> z;
   bool lastWasArc = false;
@@ -92,9 +98,8 @@ int CmdBhatch(Prompter& p) {
         }
         if (name.empty()) name = pattern;
         if (MatchKeyword(name, kSolid) == 0) name = L"SOLID";
-        std::vector<PatLine> lines;
         bool isSolid = false;
-        if (HatchPatternLines(name, 1.0, 0.0, lines, &isSolid)) {
+        if (IsHatchPattern(name, &isSolid)) {
           pattern = UpperKey(name);
           solid = isSolid;
           break;

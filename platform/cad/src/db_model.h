@@ -596,6 +596,8 @@ void TransformEntity(const Xform& x, Entity& e);
 // false for an unknown pattern name.
 bool HatchPatternLines(const std::wstring& name, double scale, double angle, std::vector<PatLine>& out,
                        bool* solid);
+// Whether the host knows the pattern (in any case), and whether it is SOLID.
+bool IsHatchPattern(std::wstring_view name, bool* solid);
 // Linetypes from linetype-file text: every definition, or the one named.
 std::vector<LtypeRec> ParseLinetypes(const std::string& text, const std::wstring& only);
 // Loads a linetype into db from the configured linetype file; -1 when not found.

@@ -11,6 +11,7 @@
 #include "db_model.h"
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/textcase.h"
 
 namespace cad {
 
@@ -225,19 +226,38 @@ int LoadLinetypeFromFile(DbImpl& db, const std::wstring& name) {
 void SetLinetypeFile(const std::wstring& windowsPath) { g_linetypeFile = windowsPath; }
 std::wstring LinetypeFile() { return g_linetypeFile; }
 
-bool HatchPatternLines(const std::wstring& name, double scale, double angle, std::vector<PatLine>& out,
-                       bool* solid) {
-  struct Def {
-    double a, x, y, dx, dy;
-    std::vector<double> dashes;
-  };
-  static const std::map<std::wstring, std::vector<Def>> patterns = {
+namespace {
+// One line family of a hatch pattern: angle (degrees), base point, offset
+// and dashes.
+struct PatternLineDef {
+  double a, x, y, dx, dy;
+  std::vector<double> dashes;
+};
+// The patterns the host knows, by name in capitals; SOLID fills and has no
+// lines.
+const std::map<std::wstring, std::vector<PatternLineDef>>& Patterns() {
+  static const std::map<std::wstring, std::vector<PatternLineDef>> patterns = {
       {L"ANSI31", {{45, 0, 0, 0, 3.175, {}}}},
       {L"ANSI37", {{45, 0, 0, 0, 3.175, {}}, {135, 0, 0, 0, 3.175, {}}}},
       {L"LINE", {{0, 0, 0, 0, 3.175, {}}}},
       {L"NET", {{0, 0, 0, 0, 3.175, {}}, {90, 0, 0, 0, 3.175, {}}}},
       {L"DASH", {{0, 0, 0, 3.175, 3.175, {3.175, -1.5875}}}},
   };
+  return patterns;
+}
+}  // namespace
+
+bool IsHatchPattern(std::wstring_view name, bool* solid) {
+  *solid = win::EqualNoCase(name, L"SOLID");
+  if (*solid) return true;
+  for (const auto& [known, lines] : Patterns())
+    if (win::EqualNoCase(name, known)) return true;
+  return false;
+}
+
+bool HatchPatternLines(const std::wstring& name, double scale, double angle, std::vector<PatLine>& out,
+                       bool* solid) {
+  const auto& patterns = Patterns();
   out.clear();
   std::wstring key = UpperKey(name);
   if (key == L"SOLID") {
@@ -248,7 +268,7 @@ bool HatchPatternLines(const std::wstring& name, double scale, double angle, std
   auto it = patterns.find(key);
   if (it == patterns.end()) return false;
   const double c = std::cos(angle), s = std::sin(angle);
-  for (const Def& d : it->second) {
+  for (const PatternLineDef& d : it->second) {
     PatLine l;
     double a = d.a * M_PI / 180.0 + angle;
     l.angle = std::fmod(d.a + angle * 180.0 / M_PI, 360.0);

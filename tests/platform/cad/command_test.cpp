@@ -310,11 +310,33 @@ TEST_F(CommandTest, HatchKeepsItsBoundaryWhenAsked) {
   acutRelRb(rb);
 }
 
+TEST_F(CommandTest, HatchPatternNamesInAnyCase) {
+  const std::vector<std::vector<double>> tri = {{0, 0}, {10, 0}, {0, 10}};
+  struct Case {
+    const wchar_t* typed;
+    const char* stored;
+    bool solid;  // asks for no scale and angle
+  };
+  const Case cases[] = {
+      {L"ansi37", "(2 ANSI37)", false}, {L"Dash", "(2 DASH)", false}, {L"sOlId", "(2 SOLID)", true}, {L"s", "(2 SOLID)", true}};
+  for (const Case& c : cases) {
+    std::vector<std::pair<int, std::wstring>> items = {{RTSTR, L"-BHATCH"}, {RTSTR, L"P"}, {RTSTR, c.typed}};
+    if (!c.solid) items.insert(items.end(), {{RTREAL, L"1"}, {RTREAL, L"0"}});
+    items.insert(items.end(),
+                 {{RTSTR, L"W"}, {RTSTR, L"N"}, {RTPOINT, L""}, {RTPOINT, L""}, {RTPOINT, L""}, {RTSTR, L""}, {RTSTR, L""}});
+    ASSERT_EQ(Cmd(HatchAnswers(items, tri)), RTNORM) << win::WideToUtf8(c.typed);
+    EXPECT_NE(LastGroups().find(c.stored), std::string::npos) << win::WideToUtf8(c.typed) << ": " << LastGroups();
+  }
+}
+
 TEST_F(CommandTest, HatchRefusals) {
   const std::vector<std::vector<double>> pts = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   const std::vector<std::vector<std::pair<int, std::wstring>>> cases = {
-      // Unknown pattern.
+      // Unknown patterns: a dotted capital I is no I, and a name of another
+      // script is no pattern.
       {{RTSTR, L"-BHATCH"}, {RTSTR, L"P"}, {RTSTR, L"NOSUCHPAT"}, {RTREAL, L"1"}, {RTREAL, L"0"}},
+      {{RTSTR, L"-BHATCH"}, {RTSTR, L"P"}, {RTSTR, L"ANSİ31"}, {RTREAL, L"1"}, {RTREAL, L"0"}},
+      {{RTSTR, L"-BHATCH"}, {RTSTR, L"P"}, {RTSTR, L"빗금"}, {RTREAL, L"1"}, {RTREAL, L"0"}},
       // Scale of 0.
       {{RTSTR, L"-BHATCH"}, {RTSTR, L"P"}, {RTSTR, L"ANSI31"}, {RTREAL, L"0"}, {RTREAL, L"0"}},
       // Direction is no option of the straight-segment prompt.
