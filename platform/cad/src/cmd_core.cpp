@@ -15,9 +15,8 @@ namespace {
 ExternalCommandHandler g_external = nullptr;
 
 short CmdEcho() {
-  resbuf rb;
-  if (acedGetVar(L"CMDECHO", &rb) != RTNORM) return 1;
-  return rb.resval.rint;
+  static SysVal* const echo = SessionVar(L"CMDECHO");
+  return echo ? echo->i : 1;
 }
 
 std::wstring TokenText(const CommandToken& t) {
@@ -63,20 +62,17 @@ int UnknownCommand(std::wstring_view name) {
 
 // Marks the command as running in CMDACTIVE for its duration.
 struct ActiveGuard {
-  short old = 0;
+  SysVal* const active = Active();
+  const short old = active ? active->i : 0;
   ActiveGuard() {
-    resbuf rb;
-    if (acedGetVar(L"CMDACTIVE", &rb) == RTNORM) old = rb.resval.rint;
-    resbuf v{};
-    v.restype = RTSHORT;
-    v.resval.rint = static_cast<short>(old | 1);
-    SetSysVarInternal(L"CMDACTIVE", v);
+    if (active) active->i = static_cast<short>(old | 1);
   }
   ~ActiveGuard() {
-    resbuf v{};
-    v.restype = RTSHORT;
-    v.resval.rint = old;
-    SetSysVarInternal(L"CMDACTIVE", v);
+    if (active) active->i = old;
+  }
+  static SysVal* Active() {
+    static SysVal* const v = SessionVar(L"CMDACTIVE");
+    return v;
   }
 };
 }  // namespace

@@ -87,7 +87,7 @@ void MakeCurrent(DbImpl& db, int li) {
   SysVal v;
   v.type = RTSTR;
   v.s = db.layers.recs[li].name;
-  db.SetVar(L"CLAYER", v);
+  db.SetVar(L"CLAYER", std::move(v));
 }
 }  // namespace
 

@@ -459,7 +459,7 @@ class DbImpl {
   int AddBlock(BlockRec rec, std::vector<Entity> contents);
   int AddGroup(GroupRec rec);
   void ModifyGroup(int index, const std::function<void(GroupRec&)>& change);
-  void SetVar(std::wstring_view upperName, const SysVal& v);
+  void SetVar(std::wstring_view upperName, SysVal v);
 
   // UCS of the drawing (from UCSORG / UCSXDIR / UCSYDIR).
   Vec3 UcsOrigin() const;
@@ -610,5 +610,10 @@ void Print(const std::wstring& text);
 Handle AddComplex(DbImpl& db, Entity ins, std::vector<Entity> attribs, int block);
 // A new drawing's variables at their defaults (sysvar.cpp).
 void InitDrawingVars(DbImpl& db);
+// Where the session keeps a session variable's value (CMDECHO, CMDACTIVE),
+// for the host's own bookkeeping without the lookups, checks and copies of
+// acedGetVar and SetSysVarInternal; the place stays for the whole run. Null
+// for a drawing's variable or an unknown name (sysvar.cpp).
+SysVal* SessionVar(std::wstring_view name);
 
 }  // namespace cad

@@ -169,7 +169,7 @@ int Store(const VarDef& d, const SysVal& val) {
       SysVal v = val;
       v.s = db.layers.recs[li].name;
       UndoOp op(db);
-      db.SetVar(d.name, v);
+      db.SetVar(d.name, std::move(v));
       return RTNORM;
     }
     if (d.name == L"TEXTSTYLE") {
@@ -188,19 +188,24 @@ int Store(const VarDef& d, const SysVal& val) {
 
 std::wstring UpperKey(const std::wstring& name) { return win::FoldCase(name); }
 
+SysVal* SessionVar(std::wstring_view name) {
+  const VarDef* d = Find(name);
+  return d && !d->drawing ? &ValueOf(*d) : nullptr;
+}
+
 void InitDrawingVars(DbImpl& db) {
   for (const auto& d : Defs())
     if (d.drawing) db.vars[std::wstring(d.name)] = d.def;
 }
 
-void DbImpl::SetVar(std::wstring_view upperName, const SysVal& v) {
+void DbImpl::SetVar(std::wstring_view upperName, SysVal v) {
   auto it = vars.find(upperName);
   if (it == vars.end()) {
-    vars.emplace(std::wstring(upperName), v);
+    vars.emplace(std::wstring(upperName), std::move(v));
     return;
   }
-  undo.Record([name = it->first, old = it->second](DbImpl& db) { db.vars[name] = old; });
-  it->second = v;
+  undo.Record([name = it->first, old = std::move(it->second)](DbImpl& db) { db.vars[name] = old; });
+  it->second = std::move(v);
 }
 
 int SetSysVarInternal(std::wstring_view name, const resbuf& value) {
@@ -257,7 +262,8 @@ Vec3 DbImpl::WcsToUcs(Vec3 p, bool disp) const {
   return {Dot(d, f.x), Dot(d, f.y), Dot(d, f.z)};
 }
 int DbImpl::CurrentLayer() const {
-  int li = layers.Find(vars.at(L"CLAYER").s);
+  const auto it = vars.find(std::wstring_view(L"CLAYER"));
+  const int li = it == vars.end() ? -1 : layers.Find(it->second.s);
   return li < 0 ? 0 : li;
 }
 

@@ -137,6 +137,42 @@ TEST_F(CommandTest, CmdechoDecidesWhetherPromptsAreEchoed) {
     EXPECT_NE(t.find(shown), std::wstring::npos) << win::WideToUtf8(shown) << " in " << win::WideToUtf8(t);
 }
 
+// Answers a command from a list and notes CMDACTIVE whenever it is asked.
+class WatchingInput : public cad::CommandInput {
+ public:
+  explicit WatchingInput(std::vector<std::wstring> answers) : answers_(std::move(answers)) {}
+  bool Next(cad::CommandToken& t) override {
+    resbuf rb{};
+    seen.push_back(acedGetVar(L"CMDACTIVE", &rb) == RTNORM ? rb.resval.rint : -1);
+    t = cad::CommandToken();
+    if (next_ == answers_.size()) return false;
+    t.kind = cad::CommandToken::Kind::Text;
+    t.text = answers_[next_++];
+    return true;
+  }
+  std::vector<int> seen;
+
+ private:
+  std::vector<std::wstring> answers_;
+  std::size_t next_ = 0;
+};
+
+TEST_F(CommandTest, CmdactiveMarksARunningHostCommand) {
+  // Another command's bit stays; the session is left as it was (0).
+  for (short before : {4, 0}) {
+    resbuf v{};
+    v.restype = RTSHORT;
+    v.resval.rint = before;
+    ASSERT_EQ(cad::SetSysVarInternal(L"CMDACTIVE", v), RTNORM);
+    WatchingInput in({L"Make", L"A", L""});
+    EXPECT_EQ(cad::RunHostCommand(L"-LAYER", in), RTNORM);
+    EXPECT_EQ(in.seen, std::vector<int>(3, before | 1)) << before;
+    resbuf rb{};
+    ASSERT_EQ(acedGetVar(L"CMDACTIVE", &rb), RTNORM);
+    EXPECT_EQ(rb.resval.rint, before) << "restored when the command ends";
+  }
+}
+
 // A block "TAG" with a circle, a constant attribute and two variable ones.
 void DefineTaggedBlock() {
   const double o[3] = {0, 0, 0}, d1[3] = {1, -1, 0}, d2[3] = {1, -2, 0};
