@@ -4,18 +4,26 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "cad/database.h"
 #include "db_model.h"
+#include "dxf_write.h"
 #include "entity_desc.h"
 #include "extents.h"
 #include "win/codepage.h"
@@ -58,21 +66,12 @@ class Out {
   }
 
   void Code(int c) {
-    char* p = Room(24);
     if (c >= 0 && c < kCodeLines.size) {
-      std::memcpy(p, kCodeLines.text[c], 4);
+      std::memcpy(Room(4), kCodeLines.text[c], 4);
       n_ += 4;
       return;
     }
-    auto r = std::to_chars(p, p + 16, c);
-    const std::size_t n = static_cast<std::size_t>(r.ptr - p);
-    if (n < 3) {
-      std::memmove(p + 3 - n, p, n);
-      std::memset(p, ' ', 3 - n);
-      r.ptr = p + 3;
-    }
-    *r.ptr++ = '\n';
-    n_ += static_cast<std::size_t>(r.ptr - p);
+    LongCode(c);
   }
   void Raw(int c, std::string_view v) {
     Code(c);
@@ -109,14 +108,10 @@ class Out {
   }
   void Hex(int c, Handle h) {
     Code(c);
-    char digits[16];
-    std::size_t n = 0;
-    do {
-      digits[n++] = "0123456789ABCDEF"[h & 15];
-      h >>= 4;
-    } while (h != 0);
+    // The digits, at least one, written from the last.
+    const std::size_t n = h == 0 ? 1 : static_cast<std::size_t>(std::bit_width(h) + 3) / 4;
     char* p = Room(24);
-    for (std::size_t i = 0; i < n; ++i) p[i] = digits[n - 1 - i];
+    for (std::size_t i = n; i-- > 0; h >>= 4) p[i] = "0123456789ABCDEF"[h & 15];
     p[n] = '\n';
     n_ += n + 1;
   }
@@ -125,72 +120,10 @@ class Out {
     Num(c + 10, p.y);
     if (z) Num(c + 20, p.z);
   }
-
- private:
-  static constexpr std::size_t kBuffer = std::size_t{1} << 16;
-  static constexpr std::size_t kNumber = 40;
-
-  // Room for k more characters (k far below the buffer's size).
-  char* Room(std::size_t k) {
-    if (n_ + k > kBuffer) Flush();
-    return buf_.get() + n_;
-  }
-  void Put(const char* p, std::size_t k) {
-    if (k > kBuffer - n_) {
-      Flush();
-      if (k > kBuffer) {
-        Send(p, k);
-        return;
-      }
-    }
-    std::memcpy(buf_.get() + n_, p, k);
-    n_ += k;
-  }
-  void Put(char c) { *Room(1) = c, ++n_; }
-  void Flush() {
-    Send(buf_.get(), n_);
-    n_ = 0;
-  }
-  void Send(const char* p, std::size_t k) {
-    if (!ok_ || k == 0) return;
-    ok_ = sink_(std::string_view(p, k));
-    if (!ok_) err_ = errno ? errno : EIO;
-  }
-
-  // Most values of a drawing are whole or have a few decimals, between
-  // 0.001 and 100000: there std::to_chars writes fixed notation, and the
-  // shortest decimal that reads back as v is found directly, as the fewest
-  // decimals (at most six) whose scaled value divides back to v exactly.
-  // Null for any other value.
-  static char* ShortFixed(double v, char* p) {
-    const double a = std::fabs(v);
-    if (v == 0.0) {
-      std::memcpy(p, "0.0", 3);
-      return p + 3;
-    }
-    if (!(a >= 1e-3 && a < 1e5)) return nullptr;
-    static constexpr double kScale[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
-    for (int k = 0; k <= 6; ++k) {
-      const double n = std::nearbyint(a * kScale[k]);
-      if (n / kScale[k] != a) continue;
-      // The digits, last first, with the point k places from the end and
-      // at least one digit before it.
-      char tmp[32];
-      char* t = tmp + sizeof tmp;
-      auto digits = static_cast<std::uint64_t>(n);
-      if (k == 0) *--t = '0', *--t = '.';
-      for (int place = 0; digits != 0 || place <= k; ++place) {
-        if (place == k && k > 0) *--t = '.';
-        *--t = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-      }
-      if (v < 0) *--t = '-';
-      const auto len = static_cast<std::size_t>(tmp + sizeof tmp - t);
-      std::memcpy(p, t, len);
-      return p + len;
-    }
-    return nullptr;
-  }
+  // Text formatted already.
+  void Bytes(std::string_view b) { Put(b.data(), b.size()); }
+  // False once the sink failed.
+  bool ok() const { return ok_; }
 
   // Text in code page 949. Control characters are written in caret form
   // (^J, ^I, "^ " for a caret) so a value never breaks its line; characters
@@ -240,11 +173,135 @@ class Out {
     }
   }
 
+ private:
+  static constexpr std::size_t kBuffer = std::size_t{1} << 16;
+  static constexpr std::size_t kNumber = 40;
+
+  // A code of four digits or more (or a negative one).
+  [[gnu::noinline]] void LongCode(int c) {
+    char* p = Room(24);
+    auto r = std::to_chars(p, p + 16, c);
+    const std::size_t n = static_cast<std::size_t>(r.ptr - p);
+    if (n < 3) {
+      std::memmove(p + 3 - n, p, n);
+      std::memset(p, ' ', 3 - n);
+      r.ptr = p + 3;
+    }
+    *r.ptr++ = '\n';
+    n_ += static_cast<std::size_t>(r.ptr - p);
+  }
+
+  // Room for k more characters (k far below the buffer's size).
+  char* Room(std::size_t k) {
+    if (n_ + k > kBuffer) Flush();
+    return buf_.get() + n_;
+  }
+  void Put(const char* p, std::size_t k) {
+    if (k > kBuffer - n_) {
+      Flush();
+      if (k > kBuffer) {
+        Send(p, k);
+        return;
+      }
+    }
+    std::memcpy(buf_.get() + n_, p, k);
+    n_ += k;
+  }
+  void Put(char c) { *Room(1) = c, ++n_; }
+  void Flush() {
+    Send(buf_.get(), n_);
+    n_ = 0;
+  }
+  void Send(const char* p, std::size_t k) {
+    if (!ok_ || k == 0) return;
+    ok_ = sink_(std::string_view(p, k));
+    if (!ok_) err_ = errno ? errno : EIO;
+  }
+
+  // The whole number nearest to x (ties to even), for 0 <= x < 2^52: the
+  // sum with 2^52 has no fraction left, and the difference is exact. What
+  // std::nearbyint gives in the default rounding mode, without its call.
+  static double Nearest(double x) {
+    constexpr double kTwo52 = 4503599627370496.0;
+    return (x + kTwo52) - kTwo52;
+  }
+
+  // Most values of a drawing are whole or have a few decimals, between
+  // 0.001 and 100000: there std::to_chars writes fixed notation, and the
+  // shortest decimal that reads back as v is found directly, as the fewest
+  // decimals (at most six) whose scaled value divides back to v exactly.
+  // Null for any other value.
+  static char* ShortFixed(double v, char* p) {
+    const double a = std::fabs(v);
+    if (v == 0.0) {
+      std::memcpy(p, "0.0", 3);
+      return p + 3;
+    }
+    if (!(a >= 1e-3 && a < 1e5)) return nullptr;
+    static constexpr double kScale[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
+    for (int k = 0; k <= 6; ++k) {
+      const double n = Nearest(a * kScale[k]);
+      if (n / kScale[k] != a) continue;
+      // The digits, last first: the k decimals (or a zero), the point and
+      // the whole part, at least one digit. Below 10^11 they are at most
+      // 13 characters with the sign: all of them go over in one copy of 16
+      // (the room of a number is larger).
+      char tmp[32];
+      char* const end = tmp + 16;
+      char* t = end;
+      auto digits = static_cast<std::uint64_t>(n);
+      if (k == 0) *--t = '0';
+      for (int place = 0; place < k; ++place, digits /= 10) *--t = static_cast<char>('0' + digits % 10);
+      *--t = '.';
+      do {
+        *--t = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+      } while (digits != 0);
+      if (v < 0) *--t = '-';
+      std::memcpy(p, t, 16);
+      return p + (end - t);
+    }
+    return nullptr;
+  }
+
   Sink sink_;
   std::unique_ptr<char[]> buf_;
   std::size_t n_ = 0;
   bool ok_ = true;
   int err_ = 0;
+};
+
+// The names entities refer to (their types and table entries), in code
+// page 949, converted once per save rather than once per entity.
+class Names {
+ public:
+  explicit Names(const DbImpl& db) {
+    std::string* name = nullptr;
+    Out o([&name](std::string_view part) {
+      name->append(part);
+      return true;
+    });
+    const auto add = [&](std::vector<std::string>& list, std::wstring_view text) {
+      name = &list.emplace_back();
+      o.Text(text);
+      o.Finish();
+    };
+    for (int k = 0; k <= static_cast<int>(EType::Seqend); ++k) add(types_, TypeName(static_cast<EType>(k)));
+    const std::pair<Tab, std::size_t> tables[] = {{Tab::Layer, db.layers.recs.size()},
+                                                  {Tab::Ltype, db.ltypes.recs.size()},
+                                                  {Tab::Style, db.styles.recs.size()},
+                                                  {Tab::Dimstyle, db.dimstyles.recs.size()},
+                                                  {Tab::Block, db.blocks.recs.size()}};
+    for (const auto& [t, n] : tables)
+      for (std::size_t i = 0; i < n; ++i) add(tabs_[Index(t)], TableName(db, t, static_cast<int>(i)));
+  }
+  const std::string& Type(EType t) const { return types_[static_cast<std::size_t>(t)]; }
+  const std::string& Of(Tab t, int index) const { return tabs_[Index(t)][static_cast<std::size_t>(index)]; }
+
+ private:
+  static std::size_t Index(Tab t) { return static_cast<std::size_t>(t); }
+  std::vector<std::string> types_;
+  std::vector<std::string> tabs_[static_cast<std::size_t>(Tab::Block) + 1];
 };
 
 constexpr double kDeg = 180.0 / M_PI;
@@ -254,7 +311,7 @@ constexpr double kDeg = 180.0 / M_PI;
 // out where the description says so).
 class DxfOut : public GroupWriter<DxfOut> {
  public:
-  DxfOut(Out& o, const DbImpl& db) : o_(o), db_(db) {}
+  DxfOut(Out& o, const Names& names) : o_(o), names_(names) {}
   static bool Writes(const Opt& o) { return o.dxf; }
 
   void Subclass(const char* name) { o_.Raw(100, name); }
@@ -293,39 +350,13 @@ class DxfOut : public GroupWriter<DxfOut> {
   }
   void Long(int code, int v, const Opt& o = Opt()) { Short(code, v, o); }
   void Ref(int code, int index, Tab t, const Opt& o = Opt()) {
-    if (o.dxf) o_.Str(code, TableName(db_, t, index));
+    if (o.dxf) o_.Raw(code, names_.Of(t, index));
   }
   void Int(int code, Width, std::size_t n) { o_.Int(code, static_cast<long long>(n)); }
 
  private:
   Out& o_;
-  const DbImpl& db_;
-};
-
-
-class Writer {
- public:
-  Writer(const DbImpl& db, Sink sink) : db_(db), o_(std::move(sink)) {}
-  // Writes the whole drawing; false when the sink failed.
-  bool Run();
-
- private:
-  void Header();
-  void Tables();
-  void TableStart(const wchar_t* name, Handle h, int count);
-  void TableEnd() { o_.Raw(0, "ENDTAB"); }
-  void RecordStart(const char* type, Handle h, Handle owner, const char* subclass, int handleCode = 5);
-  void Blocks();
-  void Entities();
-  void Objects();
-  void Entity(const cad::Entity& e, Handle owner, bool paper);
-  void Common(const cad::Entity& e, Handle owner, bool paper);
-  void Xdata(const cad::Entity& e);
-  void Layout(Handle h, const wchar_t* name, int tab, Handle br);
-
-  const DbImpl& db_;
-  Out o_;
-  std::unordered_map<Handle, std::vector<Handle>> groupsOf_;
+  const Names& names_;
 };
 
 // Whether a group goes into the file: an anonymous group none of whose
@@ -341,11 +372,283 @@ bool Written(const DbImpl& db, const GroupRec& g) {
   return false;
 }
 
-bool Writer::Run() {
-  for (const auto& g : db_.groups) {
-    if (!Written(db_, g)) continue;
-    for (Handle m : g.members) groupsOf_[m].push_back(g.h);
+// Formats entities. What it holds is made before the first entity and only
+// read after, so any number of threads may format with it at once.
+class EntityText {
+ public:
+  explicit EntityText(const DbImpl& db) : db_(db), names_(db) {
+    for (const auto& g : db_.groups) {
+      if (!Written(db_, g)) continue;
+      for (Handle m : g.members) groupsOf_[m].push_back(g.h);
+    }
   }
+  // An entity with its owner's handle; a reference with its attributes and
+  // their sequence end after it.
+  void Write(Out& o, const cad::Entity& e, Handle owner, bool paper) const;
+
+ private:
+  void Common(Out& o, const cad::Entity& e, Handle owner, bool paper) const;
+  static void Xdata(Out& o, const cad::Entity& e);
+
+  const DbImpl& db_;
+  const Names names_;
+  std::unordered_map<Handle, std::vector<Handle>> groupsOf_;  // entity -> the groups it is in
+};
+
+void EntityText::Common(Out& o, const cad::Entity& e, Handle owner, bool paper) const {
+  o.Raw(0, names_.Type(e.type));
+  o.Hex(5, e.handle);
+  auto g = groupsOf_.find(e.handle);
+  if (g != groupsOf_.end()) {
+    o.Raw(102, "{ACAD_REACTORS");
+    for (Handle gh : g->second) o.Hex(330, gh);
+    o.Raw(102, "}");
+  }
+  o.Hex(330, owner);
+  o.Raw(100, "AcDbEntity");
+  if (paper) o.Int(67, 1);
+  DxfOut out(o, names_);
+  DescribeProperties(out, e);
+}
+
+void EntityText::Xdata(Out& o, const cad::Entity& e) {
+  for (const Item& it : e.xdata) {
+    switch (it.kind) {
+      case Item::Kind::Str: o.Str(it.code, it.s); break;
+      case Item::Kind::Point: o.Point(it.code, it.p); break;
+      case Item::Kind::Real: o.Num(it.code, it.r); break;
+      default: o.Int(it.code, it.i); break;
+    }
+  }
+}
+
+void EntityText::Write(Out& o, const cad::Entity& e, Handle owner, bool paper) const {
+  Common(o, e, owner, paper);
+  DxfOut out(o, names_);
+  Describe(out, e);
+  Xdata(o, e);
+  if (e.type != EType::Insert) return;
+  const auto& d = std::get<InsertD>(e.g);
+  for (Handle a : d.attribs)
+    if (const cad::Entity* s = db_.Ent(a)) Write(o, *s, e.handle, paper);
+  if (d.seqend)
+    if (const cad::Entity* s = db_.Ent(d.seqend)) Write(o, *s, e.handle, paper);
+}
+
+// Worker threads that run the chunks of one job at a time. Run gives each
+// chunk to one worker (work(chunk, worker) on that worker's thread) and
+// hands the finished chunks back to the calling thread in order
+// (take(chunk)). A chunk is started only while it lies fewer than `ahead`
+// chunks past the next one to be taken, so a job never holds the results of
+// more than `ahead` chunks at once.
+class Workers {
+ public:
+  using Work = std::function<void(std::size_t chunk, int worker)>;
+  using Take = std::function<bool(std::size_t chunk)>;
+
+  explicit Workers(int count) {
+    for (int w = 0; w < count; ++w) threads_.emplace_back([this, w] { Loop(w); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      quit_ = true;
+    }
+    more_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // Runs chunks 0 to n - 1. A take answering false ends the job: no chunk
+  // is started after that, and Run answers false. Work or a take that
+  // throws ends the job too, and Run throws that exception once no worker
+  // is on the job any more.
+  bool Run(std::size_t n, std::size_t ahead, const Work& work, const Take& take) {
+    std::unique_lock<std::mutex> lock(m_);
+    work_ = &work;
+    end_ = n, next_ = 0, taken_ = 0, ahead_ = std::max<std::size_t>(ahead, 1);
+    done_.assign(n, false);
+    errors_.assign(n, nullptr);
+    more_.notify_all();
+    bool ok = true;
+    std::exception_ptr error;
+    for (std::size_t c = 0; c < n && ok && !error; ++c) {
+      done_cv_.wait(lock, [&] { return done_[c]; });
+      error = errors_[c];
+      if (error) break;
+      lock.unlock();
+      try {
+        ok = take(c);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      taken_ = c + 1;
+      more_.notify_one();  // one more chunk may be started
+    }
+    // Nothing more is started; the chunks in hand are finished.
+    end_ = next_;
+    done_cv_.wait(lock, [&] { return busy_ == 0; });
+    work_ = nullptr;
+    if (error) std::rethrow_exception(error);
+    return ok;
+  }
+
+ private:
+  void Loop(int worker) {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      more_.wait(lock, [&] { return quit_ || (work_ && next_ < end_ && next_ < taken_ + ahead_); });
+      if (quit_) return;
+      const std::size_t c = next_++;
+      const Work& work = *work_;
+      ++busy_;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        work(c, worker);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      --busy_;
+      done_[c] = true;
+      if (error) errors_[c] = error, end_ = next_;
+      // The caller waits for the next chunk to take, or at the end for
+      // every worker to be done.
+      if (c == taken_ || busy_ == 0) done_cv_.notify_one();
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable more_;     // a chunk may be started, or quit
+  std::condition_variable done_cv_;  // a chunk is finished
+  // The job in hand: its chunks [next_, end_) are still to be started.
+  const Work* work_ = nullptr;
+  std::size_t end_ = 0, next_ = 0, taken_ = 0, ahead_ = 1;
+  int busy_ = 0;  // workers on a chunk
+  std::vector<bool> done_;
+  std::vector<std::exception_ptr> errors_;
+  bool quit_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// A worker's formatting: an Out whose text goes to the buffer of the chunk
+// in hand.
+struct ChunkOut {
+  std::string* text = nullptr;
+  Out out{[this](std::string_view part) {
+    text->append(part);
+    return true;
+  }};
+};
+
+class Writer {
+ public:
+  Writer(const DbImpl& db, const DxfSplit& split, Sink sink)
+      : db_(db), split_(split), ents_(db), o_(std::move(sink)) {
+    split_.chunk = std::max<std::size_t>(split_.chunk, 1);
+  }
+  // Writes the whole drawing; false when the sink failed.
+  bool Run();
+  // The model extents of the header.
+  ExtentsBox Extents();
+
+ private:
+  void Header();
+  void Tables();
+  void TableStart(const wchar_t* name, Handle h, int count);
+  void TableEnd() { o_.Raw(0, "ENDTAB"); }
+  void RecordStart(const char* type, Handle h, Handle owner, const char* subclass, int handleCode = 5);
+  void Blocks();
+  void Entities();
+  void Objects();
+  void EntityList(const BlockRec& b, bool paper);
+  void Layout(Handle h, const wchar_t* name, int tab, Handle br);
+  // Whether a list of n positions is split into chunks, and the workers
+  // started for it when they are not yet.
+  bool Splits(std::size_t n);
+  std::size_t ChunksOf(std::size_t n) const { return (n + split_.chunk - 1) / split_.chunk; }
+  // Runs part(chunk, from, to, worker) on the workers for each chunk, the
+  // positions [from, to) of a list of n, and take(chunk) here in order.
+  using Part = std::function<void(std::size_t chunk, std::size_t from, std::size_t to, int worker)>;
+  bool EachChunk(std::size_t n, std::size_t ahead, const Part& part, const Workers::Take& take);
+
+  const DbImpl& db_;
+  DxfSplit split_;
+  const EntityText ents_;
+  Out o_;
+  // For the lists split into chunks: a formatter for each worker, a buffer
+  // for each chunk that may be in hand, reused list after list, and the
+  // workers (stopped first).
+  std::vector<std::unique_ptr<ChunkOut>> chunkOuts_;
+  std::vector<std::string> chunkTexts_;
+  std::unique_ptr<Workers> workers_;
+};
+
+bool Writer::Splits(std::size_t n) {
+  if (split_.workers <= 0 || n <= split_.chunk) return false;
+  if (!workers_) {
+    // No more workers than the longest list has chunks.
+    std::size_t longest = 0;
+    for (const BlockRec& b : db_.blocks.recs) longest = std::max(longest, b.ents.size());
+    const std::size_t count = std::min(static_cast<std::size_t>(split_.workers), ChunksOf(longest));
+    workers_ = std::make_unique<Workers>(static_cast<int>(count));
+    for (std::size_t w = 0; w < count; ++w) chunkOuts_.push_back(std::make_unique<ChunkOut>());
+    chunkTexts_.resize(2 * count);
+  }
+  return true;
+}
+
+bool Writer::EachChunk(std::size_t n, std::size_t ahead, const Part& part, const Workers::Take& take) {
+  const std::size_t size = split_.chunk;
+  return workers_->Run(
+      ChunksOf(n), ahead, [&](std::size_t c, int worker) { part(c, c * size, std::min(n, c * size + size), worker); },
+      take);
+}
+
+// The live entities of a block's entity list, in the list's order.
+void Writer::EntityList(const BlockRec& b, bool paper) {
+  const auto write = [&](Out& o, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const cad::Entity* e = db_.Ent(b.ents[i]);
+      if (e && !e->erased) ents_.Write(o, *e, b.brHandle, paper);
+    }
+  };
+  if (!Splits(b.ents.size())) return write(o_, 0, b.ents.size());
+  const std::size_t ahead = chunkTexts_.size();
+  EachChunk(
+      b.ents.size(), ahead,
+      [&](std::size_t c, std::size_t from, std::size_t to, int worker) {
+        ChunkOut& chunk = *chunkOuts_[static_cast<std::size_t>(worker)];
+        chunk.text = &chunkTexts_[c % ahead];
+        chunk.text->clear();
+        write(chunk.out, from, to);
+        chunk.out.Finish();
+      },
+      [&](std::size_t c) {
+        o_.Bytes(chunkTexts_[c % ahead]);
+        return o_.ok();
+      });
+}
+
+ExtentsBox Writer::Extents() {
+  const std::size_t n = db_.blocks.recs[db_.modelBlock].ents.size();
+  if (!Splits(n)) return ModelExtents(db_);
+  std::vector<ExtentsBox> boxes(ChunksOf(n));
+  ExtentsBox box;
+  EachChunk(
+      n, boxes.size(),
+      [&](std::size_t c, std::size_t from, std::size_t to, int) { boxes[c] = ModelExtents(db_, from, to); },
+      [&](std::size_t c) {
+        Include(box, boxes[c]);
+        return true;
+      });
+  return box;
+}
+
+bool Writer::Run() {
   Header();
   o_.Raw(0, "SECTION");
   o_.Raw(2, "CLASSES");
@@ -370,7 +673,7 @@ void Writer::Header() {
   // The extents let another program open the drawing zoomed to its parts;
   // the limits cover them too. An empty drawing has the customary inverted
   // extents and an A3 sheet as its limits.
-  const ExtentsBox box = ModelExtents(db_);
+  const ExtentsBox box = Extents();
   var("$EXTMIN"), o_.Point(10, box.empty ? Vec3{1e20, 1e20, 1e20} : box.lo);
   var("$EXTMAX"), o_.Point(10, box.empty ? Vec3{-1e20, -1e20, -1e20} : box.hi);
   var("$LIMMIN"), o_.Point(10, box.empty ? Vec3{} : box.lo, false);
@@ -570,11 +873,7 @@ void Writer::Blocks() {
     o_.Point(10, b.base);
     o_.Str(3, b.name);
     o_.Raw(1, "");
-    if (!layout)
-      for (Handle h : b.ents) {
-        const cad::Entity* e = db_.Ent(h);
-        if (e && !e->erased) Entity(*e, b.brHandle, false);
-      }
+    if (!layout) EntityList(b, false);
     o_.Raw(0, "ENDBLK");
     o_.Hex(5, b.endHandle);
     o_.Hex(330, b.brHandle);
@@ -589,55 +888,8 @@ void Writer::Blocks() {
 void Writer::Entities() {
   o_.Raw(0, "SECTION");
   o_.Raw(2, "ENTITIES");
-  for (int blk : {db_.modelBlock, db_.paperBlock}) {
-    const BlockRec& b = db_.blocks.recs[blk];
-    for (Handle h : b.ents) {
-      const cad::Entity* e = db_.Ent(h);
-      if (e && !e->erased) Entity(*e, b.brHandle, blk == db_.paperBlock);
-    }
-  }
+  for (int blk : {db_.modelBlock, db_.paperBlock}) EntityList(db_.blocks.recs[blk], blk == db_.paperBlock);
   o_.Raw(0, "ENDSEC");
-}
-
-void Writer::Common(const cad::Entity& e, Handle owner, bool paper) {
-  o_.Str(0, TypeName(e.type));
-  o_.Hex(5, e.handle);
-  auto g = groupsOf_.find(e.handle);
-  if (g != groupsOf_.end()) {
-    o_.Raw(102, "{ACAD_REACTORS");
-    for (Handle gh : g->second) o_.Hex(330, gh);
-    o_.Raw(102, "}");
-  }
-  o_.Hex(330, owner);
-  o_.Raw(100, "AcDbEntity");
-  if (paper) o_.Int(67, 1);
-  DxfOut out(o_, db_);
-  DescribeProperties(out, e);
-}
-
-void Writer::Xdata(const cad::Entity& e) {
-  for (const Item& it : e.xdata) {
-    switch (it.kind) {
-      case Item::Kind::Str: o_.Str(it.code, it.s); break;
-      case Item::Kind::Point: o_.Point(it.code, it.p); break;
-      case Item::Kind::Real: o_.Num(it.code, it.r); break;
-      default: o_.Int(it.code, it.i); break;
-    }
-  }
-}
-
-void Writer::Entity(const cad::Entity& e, Handle owner, bool paper) {
-  Common(e, owner, paper);
-  DxfOut out(o_, db_);
-  Describe(out, e);
-  Xdata(e);
-  // A reference's attributes and their sequence end follow it.
-  if (e.type != EType::Insert) return;
-  const auto& d = std::get<InsertD>(e.g);
-  for (Handle a : d.attribs)
-    if (const cad::Entity* s = db_.Ent(a)) Entity(*s, e.handle, paper);
-  if (d.seqend)
-    if (const cad::Entity* s = db_.Ent(d.seqend)) Entity(*s, e.handle, paper);
 }
 
 void Writer::Layout(Handle h, const wchar_t* name, int tab, Handle br) {
@@ -749,14 +1001,32 @@ void Writer::Objects() {
 
 }  // namespace
 
-std::string DxfText(const AcDbDatabase& db) {
+DxfSplit DxfSplit::Default() {
+  // The calling thread writes what the workers format: one processor is
+  // left to it.
+  static const int workers = [] {
+    const unsigned cpus = std::thread::hardware_concurrency();
+    return static_cast<int>(std::min(cpus > 1 ? cpus - 1 : 0u, 8u));
+  }();
+  DxfSplit split;
+  split.workers = workers;
+  return split;
+}
+
+std::string DxfText(const DbImpl& db, const DxfSplit& split) {
   std::string text;
-  Writer(db.impl(), [&text](std::string_view part) {
+  Writer(db, split, [&text](std::string_view part) {
     text.append(part);
     return true;
   }).Run();
   return text;
 }
+
+ExtentsBox DxfExtents(const DbImpl& db, const DxfSplit& split) {
+  return Writer(db, split, [](std::string_view) { return true; }).Extents();
+}
+
+std::string DxfText(const AcDbDatabase& db) { return DxfText(db.impl(), DxfSplit::Default()); }
 
 namespace {
 constexpr off_t kWriteBackBytes = off_t{1} << 20;
@@ -770,7 +1040,7 @@ bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* e
       hostPath,
       [&db](int fd, const std::string&) {
         off_t written = 0, started = 0;
-        return Writer(db.impl(), [fd, &written, &started](std::string_view part) {
+        return Writer(db.impl(), DxfSplit::Default(), [fd, &written, &started](std::string_view part) {
           if (!win::WriteAllBytes(fd, part)) return false;
           written += static_cast<off_t>(part.size());
           if (written - started >= kWriteBackBytes) {

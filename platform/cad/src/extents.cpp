@@ -4,6 +4,7 @@
 // entity, a little larger at times.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "extents.h"
 
@@ -29,10 +30,13 @@ class Collector {
  public:
   explicit Collector(const DbImpl& db) : db_(db) {}
 
-  void Block(int block, const Frame& f, int depth) {
+  // The live entities at positions [from, to) of a block's entity list.
+  void Block(int block, const Frame& f, int depth, std::size_t from = 0, std::size_t to = SIZE_MAX) {
     if (block < 0 || block >= static_cast<int>(db_.blocks.recs.size()) || depth > kMaxBlockDepth) return;
-    for (Handle h : db_.blocks.recs[block].ents) {
-      const Entity* e = db_.Ent(h);
+    const std::vector<Handle>& ents = db_.blocks.recs[block].ents;
+    to = std::min(to, ents.size());
+    for (std::size_t i = from; i < to; ++i) {
+      const Entity* e = db_.Ent(ents[i]);
       if (e && !e->erased) One(*e, f, depth);
     }
   }
@@ -42,14 +46,7 @@ class Collector {
  private:
   void Add(const Frame& f, Vec3 world) {
     const Vec3 p = f.Apply(world);
-    if (!Finite(p)) return;
-    if (box.empty) {
-      box.lo = box.hi = p;
-      box.empty = false;
-      return;
-    }
-    box.lo = {std::min(box.lo.x, p.x), std::min(box.lo.y, p.y), std::min(box.lo.z, p.z)};
-    box.hi = {std::max(box.hi.x, p.x), std::max(box.hi.y, p.y), std::max(box.hi.z, p.z)};
+    if (Finite(p)) Include(box, ExtentsBox{p, p, false});
   }
   // A point given in the ECS of the normal.
   void AddOcs(const Frame& f, Vec3 n, Vec3 p) { Add(f, OcsToWcs(n, p)); }
@@ -144,9 +141,11 @@ class Collector {
 
 }  // namespace
 
-ExtentsBox ModelExtents(const DbImpl& db) {
+ExtentsBox ModelExtents(const DbImpl& db) { return ModelExtents(db, 0, SIZE_MAX); }
+
+ExtentsBox ModelExtents(const DbImpl& db, std::size_t from, std::size_t to) {
   Collector c(db);
-  c.Block(db.modelBlock, Frame{}, 0);
+  c.Block(db.modelBlock, Frame{}, 0, from, to);
   return c.box;
 }
 
