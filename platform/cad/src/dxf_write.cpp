@@ -48,16 +48,12 @@ struct CodeLines {
 };
 constexpr CodeLines kCodeLines;
 
-// Where the formatted text goes, a buffer at a time; false when it could
-// not take it (the file write failed, with errno set).
-using Sink = std::function<bool(std::string_view)>;
-
 // Formats group codes and values into a buffer of its own and hands each
 // full buffer to the sink, so a drawing of any size is written without
 // being held whole. Once the sink fails, the rest is dropped.
 class Out {
  public:
-  explicit Out(Sink sink) : sink_(std::move(sink)), buf_(new char[kBuffer]) {}
+  explicit Out(DxfSink sink) : sink_(std::move(sink)), buf_(new char[kBuffer]) {}
   // Hands on what is left; false when the sink failed (errno as it left it).
   bool Finish() {
     Flush();
@@ -264,7 +260,7 @@ class Out {
     return nullptr;
   }
 
-  Sink sink_;
+  DxfSink sink_;
   std::unique_ptr<char[]> buf_;
   std::size_t n_ = 0;
   bool ok_ = true;
@@ -546,7 +542,7 @@ struct ChunkOut {
 
 class Writer {
  public:
-  Writer(const DbImpl& db, const DxfSplit& split, Sink sink)
+  Writer(const DbImpl& db, const DxfSplit& split, DxfSink sink)
       : db_(db), split_(split), ents_(db), o_(std::move(sink)) {
     split_.chunk = std::max<std::size_t>(split_.chunk, 1);
   }
@@ -1013,20 +1009,20 @@ DxfSplit DxfSplit::Default() {
   return split;
 }
 
-std::string DxfText(const DbImpl& db, const DxfSplit& split) {
-  std::string text;
-  Writer(db, split, [&text](std::string_view part) {
-    text.append(part);
-    return true;
-  }).Run();
-  return text;
-}
+bool WriteDxf(const DbImpl& db, const DxfSplit& split, const DxfSink& sink) { return Writer(db, split, sink).Run(); }
 
 ExtentsBox DxfExtents(const DbImpl& db, const DxfSplit& split) {
   return Writer(db, split, [](std::string_view) { return true; }).Extents();
 }
 
-std::string DxfText(const AcDbDatabase& db) { return DxfText(db.impl(), DxfSplit::Default()); }
+std::string DxfText(const AcDbDatabase& db) {
+  std::string text;
+  WriteDxf(db.impl(), DxfSplit::Default(), [&text](std::string_view part) {
+    text.append(part);
+    return true;
+  });
+  return text;
+}
 
 namespace {
 constexpr off_t kWriteBackBytes = off_t{1} << 20;
@@ -1040,7 +1036,7 @@ bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* e
       hostPath,
       [&db](int fd, const std::string&) {
         off_t written = 0, started = 0;
-        return Writer(db.impl(), DxfSplit::Default(), [fd, &written, &started](std::string_view part) {
+        return WriteDxf(db.impl(), DxfSplit::Default(), [fd, &written, &started](std::string_view part) {
           if (!win::WriteAllBytes(fd, part)) return false;
           written += static_cast<off_t>(part.size());
           if (written - started >= kWriteBackBytes) {
@@ -1048,7 +1044,7 @@ bool SaveDxf(const AcDbDatabase& db, const std::string& hostPath, std::string* e
             started = written;
           }
           return true;
-        }).Run();
+        });
       },
       error);
 }

@@ -9,7 +9,8 @@
 // fit one chunk is written on the calling thread alone.
 #pragma once
 #include <cstddef>
-#include <string>
+#include <functional>
+#include <string_view>
 
 #include "db_model.h"
 #include "extents.h"
@@ -23,8 +24,13 @@ struct DxfSplit {
   static DxfSplit Default();
 };
 
-// The DXF text of a drawing, formatted as split says.
-std::string DxfText(const DbImpl& db, const DxfSplit& split);
+// Where the text goes, a buffer at a time; false when it could not take it
+// (with errno set).
+using DxfSink = std::function<bool(std::string_view)>;
+
+// Writes the DXF text of a drawing to sink, formatted as split says. False
+// once the sink refused a buffer: it is handed nothing more.
+bool WriteDxf(const DbImpl& db, const DxfSplit& split, const DxfSink& sink);
 // The model extents the header of that text carries.
 ExtentsBox DxfExtents(const DbImpl& db, const DxfSplit& split);
 
