@@ -94,7 +94,9 @@ void BM_DxfSave(benchmark::State& state) {
   if (ez.save > 0 && seconds > 0) state.counters["times_faster"] = ez.save / (seconds / state.iterations());
   cad::SetWorkingDatabase(nullptr);
 }
-BENCHMARK(BM_DxfSave)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The save formats on worker threads: the CPU time shown is the whole
+// process's.
+BENCHMARK(BM_DxfSave)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 // DxfText alone (no file system), to separate formatting from writing.
 void BM_DxfText(benchmark::State& state) {
@@ -104,7 +106,7 @@ void BM_DxfText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cad::DxfText(*db));
   cad::SetWorkingDatabase(nullptr);
 }
-BENCHMARK(BM_DxfText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DxfText)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 void BM_EntMakeLine(benchmark::State& state) {
   auto db = std::make_unique<AcDbDatabase>();
