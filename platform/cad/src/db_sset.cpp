@@ -70,6 +70,9 @@ int acedSSAdd(const ads_name ename, const ads_name sname, ads_name result) {
   } else {
     id = g_nextSet++;
     set = &Sets()[id];
+    // Room for a preview's entities from the start.
+    set->names.reserve(64);
+    set->sorted.reserve(64);
   }
   if (haveEnt) set->Add({ename[0], ename[1]});
   if (result) result[0] = id, result[1] = kSetTag;

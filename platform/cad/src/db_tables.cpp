@@ -21,13 +21,12 @@ std::wstring g_linetypeFile;
 
 enum class Tbl { Layer, Ltype, Style, Appid, Block, Dimstyle, Bad };
 Tbl TableOf(const ACHAR* name) {
-  std::wstring u = UpperKey(name ? name : L"");
-  if (u == L"LAYER") return Tbl::Layer;
-  if (u == L"LTYPE") return Tbl::Ltype;
-  if (u == L"STYLE") return Tbl::Style;
-  if (u == L"APPID") return Tbl::Appid;
-  if (u == L"BLOCK") return Tbl::Block;
-  if (u == L"DIMSTYLE") return Tbl::Dimstyle;
+  static constexpr std::pair<const wchar_t*, Tbl> kTables[] = {
+      {L"LAYER", Tbl::Layer}, {L"LTYPE", Tbl::Ltype}, {L"STYLE", Tbl::Style},
+      {L"APPID", Tbl::Appid}, {L"BLOCK", Tbl::Block}, {L"DIMSTYLE", Tbl::Dimstyle}};
+  const std::wstring_view given = name ? name : L"";
+  for (const auto& [table, t] : kTables)
+    if (win::EqualNoCase(given, table)) return t;
   return Tbl::Bad;
 }
 
