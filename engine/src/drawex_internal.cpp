@@ -1,5 +1,8 @@
 #include "drawex_internal.h"
 
+#include <cwchar>
+#include <new>
+
 #include "cad/acdb.h"
 #include "engine/drawex.h"
 #include "engine/script.h"
@@ -7,72 +10,87 @@
 
 namespace drawex {
 
-GroupList::~GroupList() {
-  if (head_) acutRelRb(head_);
+namespace {
+constexpr std::size_t kMoreNodes = 64;  // nodes per block past the first ones
+}  // namespace
+
+resbuf* GroupList::Add(int code) {
+  resbuf* node = nullptr;
+  if (nodesUsed_ < kNodes) {
+    node = &nodes_[nodesUsed_++];
+  } else {
+    if (moreNodes_.empty() || moreUsed_ == kMoreNodes) {
+      std::unique_ptr<resbuf[]> block(new (std::nothrow) resbuf[kMoreNodes]);
+      if (!block) {
+        complete_ = false;
+        return nullptr;
+      }
+      moreNodes_.push_back(std::move(block));
+      moreUsed_ = 0;
+    }
+    node = &moreNodes_.back()[moreUsed_++];
+  }
+  *node = resbuf{};
+  node->restype = static_cast<short>(code);
+  if (tail_)
+    tail_->rbnext = node;
+  else
+    head_ = node;
+  tail_ = node;
+  return node;
 }
 
-void GroupList::Append(resbuf* node) {
-  if (!node) {
-    complete_ = false;
-    return;
-  }
-  while (node->rbnext) {  // a builder call may give more than one node
-    if (!tail_) {
-      head_ = tail_ = node;
-    } else {
-      tail_->rbnext = node;
-      tail_ = node;
-    }
-    node = node->rbnext;
-    tail_->rbnext = nullptr;
-  }
-  if (!tail_) {
-    head_ = tail_ = node;
+wchar_t* GroupList::Keep(const wchar_t* text) {
+  const std::size_t n = std::wcslen(text) + 1;
+  wchar_t* at = nullptr;
+  if (n <= kText - textUsed_) {
+    at = text_ + textUsed_;
+    textUsed_ += n;
   } else {
-    tail_->rbnext = node;
-    tail_ = node;
+    std::unique_ptr<wchar_t[]> block(new (std::nothrow) wchar_t[n]);
+    if (!block) return nullptr;
+    at = block.get();
+    moreText_.push_back(std::move(block));
   }
+  std::wmemcpy(at, text, n);
+  return at;
 }
 
 GroupList& GroupList::Str(int code, const std::wstring& text) { return Str(code, text.c_str()); }
 
 GroupList& GroupList::Str(int code, const wchar_t* text) {
-  // Group 0 would end the builder's argument list: it goes as RTDXF0.
-  Append(acutBuildList(code == 0 ? RTDXF0 : code, text, 0));
+  // Group 0 goes as RTDXF0, as the host reads a group list.
+  wchar_t* kept = Keep(text ? text : L"");
+  if (!kept) {
+    complete_ = false;
+    return *this;
+  }
+  if (resbuf* node = Add(code == 0 ? RTDXF0 : code)) node->resval.rstring = kept;
   return *this;
 }
 
-// Value nodes are made directly; only text goes through the list builder.
 GroupList& GroupList::Real(int code, double value) {
-  resbuf* node = acutNewRb(code);
-  if (node) node->resval.rreal = value;
-  Append(node);
+  if (resbuf* node = Add(code)) node->resval.rreal = value;
   return *this;
 }
 
 GroupList& GroupList::Point(int code, const ads_point p) {
-  resbuf* node = acutNewRb(code);
-  if (node) ads_point_set(p, node->resval.rpoint);
-  Append(node);
+  if (resbuf* node = Add(code)) ads_point_set(p, node->resval.rpoint);
   return *this;
 }
 
 GroupList& GroupList::Short(int code, int value) {
-  resbuf* node = acutNewRb(code);
-  if (node) node->resval.rint = static_cast<short>(value);
-  Append(node);
+  if (resbuf* node = Add(code)) node->resval.rint = static_cast<short>(value);
   return *this;
 }
 
 GroupList& GroupList::Long(int code, std::int32_t value) {
-  resbuf* node = acutNewRb(code);
-  if (node) node->resval.rlong = value;
-  Append(node);
+  if (resbuf* node = Add(code)) node->resval.rlong = value;
   return *this;
 }
 
 GroupList& GroupList::XdataMarker() {
-  Append(acutNewRb(-3));
+  Add(-3);
   return *this;
 }
 

@@ -2,6 +2,7 @@
 // host's answer to them.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,17 @@ class LuaDrawEx;
 namespace drawex {
 
 // A DXF group list (or a list of command answers) built node by node. The
-// list is released when the builder goes, whatever happened in between.
+// nodes and the texts they point to belong to the builder: a list is read
+// by the host call it is handed to and goes with the builder, so nothing is
+// allocated for a list of ordinary length.
 class GroupList {
  public:
   GroupList() = default;
   GroupList(const GroupList&) = delete;
   GroupList& operator=(const GroupList&) = delete;
-  ~GroupList();
 
   GroupList& Str(int code, const std::wstring& text);
-  // The same for fixed texts (type and subclass names), with no string made.
+  // The same for fixed texts (type and subclass names).
   GroupList& Str(int code, const wchar_t* text);
   GroupList& Real(int code, double value);
   GroupList& Point(int code, const ads_point p);
@@ -37,7 +39,21 @@ class GroupList {
   const resbuf* Head() const { return head_; }
 
  private:
-  void Append(resbuf* node);
+  // A new node at the end of the list; null when no room could be made.
+  resbuf* Add(int code);
+  // A copy of the text that lives as long as the list; null when no room.
+  wchar_t* Keep(const wchar_t* text);
+
+  static constexpr std::size_t kNodes = 24;
+  static constexpr std::size_t kText = 192;
+  resbuf nodes_[kNodes];
+  std::size_t nodesUsed_ = 0;
+  wchar_t text_[kText];
+  std::size_t textUsed_ = 0;
+  // Longer lists and texts: blocks of their own, which never move.
+  std::vector<std::unique_ptr<resbuf[]>> moreNodes_;
+  std::size_t moreUsed_ = 0;
+  std::vector<std::unique_ptr<wchar_t[]>> moreText_;
   resbuf* head_ = nullptr;
   resbuf* tail_ = nullptr;
   bool complete_ = true;

@@ -33,6 +33,38 @@ TEST_F(PrimPaths, ClosedListAsSegmentsDrawsLinesAndGrowsTheList) {
   EXPECT_EQ(l.Count(), 4);
 }
 
+// Lists longer than a builder holds by itself, and texts longer than its
+// own room, reach the drawing whole: every vertex in order, the text to the
+// last character.
+TEST_F(PrimPaths, LongListsAndTextsReachTheDrawingWhole) {
+  LuaDrawEx d = InWorld();
+  for (int n : {20, 24, 25, 90, 200}) {
+    LuaPolyLine l;
+    for (int i = 0; i < n; ++i) l.Append(LuaPoint(i, i % 7, 0, 0));
+    EntityLog log;
+    ASSERT_EQ(d.put_polyline_ex(l, 0, n, 0), 1) << n;
+    const auto made = log.Since();
+    ASSERT_EQ(made.size(), 1u) << n;
+    std::vector<double> xs;
+    for (const Group& g : made[0])
+      if (g.code == 10) xs.push_back(std::get<Vec>(g.value)[0]);
+    ASSERT_EQ(xs.size(), static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) EXPECT_EQ(xs[i], i) << n;
+  }
+  DrawOptions.modelDisp = 2;  // put_text draws the text it shows
+  for (std::size_t length : {10u, 191u, 192u, 600u}) {
+    std::string text(length, 'x');
+    text.back() = 'E';
+    EntityLog log;
+    d.put_text(LuaPoint(10, 20, 0, 0), 0.0, "DATA", text.c_str(), 1, 4.0, 2);
+    bool found = false;
+    for (const Groups& g : log.Since())
+      for (const Group& x : g)
+        if (x.code == 1 && std::get<std::wstring>(x.value) == std::wstring(length - 1, L'x') + L"E") found = true;
+    EXPECT_TRUE(found) << length;
+  }
+}
+
 TEST_F(PrimPaths, ClosedListAsOnePolylineLeavesTheListAlone) {
   LuaDrawEx d = InWorld();
   LuaPolyLine l = List({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}});
