@@ -47,6 +47,15 @@ local dax_item = PdvDax.item
 local point_set, point_set_xy = Point.set, Point.set_xy
 local pa, pb = P(0, 0), P(0, 0)
 
+-- Likewise one point list serves every outline in turn, emptied before
+-- each (the drawing calls read it and are done with it).
+local polyline_set = PolyLine.set
+local no_points, outline_points = PolyLine(), PolyLine()
+local function new_outline()
+  polyline_set(outline_points, no_points)
+  return outline_points
+end
+
 -- A number from PdvVal, or the fallback when it is missing or not a number.
 local function val(name, fallback)
   local v = PdvVal and tonumber(PdvVal[name])
@@ -85,7 +94,7 @@ end
 
 -- A closed outline through the points {x, y[, bulge]}.
 function QWC.outline(c, pts, kind)
-  local pl = PolyLine()
+  local pl = new_outline()
   for _, p in ipairs(pts) do
     point_set(pa, p[1], p[2], 0, p[3] or 0)
     polyline_add(pl, pa)
@@ -96,7 +105,7 @@ end
 -- A closed outline of straight sides through the points of a flat list
 -- {x1, y1, x2, y2, ...}.
 function QWC.polygon(c, xy, kind)
-  local pl = PolyLine()
+  local pl = new_outline()
   local n = #xy
   for i = 1, n, 2 do
     point_set_xy(pa, xy[i], xy[i + 1])
@@ -108,7 +117,7 @@ end
 -- A rectangle between two corners, as the closed outline through
 -- (x1, y1), (x1, y2), (x2, y2), (x2, y1).
 function QWC.rect(c, x1, y1, x2, y2, kind)
-  local pl = PolyLine()
+  local pl = new_outline()
   point_set_xy(pa, x1, y1)
   polyline_add(pl, pa)
   point_set_xy(pa, x1, y2)
@@ -263,7 +272,7 @@ local function shaft(c, x0, x1, d)
   QWC.line(c, x0, r, x1, r, THIN)
   QWC.line(c, x0, -r, x1, -r, THIN)
   local w = d / 8
-  local brk = PolyLine()
+  local brk = new_outline()
   point_set_xy(pa, x1, r)
   polyline_add(brk, pa)
   point_set_xy(pa, x1 - w, r / 2)
