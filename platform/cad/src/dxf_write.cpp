@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -442,9 +443,18 @@ class Workers {
   using Work = std::function<void(std::size_t chunk, int worker)>;
   using Take = std::function<bool(std::size_t chunk)>;
 
+  // Starts up to count threads; fewer when the system gives no more (none
+  // at all leaves the caller to do the work itself).
   explicit Workers(int count) {
-    for (int w = 0; w < count; ++w) threads_.emplace_back([this, w] { Loop(w); });
+    for (int w = 0; w < count; ++w) {
+      try {
+        threads_.emplace_back([this, w] { Loop(w); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
   }
+  int Count() const { return static_cast<int>(threads_.size()); }
   ~Workers() {
     {
       std::lock_guard<std::mutex> lock(m_);
@@ -589,8 +599,15 @@ bool Writer::Splits(std::size_t n) {
     // No more workers than the longest list has chunks.
     std::size_t longest = 0;
     for (const BlockRec& b : db_.blocks.recs) longest = std::max(longest, b.ents.size());
-    const std::size_t count = std::min(static_cast<std::size_t>(split_.workers), ChunksOf(longest));
-    workers_ = std::make_unique<Workers>(static_cast<int>(count));
+    const std::size_t wanted = std::min(static_cast<std::size_t>(split_.workers), ChunksOf(longest));
+    workers_ = std::make_unique<Workers>(static_cast<int>(wanted));
+    const auto count = static_cast<std::size_t>(workers_->Count());
+    if (count == 0) {
+      // No thread could be started: this thread formats everything.
+      workers_.reset();
+      split_.workers = 0;
+      return false;
+    }
     for (std::size_t w = 0; w < count; ++w) chunkOuts_.push_back(std::make_unique<ChunkOut>());
     chunkTexts_.resize(2 * count);
   }

@@ -4,8 +4,13 @@
 // stops the save; a small drawing is written without starting a thread.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -275,6 +280,44 @@ TEST_F(DxfSplitTest, SmallDrawingStartsNoThread) {
   most = 0;
   EXPECT_TRUE(cad::WriteDxf(Impl(), Split(5, 2), count));
   EXPECT_EQ(most, before + 2);
+}
+
+// A save where the system gives no thread (here: no address space for a
+// thread's stack) is formatted by the calling thread, whole and the same.
+TEST_F(DxfSplitTest, NoThreadToBeHadFormatsOnTheCallingThread) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+#endif
+  MakeVariedDrawing();
+  const std::string one = OneThreadText(Impl());
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Room for the text, none for an 8 MiB thread stack.
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (6u << 20);
+    const rlimit as = {limit, limit};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &as) != 0) ::_exit(3);
+    try {
+      std::string text;
+      const bool ok = cad::WriteDxf(Impl(), Split(7, 4), [&text](std::string_view part) {
+        text.append(part);
+        return true;
+      });
+      ::_exit(!ok ? 1 : text == one ? 0 : 2);
+    } catch (...) {
+      ::_exit(4);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the save ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused, 2: other text, 3: no limit set, 4: threw";
 }
 
 }  // namespace
