@@ -234,8 +234,8 @@ struct PatternLineDef {
 };
 // The patterns the host knows, by name in capitals; SOLID fills and has no
 // lines.
-const std::map<std::wstring, std::vector<PatternLineDef>>& Patterns() {
-  static const std::map<std::wstring, std::vector<PatternLineDef>> patterns = {
+const std::vector<std::pair<std::wstring, std::vector<PatternLineDef>>>& Patterns() {
+  static const std::vector<std::pair<std::wstring, std::vector<PatternLineDef>>> patterns = {
       {L"ANSI31", {{45, 0, 0, 0, 3.175, {}}}},
       {L"ANSI37", {{45, 0, 0, 0, 3.175, {}}, {135, 0, 0, 0, 3.175, {}}}},
       {L"LINE", {{0, 0, 0, 0, 3.175, {}}}},
@@ -244,30 +244,31 @@ const std::map<std::wstring, std::vector<PatternLineDef>>& Patterns() {
   };
   return patterns;
 }
+
+// The line families of a pattern named in any case; null for SOLID and for
+// a name the host does not know.
+const std::vector<PatternLineDef>* FindPattern(std::wstring_view name) {
+  for (const auto& [known, lines] : Patterns())
+    if (win::EqualNoCase(name, known)) return &lines;
+  return nullptr;
+}
 }  // namespace
 
 bool IsHatchPattern(std::wstring_view name, bool* solid) {
   *solid = win::EqualNoCase(name, L"SOLID");
-  if (*solid) return true;
-  for (const auto& [known, lines] : Patterns())
-    if (win::EqualNoCase(name, known)) return true;
-  return false;
+  return *solid || FindPattern(name);
 }
 
 bool HatchPatternLines(const std::wstring& name, double scale, double angle, std::vector<PatLine>& out,
                        bool* solid) {
-  const auto& patterns = Patterns();
   out.clear();
-  std::wstring key = UpperKey(name);
-  if (key == L"SOLID") {
-    if (solid) *solid = true;
-    return true;
-  }
-  if (solid) *solid = false;
-  auto it = patterns.find(key);
-  if (it == patterns.end()) return false;
+  const bool isSolid = win::EqualNoCase(name, L"SOLID");
+  if (solid) *solid = isSolid;
+  if (isSolid) return true;
+  const std::vector<PatternLineDef>* lines = FindPattern(name);
+  if (!lines) return false;
   const double c = std::cos(angle), s = std::sin(angle);
-  for (const PatternLineDef& d : it->second) {
+  for (const PatternLineDef& d : *lines) {
     PatLine l;
     double a = d.a * M_PI / 180.0 + angle;
     l.angle = std::fmod(d.a + angle * 180.0 / M_PI, 360.0);

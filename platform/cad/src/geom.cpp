@@ -203,54 +203,47 @@ void TransformEntity(const Xform& x, Entity& e) {
 
 using cad::Vec3;
 
+namespace {
+
+// One side of acedTrans: 0 world, 1 UCS, 2 display (plan view of VIEWDIR),
+// or an extrusion direction / an entity (ECS of that normal, in n).
+enum class Sys { World, Ucs, Ecs, Bad };
+
+Sys SystemOf(const cad::DbImpl& db, const resbuf* sys, Vec3& n) {
+  if (sys->restype == RTSHORT) {
+    switch (sys->resval.rint) {
+      case 0: return Sys::World;
+      case 1: return Sys::Ucs;
+      case 2: {
+        auto it = db.vars.find(L"VIEWDIR");
+        n = it != db.vars.end() ? it->second.p : Vec3{0, 0, 1};
+        break;
+      }
+      default: return Sys::Bad;
+    }
+  } else if (sys->restype == RT3DPOINT || sys->restype == RTPOINT) {
+    n = cad::V(sys->resval.rpoint);
+  } else if (sys->restype == RTENAME) {
+    const cad::Entity* e = cad::EntityOf(sys->resval.rlname);
+    if (!e) return Sys::Bad;
+    n = e->normal;
+  } else {
+    return Sys::Bad;
+  }
+  return cad::Finite(n) && Len(n) > 0.0 ? Sys::Ecs : Sys::Bad;
+}
+
+}  // namespace
+
 int acedTrans(const ads_point pt, const resbuf* from, const resbuf* to, int disp, ads_point result) {
   if (!pt || !from || !to || !result) return RTERROR;
-  cad::DbImpl& db = cad::Db();
-  // Between the UCS and the world, the way the drawing code turns nearly
-  // every point: straight through the drawing's UCS frame.
-  if (from->restype == RTSHORT && to->restype == RTSHORT) {
-    const int f = from->resval.rint, t = to->resval.rint;
-    if ((f == 0 || f == 1) && (t == 0 || t == 1)) {
-      const Vec3 p = cad::V(pt);
-      const Vec3 w = f == 1 ? db.UcsToWcs(p, disp != 0) : p;
-      cad::Put(t == 1 ? db.WcsToUcs(w, disp != 0) : w, result);
-      return RTNORM;
-    }
-  }
-  // Each side: 0 world, 1 UCS, 2 display (plan view of VIEWDIR), or an
-  // extrusion direction / an entity (ECS of that normal).
-  enum class Sys { World, Ucs, Ecs };
-  auto resolve = [&](const resbuf* sys, Sys& kind, Vec3& n) -> bool {
-    if (sys->restype == RTSHORT) {
-      switch (sys->resval.rint) {
-        case 0: kind = Sys::World; return true;
-        case 1: kind = Sys::Ucs; return true;
-        case 2: {
-          auto it = db.vars.find(L"VIEWDIR");
-          n = it != db.vars.end() ? it->second.p : Vec3{0, 0, 1};
-          break;
-        }
-        default: return false;
-      }
-    } else if (sys->restype == RT3DPOINT || sys->restype == RTPOINT) {
-      n = cad::V(sys->resval.rpoint);
-    } else if (sys->restype == RTENAME) {
-      cad::Entity* e = cad::EntityOf(sys->resval.rlname);
-      if (!e) return false;
-      n = e->normal;
-    } else {
-      return false;
-    }
-    kind = Sys::Ecs;
-    return cad::Finite(n) && Len(n) > 0.0;
-  };
-  Sys fk, tk;
+  const cad::DbImpl& db = cad::Db();
   Vec3 fn, tn;
-  if (!resolve(from, fk, fn) || !resolve(to, tk, tn)) return RTERROR;
-  Vec3 p = cad::V(pt);
-  Vec3 w = fk == Sys::World ? p : fk == Sys::Ucs ? db.UcsToWcs(p, disp != 0) : cad::OcsToWcs(fn, p);
-  Vec3 out = tk == Sys::World ? w : tk == Sys::Ucs ? db.WcsToUcs(w, disp != 0) : cad::WcsToOcs(tn, w);
-  cad::Put(out, result);
+  const Sys fk = SystemOf(db, from, fn), tk = SystemOf(db, to, tn);
+  if (fk == Sys::Bad || tk == Sys::Bad) return RTERROR;
+  const Vec3 p = cad::V(pt);
+  const Vec3 w = fk == Sys::World ? p : fk == Sys::Ucs ? db.UcsToWcs(p, disp != 0) : cad::OcsToWcs(fn, p);
+  cad::Put(tk == Sys::World ? w : tk == Sys::Ucs ? db.WcsToUcs(w, disp != 0) : cad::WcsToOcs(tn, w), result);
   return RTNORM;
 }
 

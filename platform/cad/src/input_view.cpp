@@ -226,9 +226,8 @@ int acedRedraw(const ads_name name, int mode) {
     }
     return RTNORM;
   }
-  resbuf* list = acdbEntGet(name);
-  if (!list) return RTERROR;
-  acutRelRb(list);
+  const cad::Entity* e = cad::EntityOf(name);
+  if (!e || e->erased) return RTERROR;
   ApplyRedraw(name, mode);
   return RTNORM;
 }

@@ -237,7 +237,8 @@ Vec3 DbImpl::UcsOrigin() const { return UcsVar(0); }
 Vec3 DbImpl::UcsX() const { return UcsVar(1); }
 Vec3 DbImpl::UcsY() const { return UcsVar(2); }
 const DbImpl::UcsFrame& DbImpl::Ucs() const {
-  if (!ucsVar[0] || !ucsVar[1] || !ucsVar[2]) UcsVar(0), UcsVar(1), UcsVar(2);
+  if (!ucsVar[0] || !ucsVar[1] || !ucsVar[2])
+    for (int which = 0; which < 3; ++which) UcsVar(which);  // each found once
   const Vec3 &o = ucsVar[0]->p, &x = ucsVar[1]->p, &y = ucsVar[2]->p;
   auto same = [](const Vec3& a, const Vec3& b) {
     std::uint64_t x[3], y[3];

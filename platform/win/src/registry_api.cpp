@@ -117,18 +117,24 @@ LONG CopyName(const std::basic_string<Ch>& name, Ch* buffer, LPDWORD size) {
 
 // --- operations on wide names (the A functions convert and come here) ----------
 
-LONG OpenKey(HKEY key, const std::wstring& subKey, REGSAM sam, PHKEY result) {
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
-  if ((sam & kViewFlags) == kViewFlags) return ERROR_INVALID_PARAMETER;
-  KeyAccess a(key);
-  if (a.error) return a.error;
+// Moves the access down the sub-key path to a key that exists.
+LONG WalkTo(KeyAccess& a, const std::wstring& subKey) {
   std::vector<std::wstring> parts;
   if (LONG e = SplitPath(subKey, parts)) return e;
   for (const auto& p : parts) {
     a.node = FindChild(*a.node, p);
     if (!a.node) return ERROR_FILE_NOT_FOUND;
   }
+  return ERROR_SUCCESS;
+}
+
+LONG OpenKey(HKEY key, const std::wstring& subKey, REGSAM sam, PHKEY result) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if ((sam & kViewFlags) == kViewFlags) return ERROR_INVALID_PARAMETER;
+  KeyAccess a(key);
+  if (a.error) return a.error;
+  if (LONG e = WalkTo(a, subKey)) return e;
   *result = NewHandle(a.r, a.node, sam);
   return ERROR_SUCCESS;
 }
@@ -242,12 +248,7 @@ LONG DeleteValue(HKEY key, const std::wstring& name) {
 LONG DeleteKey(HKEY key, const std::wstring& subKey) {
   KeyAccess a(key);
   if (a.error) return a.error;
-  std::vector<std::wstring> parts;
-  if (LONG e = SplitPath(subKey, parts)) return e;
-  for (const auto& p : parts) {
-    a.node = FindChild(*a.node, p);
-    if (!a.node) return ERROR_FILE_NOT_FOUND;
-  }
+  if (LONG e = WalkTo(a, subKey)) return e;
   Node* parent = a.node->parent;
   if (!parent) return ERROR_ACCESS_DENIED;      // a root
   if (!a.node->children.empty()) return ERROR_ACCESS_DENIED;
