@@ -9,6 +9,7 @@
 #include "settings/folders.h"
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ LayerTextFit CheckLayerText(std::wstring_view text) {
 }
 
 std::wstring WriteFailedMessage(const std::wstring& path, int english) {
-  return english ? L"The file " + path + L" could not be written." : path + L" 파일을 저장하지 못했습니다.";
+  return win::TextIn(english != 0, win::UserText::kFileWriteFailed, {path});
 }
 
 std::string OptionFileBytes(const OptionRecord& o) {
@@ -217,8 +218,11 @@ bool ParseOptionFile(std::string_view bytes, OptionRecord& options) {
 
 int ReadOptions(OptionRecord& options) {
   std::string bytes;
-  if (!win::ReadFileBytes(OptionFilePath(), bytes, kOptionFileSize)) return 0;
-  return ParseOptionFile(bytes, options) ? 1 : 0;
+  int read = win::ReadFileBytes(OptionFilePath(), bytes, kOptionFileSize) && ParseOptionFile(bytes, options) ? 1 : 0;
+  // The system's own messages follow the option from here on (the record's
+  // defaults, when the file gave nothing).
+  win::SetUserTextEnglish(options.english != 0);
+  return read;
 }
 
 int WriteOptions(const OptionRecord& options) {

@@ -1,0 +1,49 @@
+// The system's own user-visible messages (those beyond the product's fixed
+// texts), each in Korean and in English, kept in one table.
+//
+// The language follows the `english` drawing option: Korean until the
+// options have been read, then whatever the option file says. The settings
+// layer sets it whenever it reads the options; everything else only asks.
+//
+// A message text holds placeholders {1} ... {9}, replaced by the arguments in
+// order; "{{" stands for a literal brace. An argument missing for a
+// placeholder leaves it empty.
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// One entry a message. Add new messages at the end of their group; the
+// table in usertext.cpp holds the texts, in the same order.
+enum class UserText : int {
+  kNone = 0,
+  // Files set aside and written
+  kFileWriteFailed,     // {1} path
+  kFileSetAside,        // {1} path, {2} name it is kept under
+  kCount  // keep last
+};
+
+// Korean (false) or English (true) for every message from now on.
+void SetUserTextEnglish(bool english);
+bool UserTextEnglish();
+
+// The message in the current language, placeholders filled.
+std::wstring Text(UserText id, std::initializer_list<std::wstring_view> args = {});
+// The message in the given language (for tests and for callers that hold
+// the option themselves).
+std::wstring TextIn(bool english, UserText id, std::initializer_list<std::wstring_view> args = {});
+// The same as UTF-8, for standard error and the terminal.
+std::string TextUtf8(UserText id, std::initializer_list<std::wstring_view> args = {});
+
+// The raw table entry (placeholders unfilled); nullptr for an id outside the
+// table. Tests walk the table through this.
+struct UserTextEntry {
+  UserText id;
+  const wchar_t* korean;
+  const wchar_t* english;
+};
+const UserTextEntry* UserTextTable(int* count);
+
+}  // namespace win
