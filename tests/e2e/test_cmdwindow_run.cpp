@@ -114,6 +114,24 @@ TEST_F(CommandWindowRun, StartsWithTheHostAndItsItemsPlaceCouplings) {
   EXPECT_EQ(drawing.find("ENTITIES 0\n"), std::string::npos) << drawing;
 }
 
+// A damaged key line above the start-up registration loses neither the
+// registration nor the start: the command window loads, the line is named,
+// and the host goes on as usual.
+TEST_F(CommandWindowRun, ADamagedLineKeepsTheStartUpRegistration) {
+  const fs::path file = machine_ / "registry.txt";
+  std::string text = qwtest::ReadFile(file);
+  const std::string line = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk]\n";
+  const std::size_t at = text.find(line);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, line.size(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\n");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  std::string out;
+  EXPECT_EQ(Host("QIXWYNR\n0,0\n\n", &out), 0) << out;
+  EXPECT_NE(out.find(file.string() + "에서 손상된 줄 1개(줄 3)"), std::string::npos) << out;
+  EXPECT_NE(out.find("Menu group QIXWYN loaded."), std::string::npos) << out;
+  EXPECT_NE(Read().find("GROUPS 1"), std::string::npos) << out;
+}
+
 // The drawing plug-in's Option keyword opens the command window's
 // draw-option dialog, and the next prompt follows the change; the layer
 // dialog changes the thin layer the disk coupling made.

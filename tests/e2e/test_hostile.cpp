@@ -120,7 +120,7 @@ const Case kCases[] = {
      },
      "(QIXWYN_QIXWYNR)\n0,0\n\n", SaveArg(), 0, {}, {}, 1},
     {"DamagedRegistry", [](const fs::path& m) { std::ofstream(m / "registry.txt") << "not a registry\n"; },
-     "(QIXWYN_QIXWYNR)\n0,0\n\n", SaveArg(), 1, {"is damaged"}, {}, 1},
+     "(QIXWYN_QIXWYNR)\n0,0\n\n", SaveArg(), 1, {"registry.txt 파일은 레지스트리 파일이 아닙니다"}, {}, 1},
     // Unusable arguments.
     {"ScriptIsAFolder", nullptr, "", "--script .", 2, {"is a folder"}, {}, -1},
     {"SaveToAnEmptyName", nullptr, "", "--save ''", 2, {"--save needs a file name"}, {}, -1},

@@ -1,6 +1,7 @@
-// The registry file reader: any bytes as the file must load whole or be
-// refused; a file that loads is written back and read again unchanged, and
-// every key and value of it can be enumerated through both forms.
+// The registry file reader: any bytes as the file are refused or load what
+// can be read; what loads is written back and read again whole and
+// unchanged, and every key and value of it can be enumerated through both
+// forms.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return std::string(tmpl);
   }();
   const std::string file = root + "/registry.txt";
+  std::remove((file + ".damaged").c_str());  // the file a damaged input was set aside as
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -79,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   touch();
   const std::string first = Slurp(file);
   win::RegistryReload();
-  if (!win::RegistryLoadError().empty()) abort();  // what we wrote must read back
+  // What we wrote must read back whole.
+  if (!win::RegistryLoadError().empty() || !win::RegistryDamagedLines().empty()) abort();
   touch();
   if (Slurp(file) != first) abort();
   return 0;

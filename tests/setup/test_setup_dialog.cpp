@@ -14,6 +14,7 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/registry_file.h"
+#include "win/usertext.h"
 #include "win/window.h"
 
 namespace {
@@ -186,22 +187,23 @@ TEST_F(SetupDialog, ARegistryThatCannotBeReadIsNamedAndLeftAlone) {
   struct Case {
     const char* name;
     std::function<void(const std::string& file)> spoil;
-    const char* fault;
+    win::UserText fault;
+    const wchar_t* reason;
   } cases[] = {
-      {"bad dword line", [](const std::string& file) { std::ofstream(file, std::ios::app) << "\"x\"=dword:0xZZ\n"; },
-       "is damaged (line "},
+      {"wrong first line", [](const std::string& file) { std::ofstream(file) << "REGEDIT4\n"; },
+       win::UserText::kRegistryNotRegistryFile, L""},
       {"a folder",
        [](const std::string& file) {
          std::filesystem::remove(file);
          std::filesystem::create_directory(file);
        },
-       "is a folder"},
+       win::UserText::kRegistryFileIsFolder, L""},
       {"a link to itself",
        [](const std::string& file) {
          std::filesystem::remove(file);
          std::filesystem::create_symlink("registry.txt", file);
        },
-       "cannot be read (Too many levels of symbolic links)"},
+       win::UserText::kRegistryFileUnreadable, L"Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
     for (bool removal : {false, true}) {
@@ -228,8 +230,7 @@ TEST_F(SetupDialog, ARegistryThatCannotBeReadIsNamedAndLeftAlone) {
       const std::wstring box = Boxes()[0];
       EXPECT_EQ(box.rfind(L"레지스트리 파일을 읽을 수 없어서 DRU_QIX 설정을 진행할 수 없습니다.", 0), 0u)
           << win::WideToUtf8(box);
-      EXPECT_TRUE(Has(box, L"the registry file " + win::Utf8ToWide(file) + L" " + win::Utf8ToWide(c.fault)))
-          << win::WideToUtf8(box);
+      EXPECT_TRUE(Has(box, win::Text(c.fault, {win::Utf8ToWide(file), c.reason}))) << win::WideToUtf8(box);
       EXPECT_FALSE(Has(box, L"설정하기 이전에"));
       EXPECT_FALSE(Has(Transcript(), L"dialog \"")) << win::WideToUtf8(Transcript());
       // Nothing was written, and nothing was set aside.
@@ -239,6 +240,29 @@ TEST_F(SetupDialog, ARegistryThatCannotBeReadIsNamedAndLeftAlone) {
       win::SetDialogInputSource({});
     }
   }
+}
+
+// A damaged line in the registry file hides none of the installations: the
+// keys below a damaged key line are read, the setup goes on, and the file as
+// it was is kept aside at its first write.
+TEST_F(SetupDialog, ADamagedLineHidesNoInstallation) {
+  TwoInstallations();
+  PutPlugin("PDVDRU2010.x64.ARX");
+  const std::string file = root_ + "/registry.txt";
+  std::string text = Registry();
+  const std::string line = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk]\n";
+  const std::size_t at = text.find(line);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, line.size(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\n");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  win::RegistryReload();
+  ASSERT_EQ(win::RegistryDamagedLines().size(), 1u);
+
+  ASSERT_TRUE(Run({}, {kKorean412, L"click 1"}));
+  for (const char* k : {kInstall409, kInstall412})
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, W(k) + L"\\Applications\\DRU_QIX", L"LOADER"),
+              L"C:\\Pardovane\\2010\\PDVDRU2010.x64.ARX");
+  EXPECT_EQ(qwtest::ReadFile(file + ".damaged"), text);
 }
 
 TEST_F(SetupMachine, ANameTooLongToReadDoesNotEndTheListing) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "win/codepage.h"
@@ -99,12 +100,14 @@ void WriteKey(const Node& n, const std::string& path, bool isRoot, std::string& 
   for (const auto& c : n.children) WriteKey(*c, path + '\\' + KeyComponent(c->name), false, out);
 }
 
-// Strict reader of the file text: any fault rejects the whole file.
+// Reader of the file text. The first line decides whether the text is a
+// registry file at all; after it every line that can be read is, and each
+// one that cannot is passed over on its own and noted.
 class Parser {
  public:
   Parser(const std::string& text, std::shared_ptr<Node>* roots) : text_(text), roots_(roots) {}
 
-  bool Run(std::string* error) {
+  bool Run(std::vector<int>* damagedLines) {
     std::size_t pos = 0;
     bool first = true;
     while (pos < text_.size()) {
@@ -116,27 +119,17 @@ class Parser {
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (first) {
         first = false;
-        if (line != kHeaderLine) return Fail(error, "the first line is not \"" + std::string(kHeaderLine) + "\"");
+        if (line != kHeaderLine) return false;
         continue;
       }
       if (line.empty() || line.front() == ';') continue;
-      bool ok = line.front() == '[' ? Section(line) : ValueEntry(line);
-      if (!ok) return Fail(error, fault_);
+      bool ok = line.front() == '[' ? Section(line) : current_ && ValueEntry(line);
+      if (!ok && damagedLines) damagedLines->push_back(lineNo_);
     }
-    if (first) return Fail(error, "the file is empty");
-    return true;
+    return !first;
   }
 
  private:
-  bool Fail(std::string* error, const std::string& why) {
-    if (error) *error = "line " + std::to_string(lineNo_) + ": " + why;
-    return false;
-  }
-  bool Fault(const std::string& why) {
-    fault_ = why;
-    return false;
-  }
-
   // One UTF-8 character at s[i]; false on a malformed sequence.
   static bool NextUtf8(std::string_view s, std::size_t& i, std::uint32_t& c) {
     char32_t cp = 0;
@@ -163,10 +156,11 @@ class Parser {
     return true;
   }
 
-  // A quoted text starting at s[i]; i ends after the closing quote.
-  bool Quoted(std::string_view s, std::size_t& i, std::wstring& out) {
+  // A quoted text starting at s[i]; i ends after the closing quote. False
+  // for a malformed escape, text that is not UTF-8 or a missing quote.
+  static bool Quoted(std::string_view s, std::size_t& i, std::wstring& out) {
     out.clear();
-    if (i >= s.size() || s[i] != '"') return Fault("a quoted text was expected");
+    if (i >= s.size() || s[i] != '"') return false;
     ++i;
     while (i < s.size()) {
       char ch = s[i];
@@ -187,29 +181,34 @@ class Parser {
           case 't': c = '\t'; break;
           case '0': c = 0; break;
           case 'u':
-            if (!HexEscape(s, i, c)) return Fault("a malformed \\u{...} escape");
+            if (!HexEscape(s, i, c)) return false;
             break;
           default:
-            return Fault(std::string("an unknown escape \\") + e);
+            return false;
         }
       } else if (!NextUtf8(s, i, c)) {
-        return Fault("text that is not UTF-8");
+        return false;
       }
       out += static_cast<wchar_t>(c);
     }
-    return Fault("a quoted text without its closing quote");
+    return false;
   }
 
+  // A key line. A key whose parent keys have no line of their own (before
+  // it, or at all, when that line is damaged) gets them as empty keys, so a
+  // damaged key line loses that key's own values, never the keys below it.
+  // A key given twice is a damaged line whose values still go to the key.
+  // A key line that cannot be read leaves the values after it without a key.
   bool Section(std::string_view line) {
-    if (line.size() < 2 || line.back() != ']') return Fault("a key line without its closing ']'");
+    current_ = nullptr;
+    if (line.size() < 2 || line.back() != ']') return false;
     std::string_view body = line.substr(1, line.size() - 2);
     std::vector<std::wstring> parts;
     std::wstring part;
     std::size_t i = 0;
     while (i <= body.size()) {
       if (i == body.size() || body[i] == '\\') {
-        if (part.empty()) return Fault("an empty key name");
-        if (part.size() > kMaxKeyNameLength) return Fault("a key name longer than 255 characters");
+        if (part.empty() || part.size() > kMaxKeyNameLength) return false;
         parts.push_back(part);
         part.clear();
         ++i;
@@ -218,34 +217,28 @@ class Parser {
       std::uint32_t c = 0;
       if (body[i] == '%') {
         ++i;
-        if (!HexEscape(body, i, c)) return Fault("a malformed %{...} escape");
+        if (!HexEscape(body, i, c)) return false;
       } else if (!NextUtf8(body, i, c)) {
-        return Fault("text that is not UTF-8");
+        return false;
       }
       part += static_cast<wchar_t>(c);
     }
     int root = -1;
     for (int r = 0; r < kRootCount; ++r)
       if (SameName(parts[0], kRootNames[r])) root = r;
-    if (root < 0) return Fault("an unknown root key");
+    if (root < 0) return false;
     Node* node = roots_[root].get();
-    for (std::size_t k = 1; k + 1 < parts.size(); ++k) {
+    for (std::size_t k = 1; k < parts.size(); ++k) {
       auto child = FindChild(*node, parts[k]);
-      if (!child) return Fault("a key whose parent key has no section before it");
+      if (!child) {
+        child = std::make_shared<Node>();
+        child->name = parts[k];
+        InsertChild(*node, child);
+      }
       node = child.get();
     }
-    if (parts.size() > 1) {
-      if (FindChild(*node, parts.back())) return Fault("a key given twice");
-      auto child = std::make_shared<Node>();
-      child->name = parts.back();
-      Node* raw = child.get();
-      InsertChild(*node, std::move(child));
-      node = raw;
-    } else if (!node->values.empty()) {
-      return Fault("a key given twice");
-    }
     current_ = node;
-    return true;
+    return given_.insert(node).second;
   }
 
   static bool HexList(std::string_view s, std::vector<std::uint8_t>& out) {
@@ -270,22 +263,20 @@ class Parser {
     }
   }
 
+  // A value line of the current key; a value given twice keeps the first.
   bool ValueEntry(std::string_view line) {
-    if (!current_) return Fault("a value before any key");
     Value v;
     std::size_t i = 0;
     if (line[0] == '@') {
       i = 1;
-    } else if (!Quoted(line, i, v.name)) {
-      return false;
-    } else if (v.name.empty()) {
-      return Fault("an empty quoted value name (the unnamed value is written @)");
+    } else if (!Quoted(line, i, v.name) || v.name.empty()) {
+      return false;  // the unnamed value is written @, never ""
     }
-    if (v.name.size() > kMaxValueNameLength) return Fault("a value name that is too long");
-    if (i >= line.size() || line[i] != '=') return Fault("'=' was expected after the value name");
+    if (v.name.size() > kMaxValueNameLength) return false;
+    if (i >= line.size() || line[i] != '=') return false;
     ++i;
     std::size_t colon = line.find(':', i);
-    if (colon == std::string_view::npos) return Fault("a value without its type");
+    if (colon == std::string_view::npos) return false;
     std::string_view type = line.substr(i, colon - i);
     std::string_view data = line.substr(colon + 1);
     bool unterminated = false;
@@ -296,37 +287,36 @@ class Parser {
     if (type == "sz" || type == "expand_sz" || type == "multi_sz") {
       v.type = type == "sz" ? REG_SZ : type == "expand_sz" ? REG_EXPAND_SZ : REG_MULTI_SZ;
       std::size_t k = 0;
-      if (!Quoted(data, k, v.text)) return false;
-      if (k != data.size()) return Fault("text after the closing quote");
+      if (!Quoted(data, k, v.text) || k != data.size()) return false;
       if (!unterminated) v.text += L'\0';
     } else if (unterminated) {
-      return Fault("an unknown value type");
+      return false;
     } else if (type == "dword") {
-      if (data.size() != 10 || data.substr(0, 2) != "0x") return Fault("a dword that is not 0x and 8 hex digits");
+      if (data.size() != 10 || data.substr(0, 2) != "0x") return false;
       std::vector<std::uint8_t> be;
       std::string spaced;
       for (std::size_t k = 2; k < 10; k += 2) {
         if (!spaced.empty()) spaced += ' ';
         spaced += data.substr(k, 2);
       }
-      if (!HexList(spaced, be)) return Fault("a dword that is not 0x and 8 hex digits");
+      if (!HexList(spaced, be)) return false;
       v.type = REG_DWORD;
       v.bytes.assign(be.rbegin(), be.rend());
     } else if (type == "binary") {
       v.type = REG_BINARY;
-      if (!HexList(data, v.bytes)) return Fault("malformed bytes");
+      if (!HexList(data, v.bytes)) return false;
     } else if (type.size() > 5 && type.substr(0, 4) == "hex(" && type.back() == ')') {
       std::string_view num = type.substr(4, type.size() - 5);
       if (num.empty() || num.size() > 10 || num.find_first_not_of("0123456789") != std::string_view::npos)
-        return Fault("a malformed hex(N) type");
+        return false;
       std::uint64_t t = std::stoull(std::string(num));
-      if (t > 0xFFFFFFFFu || IsStringType(static_cast<DWORD>(t))) return Fault("a malformed hex(N) type");
+      if (t > 0xFFFFFFFFu || IsStringType(static_cast<DWORD>(t))) return false;
       v.type = static_cast<DWORD>(t);
-      if (!HexList(data, v.bytes)) return Fault("malformed bytes");
+      if (!HexList(data, v.bytes)) return false;
     } else {
-      return Fault("an unknown value type");
+      return false;
     }
-    if (FindValue(*current_, v.name)) return Fault("a value given twice in one key");
+    if (FindValue(*current_, v.name)) return false;
     current_->values.push_back(std::move(v));
     return true;
   }
@@ -334,8 +324,8 @@ class Parser {
   const std::string& text_;
   std::shared_ptr<Node>* roots_;
   Node* current_ = nullptr;
+  std::unordered_set<const Node*> given_;  // keys that had their line
   int lineNo_ = 0;
-  std::string fault_;
 };
 
 }  // namespace
@@ -349,8 +339,9 @@ std::string FormatRegistry(const std::shared_ptr<Node> (&roots)[kRootCount]) {
   return out;
 }
 
-bool ParseRegistry(const std::string& text, std::shared_ptr<Node> (&roots)[kRootCount], std::string* error) {
-  return Parser(text, roots).Run(error);
+bool ParseRegistry(const std::string& text, std::shared_ptr<Node> (&roots)[kRootCount],
+                   std::vector<int>* damagedLines) {
+  return Parser(text, roots).Run(damagedLines);
 }
 
 }  // namespace win::reg

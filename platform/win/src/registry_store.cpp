@@ -9,11 +9,15 @@
 #include <sstream>
 
 #include "registry_format.h"
-#include "win/registry_file.h"
+#include "win/codepage.h"
 #include "win/path.h"
+#include "win/registry_file.h"
+#include "win/usertext.h"
 #include "win/whole_file.h"
 
 namespace win::reg {
+
+using win::UserText;
 
 namespace {
 
@@ -42,8 +46,28 @@ bool WriteRegistryFile(Registry& r, const std::string& path, const std::string& 
 bool SetDamagedFileAside(const std::string& path) {
   std::string aside;
   if (!win::SetFileAside(path, &aside)) return false;
-  if (!aside.empty()) std::fprintf(stderr, "the damaged registry file is kept as %s\n", aside.c_str());
+  if (!aside.empty())
+    std::fprintf(stderr, "%s\n",
+                 win::TextUtf8(UserText::kRegistryFileKeptAside, {win::Utf8ToWide(path), win::Utf8ToWide(aside)})
+                     .c_str());
   return true;
+}
+
+// Line numbers as "3, 7-9, 12", the first few runs only.
+std::wstring LineList(const std::vector<int>& lines) {
+  constexpr int kShownRuns = 12;
+  std::wstring out;
+  int runs = 0;
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t j = i;
+    while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+    if (runs++ == kShownRuns) return out + L", ...";
+    if (!out.empty()) out += L", ";
+    out += std::to_wstring(lines[i]);
+    if (j > i) out += L"-" + std::to_wstring(lines[j]);
+    i = j + 1;
+  }
+  return out;
 }
 
 std::shared_ptr<Node> RootNode(Registry& r, HKEY key) {
@@ -74,40 +98,46 @@ void Load(Registry& r, const std::string& path) {
   r.loaded = true;
   r.path = path;
   r.loadError.clear();
+  r.damagedLines.clear();
   r.damaged = false;
   if (path.empty()) return;
-  auto unusable = [&](const std::string& why) {
-    r.loadError = "the registry file " + path + " " + why;
+  const std::wstring where = win::Utf8ToWide(path);
+  auto unusable = [&](UserText id, std::wstring_view why = {}) {
+    r.loadError = win::TextUtf8(id, {where, why});
     r.damaged = true;
-    std::fprintf(stderr, "%s; it will be kept aside at the first change\n", r.loadError.c_str());
+    std::fprintf(stderr, "%s\n", r.loadError.c_str());
   };
+  auto unreadable = [&](int error) { unusable(UserText::kRegistryFileUnreadable, win::Utf8ToWide(std::strerror(error))); };
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) unusable(std::string("cannot be read (") + std::strerror(errno) + ")");
+    if (errno != ENOENT) unreadable(errno);
     return;  // no file yet: an empty registry
   }
   // A folder opens for reading and then reads as nothing.
-  if (!S_ISREG(st.st_mode)) return unusable(S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file");
+  if (S_ISDIR(st.st_mode)) return unusable(UserText::kRegistryFileIsFolder);
+  if (!S_ISREG(st.st_mode)) return unusable(UserText::kRegistryFileNotRegular);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return unusable(std::string("cannot be read (") + std::strerror(errno) + ")");
+  if (!in) return unreadable(errno);
   std::stringstream buffer;
   buffer << in.rdbuf();
-  std::string text = buffer.str();
+  if (in.bad()) return unreadable(EIO);
   std::shared_ptr<Node> parsed[kRootCount];
   for (int i = 0; i < kRootCount; ++i) {
     parsed[i] = std::make_shared<Node>();
     parsed[i]->name = kRootNames[i];
   }
-  std::string why;
-  if (!in.bad() && ParseRegistry(text, parsed, &why)) {
-    for (int i = 0; i < kRootCount; ++i) r.roots[i] = parsed[i];
-    return;
-  }
-  if (why.empty()) why = "a read error";
-  r.loadError = "the registry file " + path + " is damaged (" + why + ")";
+  std::vector<int> damagedLines;
+  if (!ParseRegistry(buffer.str(), parsed, &damagedLines)) return unusable(UserText::kRegistryNotRegistryFile);
+  for (int i = 0; i < kRootCount; ++i) r.roots[i] = parsed[i];
+  if (damagedLines.empty()) return;
+  // What could be read is used; the file as it is goes aside at the first
+  // write, which would otherwise drop the lines passed over.
   r.damaged = true;
-  std::fprintf(stderr, "%s; the registry starts empty and the file will be kept aside at the first change\n",
-               r.loadError.c_str());
+  r.damagedLines = std::move(damagedLines);
+  std::fprintf(stderr, "%s\n",
+               win::TextUtf8(UserText::kRegistryLinesPassedOver,
+                             {where, std::to_wstring(r.damagedLines.size()), LineList(r.damagedLines)})
+                   .c_str());
 }
 
 void Sync(Registry& r) {
@@ -166,6 +196,13 @@ std::string RegistryLoadError() {
   std::lock_guard lock(r.mutex);
   reg::Sync(r);
   return r.loadError;
+}
+
+std::vector<int> RegistryDamagedLines() {
+  auto& r = R();
+  std::lock_guard lock(r.mutex);
+  reg::Sync(r);
+  return r.damagedLines;
 }
 
 namespace testing {

@@ -1,7 +1,7 @@
 // The running registry: the trees under the four roots, the open key
 // handles, and the file they are kept in under the current machine root.
 // Every change is written to the file whole before the call returns; a file
-// that could not be read is set aside at the first change rather than
+// that could not be read whole is set aside at the first change rather than
 // replaced (see win/registry_file.h).
 #pragma once
 #include <functional>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "registry_tree.h"
 
@@ -29,8 +30,9 @@ struct Registry {
   std::uintptr_t nextHandle = 0x1000;
   bool loaded = false;
   std::string path;  // the file the running registry belongs to
-  std::string loadError;
-  bool damaged = false;  // the file on disk could not be read: keep it aside
+  std::string loadError;          // why the file could not be used at all
+  std::vector<int> damagedLines;  // lines of the file that were passed over
+  bool damaged = false;           // the file on disk was not read whole: keep it aside
   std::function<long(const std::string&, std::string_view)> fault;
 };
 
@@ -41,8 +43,10 @@ Registry& R();
 std::string CurrentPath();
 
 // Reads the file at the path into the registry (an empty registry without
-// one); a file that cannot be read whole leaves the registry empty, is
-// reported on stderr and in loadError, and is marked to be set aside.
+// one). A file that is no registry file at all leaves the registry empty
+// and is reported on stderr and in loadError; damaged lines of a registry
+// file are passed over, noted in damagedLines and reported on stderr. Either
+// way the file is marked to be set aside.
 void Load(Registry& r, const std::string& path);
 
 // Makes the running registry match the current machine root.

@@ -17,6 +17,33 @@ const UserTextEntry kTable[] = {
     {UserText::kFileWriteFailed, L"{1} 파일을 저장하지 못했습니다.", L"The file {1} could not be written."},
     {UserText::kFileSetAside, L"{1} 파일을 읽을 수 없어 {2}(으)로 보관했습니다.",
      L"The file {1} could not be read and is kept as {2}."},
+    {UserText::kRegistryNotRegistryFile,
+     L"{1} 파일은 레지스트리 파일이 아닙니다(첫 줄이 \"REGISTRY 1\"이 아님). 레지스트리는 빈 상태로 시작하며, "
+     L"처음 변경할 때 이 파일을 따로 보관합니다.",
+     L"The file {1} is not a registry file (its first line is not \"REGISTRY 1\"); the registry starts empty, "
+     L"and the file will be kept aside at the first change."},
+    {UserText::kRegistryFileIsFolder,
+     L"레지스트리 파일 {1}이(가) 폴더입니다. 레지스트리는 빈 상태로 시작하며, 처음 변경할 때 이 폴더를 따로 "
+     L"보관합니다.",
+     L"The registry file {1} is a folder; the registry starts empty, and the folder will be kept aside at the "
+     L"first change."},
+    {UserText::kRegistryFileNotRegular,
+     L"레지스트리 파일 {1}이(가) 일반 파일이 아닙니다. 레지스트리는 빈 상태로 시작하며, 처음 변경할 때 이것을 "
+     L"따로 보관합니다.",
+     L"The registry file {1} is not a regular file; the registry starts empty, and it will be kept aside at the "
+     L"first change."},
+    {UserText::kRegistryFileUnreadable,
+     L"레지스트리 파일 {1}을(를) 읽을 수 없습니다({2}). 레지스트리는 빈 상태로 시작하며, 처음 변경할 때 이 "
+     L"파일을 따로 보관합니다.",
+     L"The registry file {1} cannot be read ({2}); the registry starts empty, and the file will be kept aside at "
+     L"the first change."},
+    {UserText::kRegistryLinesPassedOver,
+     L"레지스트리 파일 {1}에서 손상된 줄 {2}개(줄 {3})를 건너뛰고 나머지를 읽었습니다. 처음 변경할 때 원래 "
+     L"파일을 따로 보관합니다.",
+     L"The registry file {1} has {2} damaged line(s) (line {3}), which were passed over; the rest was read, and "
+     L"the file as it is will be kept aside at the first change."},
+    {UserText::kRegistryFileKeptAside, L"손상된 레지스트리 파일 {1}을(를) {2}(으)로 보관했습니다.",
+     L"The damaged registry file {1} is kept as {2}."},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

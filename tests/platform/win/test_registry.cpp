@@ -17,6 +17,7 @@
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/registry_file.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -457,21 +458,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedChange{"delete_key", [](HKEY k) { return RegDeleteKeyW(k, L"Child"); }}),
     qwtest::CaseName());
 
-struct DamagedCase {
+// A file that is no registry file at all is not used; at the first change
+// it is kept aside whole and a new file takes its place.
+struct NotRegistryCase {
   const char* name;
   std::string text;
 };
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NotRegistryCase& c, std::ostream* os) { *os << c.name; }
 
-class RegistryDamagedFile : public RegistryTest, public ::testing::WithParamInterface<DamagedCase> {};
+class RegistryNotARegistryFile : public RegistryTest, public ::testing::WithParamInterface<NotRegistryCase> {};
 
-TEST_P(RegistryDamagedFile, IsReportedAndKeptAside) {
+TEST_P(RegistryNotARegistryFile, IsReportedAndKeptAside) {
   const std::string& bad = GetParam().text;
   WriteFile(file, bad);
   win::RegistryReload();
-  EXPECT_NE(win::RegistryLoadError().find("damaged"), std::string::npos) << win::RegistryLoadError();
+  EXPECT_NE(win::RegistryLoadError().find(file), std::string::npos) << win::RegistryLoadError();
   EXPECT_EQ(Open(HKEY_CURRENT_USER, L"Software"), nullptr);  // nothing half-read
-  EXPECT_EQ(qwtest::ReadFile(file), bad);                            // reading changes nothing
+  EXPECT_EQ(qwtest::ReadFile(file), bad);                    // reading changes nothing
 
   HKEY k = Create(HKEY_CURRENT_USER, L"Fresh");
   SetDword(k, L"v", 1);
@@ -482,26 +485,129 @@ TEST_P(RegistryDamagedFile, IsReportedAndKeptAside) {
   EXPECT_NE(Open(HKEY_CURRENT_USER, L"Fresh"), nullptr);
 }
 
-const std::string kGood = "REGISTRY 1\n[HKEY_CURRENT_USER\\Software]\n";
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryNotARegistryFile,
+    ::testing::Values(NotRegistryCase{"empty_file", ""},
+                      NotRegistryCase{"wrong_header", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n"},
+                      NotRegistryCase{"header_with_byte_order_mark",
+                                      "\xEF\xBB\xBFREGISTRY 1\n[HKEY_CURRENT_USER\\Software]\n"},
+                      NotRegistryCase{"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}),
+    qwtest::CaseName());
+
+TEST_F(RegistryTest, FolderInPlaceOfTheFileIsReportedAndKeptAside) {
+  std::filesystem::create_directory(file);
+  WriteFile(file + "/inside", "kept");
+  win::RegistryReload();
+  EXPECT_NE(win::RegistryLoadError().find(file), std::string::npos);
+  Create(HKEY_CURRENT_USER, L"Fresh");
+  EXPECT_EQ(qwtest::ReadFile(file + ".damaged/inside"), "kept");
+  EXPECT_EQ(qwtest::ReadFile(file).rfind("REGISTRY 1\n", 0), 0u);
+}
+
+// A registry file with damaged lines: every other key and value is read,
+// the damaged lines are named, and at the first change the file as it was
+// goes aside while the new file holds exactly what was read.
+struct DamagedLinesCase {
+  const char* name;
+  std::string text;
+  std::vector<int> damaged;
+  std::string read;  // the file as written after the change, less that change
+};
+void PrintTo(const DamagedLinesCase& c, std::ostream* os) { *os << c.name; }
+
+class RegistryDamagedLines : public RegistryTest, public ::testing::WithParamInterface<DamagedLinesCase> {};
+
+TEST_P(RegistryDamagedLines, KeepWhatCanBeRead) {
+  const DamagedLinesCase& c = GetParam();
+  WriteFile(file, c.text);
+  win::RegistryReload();
+  EXPECT_EQ(win::RegistryLoadError(), "");
+  EXPECT_EQ(win::RegistryDamagedLines(), c.damaged);
+  EXPECT_EQ(qwtest::ReadFile(file), c.text);  // reading changes nothing
+
+  Create(HKEY_USERS, L"Touched");
+  EXPECT_EQ(qwtest::ReadFile(file), c.read + "[HKEY_USERS\\Touched]\n");
+  if (c.damaged.empty())
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
+  else
+    EXPECT_EQ(qwtest::ReadFile(file + ".damaged"), c.text);
+  win::RegistryReload();
+  EXPECT_EQ(win::RegistryLoadError(), "");
+  EXPECT_EQ(win::RegistryDamagedLines(), std::vector<int>{});
+}
+
+// A host installation and a start-up registration, as a host's installer
+// and the setup program write them.
+const std::string kHeader = "REGISTRY 1\n";
+const std::string kRelease = "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker]\n";
+const std::string kInstall =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\R18.0]\n\"CurVer\"=sz:\"ACAD-8001:409\"\n";
+const std::string kStartup =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\R18.0\\Applications]\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\R18.0\\Applications\\PDVHOV]\n"
+    "\"LOADCTRLS\"=dword:0x00000002\n\"LOADER\"=sz:\"C:\\\\Pardovane\\\\PdvHov2010.x64.arx\"\n";
+const std::string kGood = kHeader + kRelease + kInstall + kStartup;  // lines 1 to 9
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RegistryDamagedFile,
+    Cases, RegistryDamagedLines,
     ::testing::Values(
-        DamagedCase{"empty_file", ""},
-        DamagedCase{"wrong_header", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n"},
-        DamagedCase{"truncated_section", kGood + "[HKEY_CURRENT_USER\\Software\\Ost"},
-        DamagedCase{"truncated_string", kGood + "\"LOADER\"=sz:\"C:\\\\Par"},
-        DamagedCase{"unknown_type", kGood + "\"x\"=float:1.5\n"},
-        DamagedCase{"bad_dword", kGood + "\"x\"=dword:0x12\n"},
-        DamagedCase{"bad_bytes", kGood + "\"x\"=binary:0g\n"},
-        DamagedCase{"child_before_parent", "REGISTRY 1\n[HKEY_CURRENT_USER\\Software\\Deep]\n"},
-        DamagedCase{"unknown_root", "REGISTRY 1\n[HKEY_NOWHERE\\X]\n"},
-        DamagedCase{"value_before_key", "REGISTRY 1\n\"x\"=dword:0x00000001\n"},
-        DamagedCase{"value_twice", kGood + "\"x\"=dword:0x00000001\n\"X\"=dword:0x00000002\n"},
-        DamagedCase{"key_twice", kGood + "[HKEY_CURRENT_USER\\software]\n"},
-        DamagedCase{"not_utf8", kGood + "\"x\"=sz:\"\xC0\xAF\"\n"},
-        DamagedCase{"bad_escape", kGood + "\"x\"=sz:\"\\q\"\n"}),
+        DamagedLinesCase{"unknown_type", kHeader + kRelease + kInstall + "\"x\"=float:1.5\n" + kStartup, {6}, kGood},
+        DamagedLinesCase{"bad_dword", kGood + "\"x\"=dword:0x12\n", {10}, kGood},
+        DamagedLinesCase{"bad_bytes", kGood + "\"x\"=binary:0g\n", {10}, kGood},
+        DamagedLinesCase{"not_utf8", kGood + "\"x\"=sz:\"\xC0\xAF\"\n", {10}, kGood},
+        DamagedLinesCase{"bad_escape", kGood + "\"x\"=sz:\"\\q\"\n", {10}, kGood},
+        DamagedLinesCase{"text_after_the_quote", kGood + "\"x\"=sz:\"a\"b\n", {10}, kGood},
+        DamagedLinesCase{"empty_value_name", kGood + "\"\"=sz:\"a\"\n", {10}, kGood},
+        DamagedLinesCase{"truncated_last_value", kGood + "\"More\"=sz:\"C:\\\\Par", {10}, kGood},
+        DamagedLinesCase{"truncated_last_key", kGood + "[HKEY_CURRENT_USER\\Software\\Ost", {10}, kGood},
+        DamagedLinesCase{"value_before_any_key", kHeader + "\"x\"=dword:0x00000001\n" + kRelease, {2},
+                         kHeader + kRelease},
+        DamagedLinesCase{"value_given_twice_keeps_the_first",
+                         kGood + "\"loader\"=sz:\"elsewhere\"\n\"Other\"=dword:0x00000003\n", {10},
+                         kGood + "\"Other\"=dword:0x00000003\n"},
+        // A damaged key line loses that key's values, not the keys below it.
+        DamagedLinesCase{"damaged_key_line",
+                         kHeader + kRelease + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\R18%{zz}.0]\n"
+                             "\"CurVer\"=sz:\"ACAD-8001:409\"\n" + kStartup,
+                         {4, 5}, kHeader + kRelease + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\R18.0]\n" + kStartup},
+        DamagedLinesCase{"unknown_root", kHeader + "[HKEY_NOWHERE\\X]\n\"x\"=dword:0x00000001\n" + kRelease, {2, 3},
+                         kHeader + kRelease},
+        DamagedLinesCase{"key_line_given_again_still_takes_its_values",
+                         kGood + "[HKEY_LOCAL_MACHINE\\software\\maker\\r18.0]\n\"Lang\"=sz:\"ko\"\n", {10},
+                         kHeader + kRelease + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\R18.0]\n"
+                             "\"CurVer\"=sz:\"ACAD-8001:409\"\n\"Lang\"=sz:\"ko\"\n" + kStartup},
+        DamagedLinesCase{"zeroed_block_between_keys",
+                         kHeader + kRelease + kInstall + std::string(40, '\0') + "\n" + kStartup, {6}, kGood},
+        DamagedLinesCase{"windows_line_ends",
+                         "REGISTRY 1\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=dword:0x00000001\r\n\"b\"=dword:1\r\n",
+                         {4}, "REGISTRY 1\n[HKEY_CURRENT_USER\\Software]\n\"a\"=dword:0x00000001\n"},
+        // Keys without a line of their own are no damage: nothing is lost.
+        DamagedLinesCase{"child_before_its_parent",
+                         kHeader + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\R18.0]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
+                             "\"Top\"=dword:0x00000001\n",
+                         {}, kHeader + "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\"Top\"=dword:0x00000001\n"
+                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\R18.0]\n"}),
     qwtest::CaseName());
+
+TEST_F(RegistryTest, DamagedLinesAreNamedInTheSessionLanguage) {
+  std::string text = kGood;
+  for (int i = 0; i < 3; ++i) text += "bad\n";            // lines 10-12
+  text += "[HKEY_CURRENT_USER\\X]\n\"y\"=dword:0\n";       // line 14
+  const bool was = win::UserTextEnglish();
+  for (bool english : {false, true}) {
+    SCOPED_TRACE(english);
+    WriteFile(file, text);
+    win::SetUserTextEnglish(english);
+    ::testing::internal::CaptureStderr();
+    win::RegistryReload();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, win::WideToUtf8(win::TextIn(english, win::UserText::kRegistryLinesPassedOver,
+                                                {win::Utf8ToWide(file), L"4", L"10-12, 14"})) +
+                        "\n");
+    EXPECT_NE(Open(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Maker\\R18.0\\Applications\\PDVHOV"), nullptr);
+  }
+  win::SetUserTextEnglish(was);
+}
 
 TEST_F(RegistryTest, EachMachineRootHasItsOwnRegistry) {
   HKEY k = Create(HKEY_CURRENT_USER, L"First");

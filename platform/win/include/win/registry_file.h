@@ -11,10 +11,18 @@
 //
 // The file is read when the registry is first used and again whenever the
 // machine root changes (handles opened before then become invalid). A file
-// that cannot be read whole is not used: the registry starts empty, the
-// fault is reported on stderr and by win::RegistryLoadError(), and at the
-// first change the damaged file is renamed aside ("registry.txt.damaged",
-// "registry.txt.damaged.1", ...) so nothing in it is lost.
+// that is no registry file at all (its first line is not "REGISTRY 1", it is
+// empty, a folder, or cannot be read) is not used: the registry starts
+// empty, and the fault is reported on stderr and by win::RegistryLoadError().
+// In a registry file every key and value that can be read is used; each
+// damaged line is passed over on its own (a value line of a damaged key line
+// goes with it; a key whose parent keys' lines are missing or damaged still
+// gets them, empty; a key line given again is passed over but its values
+// still go to that key; a value given twice keeps the first) and the
+// line numbers are reported on stderr and by win::RegistryDamagedLines().
+// Either way, at the first change the file as it was is renamed aside
+// ("registry.txt.damaged", "registry.txt.damaged.1", ...) so nothing in it
+// is lost.
 //
 // File format, "<machine root>/registry.txt", UTF-8 text:
 //
@@ -30,7 +38,8 @@
 //
 // - The first line is exactly "REGISTRY 1".
 // - A section "[ROOT\name\name...]" is one key; every key has a section, a
-//   parent's section comes before its children's. In key names the
+//   parent's section comes before its children's (written so; read also
+//   without). In key names the
 //   characters below U+0020, '%' and code points outside Unicode are written
 //   "%{hex}".
 // - A value line is NAME=TYPE:DATA. NAME is '@' for the unnamed value or a
@@ -47,6 +56,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "win/registry.h"
 
@@ -55,8 +65,10 @@ namespace win {
 std::string RegistryFilePath();
 // Reads the file again (the running registry's open handles become invalid).
 void RegistryReload();
-// Why the file last read could not be used; empty when it was read whole.
+// Why the file last read could not be used at all; empty when it was used.
 std::string RegistryLoadError();
+// The lines (from 1) of the file last read that were passed over.
+std::vector<int> RegistryDamagedLines();
 
 namespace testing {
 // Lets a test make the file writes fail: the hook sees the temporary file's

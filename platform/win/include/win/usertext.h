@@ -22,6 +22,13 @@ enum class UserText : int {
   // Files set aside and written
   kFileWriteFailed,     // {1} path
   kFileSetAside,        // {1} path, {2} name it is kept under
+  // The registry file
+  kRegistryNotRegistryFile,  // {1} path
+  kRegistryFileIsFolder,     // {1} path
+  kRegistryFileNotRegular,   // {1} path
+  kRegistryFileUnreadable,   // {1} path, {2} the system's reason
+  kRegistryLinesPassedOver,  // {1} path, {2} how many lines, {3} their numbers
+  kRegistryFileKeptAside,    // {1} path, {2} name it is kept under
   kCount  // keep last
 };
 
