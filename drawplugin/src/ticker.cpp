@@ -9,6 +9,7 @@
 #include "drawplugin/tickermarkup.h"
 #include "engine/drawsettings.h"
 #include "settings/weblink.h"
+#include "win/controlchar.h"
 #include "win/controls.h"
 #include "win/module.h"
 #include "win/resources.h"
@@ -32,7 +33,7 @@ HFONT SegmentFont(const TickerSegment& segment) {
 std::wstring Printable(const std::wstring& text) {
   std::wstring out = text;
   for (wchar_t& c : out) {
-    if (IsControlCharacter(c)) c = L'?';
+    if (win::IsControlCharacter(c)) c = L'?';
   }
   return out;
 }

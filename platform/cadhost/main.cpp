@@ -31,6 +31,7 @@
 #include "startup.h"
 #include "terminal.h"
 #include "win/codepage.h"
+#include "win/controlchar.h"
 #include "win/dialog.h"
 #include "win/dialog_script.h"
 #include "win/module.h"
@@ -121,7 +122,7 @@ std::string TerminalText(std::wstring_view text) {
   std::wstring shown;
   shown.reserve(text.size());
   for (wchar_t c : text) {
-    const bool control = (c < 0x20 && c != L'\n' && c != L'\t') || (c >= 0x7F && c < 0xA0);
+    const bool control = win::IsControlCharacter(c) && c != L'\n' && c != L'\t';
     if (!control) {
       shown.push_back(c);
       continue;

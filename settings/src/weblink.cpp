@@ -1,10 +1,11 @@
 #include "settings/weblink.h"
 
+#include "win/controlchar.h"
 #include "win/textcase.h"
 
 bool IsOpenableLink(std::wstring_view link) {
   for (wchar_t c : link) {
-    if (c <= L' ' || (c >= 0x7F && c <= 0x9F)) return false;
+    if (c == L' ' || win::IsControlCharacter(c)) return false;
   }
   const auto startsWith = [&](std::wstring_view scheme) {
     return link.size() >= scheme.size() && win::EqualNoCase(link.substr(0, scheme.size()), scheme);

@@ -42,5 +42,3 @@ std::wstring StripTags(const std::wstring& markup);
 // One of 140 colour names (case-insensitive) as a Windows colour; black for
 // an unknown name.
 TickerColour ColourFromName(const std::wstring& name);
-// C0 and C1 control characters and DEL.
-inline bool IsControlCharacter(wchar_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
