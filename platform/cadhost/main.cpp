@@ -16,10 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +99,7 @@ std::string CheckOptions(const Options& opt) {
     if (opt.script.empty()) return "--script needs a file name";
     if (::stat(opt.script.c_str(), &st) != 0) return "cannot read the script " + opt.script + ": " + std::strerror(errno);
     if (S_ISDIR(st.st_mode)) return "the script " + opt.script + " is a folder";
+    if (!S_ISREG(st.st_mode)) return "the script " + opt.script + " is not a regular file";
   }
   if (opt.saveGiven && opt.save.empty()) return "--save needs a file name";
   if (opt.machineGiven) {
@@ -134,12 +133,13 @@ std::string TerminalText(std::wstring_view text) {
   return win::WideToUtf8(shown);
 }
 
+// The largest script read: far more input lines than any session types.
+constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
+
+// The script's text, read whole; false with errno set when it cannot be.
 bool ReadText(const std::string& path, std::wstring* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string s = bytes.str();
+  std::string s;
+  if (!win::ReadFileWhole(path, s, kMaxScriptBytes)) return false;
   if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
   *text = win::Utf8ToWide(s);
   return true;
@@ -414,7 +414,8 @@ int main(int argc, char** argv) {
   std::vector<cad::InputEvent> script;
   if (opt.scriptGiven) {
     std::wstring text, error;
-    if (!ReadText(opt.script, &text)) return Usage("cannot read the script " + opt.script);
+    if (!ReadText(opt.script, &text))
+      return Usage("cannot read the script " + opt.script + ": " + std::strerror(errno));
     if (!cad::ParseScript(text, script, &error))
       return Usage("script " + opt.script + ": " + TerminalText(error));
   }

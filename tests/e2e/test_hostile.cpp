@@ -123,6 +123,8 @@ const Case kCases[] = {
      "(QIXWYN_QIXWYNR)\n0,0\n\n", SaveArg(), 1, {"registry.txt 파일은 레지스트리 파일이 아닙니다"}, {}, 1},
     // Unusable arguments.
     {"ScriptIsAFolder", nullptr, "", "--script .", 2, {"is a folder"}, {}, -1},
+    {"ScriptIsAFifo", [](const fs::path& m) { ::mkfifo((m / "script.fifo").c_str(), 0600); }, "",
+     "--script machine/script.fifo", 2, {"is not a regular file"}, {}, -1},
     {"SaveToAnEmptyName", nullptr, "", "--save ''", 2, {"--save needs a file name"}, {}, -1},
     {"SaveToADevice", nullptr, "(QIXWYN_QIXWYNR)\n0,0\n\n", "--save /dev/null", 1, {"is not a regular file"}, {},
      -1},

@@ -135,15 +135,11 @@ std::map<Tbl, std::size_t>& Cursors() {
   return c;
 }
 
+// The largest linetype file read.
+constexpr std::size_t kMaxLinetypeFileBytes = std::size_t{16} << 20;
+
 bool ReadText(const std::wstring& windowsPath, std::string& bytes) {
-  FILE* f = win::OpenFile(windowsPath, "rb");
-  if (!f) return false;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  return win::ReadFileBytes(windowsPath, bytes, kMaxLinetypeFileBytes);
 }
 
 std::wstring Trim(const std::wstring& s) {

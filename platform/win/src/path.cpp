@@ -313,21 +313,12 @@ bool IsDirectory(std::wstring_view windowsPath) {
 
 bool ReadFileBytes(std::wstring_view windowsPath, std::string& out, std::size_t maxBytes) {
   out.clear();
-  FILE* f = OpenFile(windowsPath, "rb");
-  if (f == nullptr) return false;
-  struct stat st;
-  bool ok = fstat(fileno(f), &st) == 0 && st.st_size >= 0 &&
-            static_cast<unsigned long long>(st.st_size) <= maxBytes;
-  if (ok) {
-    std::string data(static_cast<size_t>(st.st_size), '\0');
-    size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
-    // Exactly the size taken, and nothing after it: a file that changed
-    // under the reader is refused.
-    ok = got == data.size() && std::fgetc(f) == EOF && !std::ferror(f);
-    if (ok) out.swap(data);
+  std::string host = MapPath(windowsPath);
+  if (host.empty()) {
+    errno = ENOENT;
+    return false;
   }
-  std::fclose(f);
-  return ok;
+  return ReadFileWhole(host, out, maxBytes);
 }
 
 bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes) {

@@ -1,12 +1,8 @@
 #include "registry_store.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "registry_format.h"
 #include "win/codepage.h"
@@ -108,26 +104,20 @@ void Load(Registry& r, const std::string& path) {
     std::fprintf(stderr, "%s\n", r.loadError.c_str());
   };
   auto unreadable = [&](int error) { unusable(UserText::kRegistryFileUnreadable, win::Utf8ToWide(std::strerror(error))); };
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) unreadable(errno);
-    return;  // no file yet: an empty registry
+  std::string text;
+  if (!win::ReadFileWhole(path, text)) {
+    if (errno == ENOENT) return;  // no file yet: an empty registry
+    if (errno == EISDIR) return unusable(UserText::kRegistryFileIsFolder);
+    if (errno == EINVAL) return unusable(UserText::kRegistryFileNotRegular);
+    return unreadable(errno);
   }
-  // A folder opens for reading and then reads as nothing.
-  if (S_ISDIR(st.st_mode)) return unusable(UserText::kRegistryFileIsFolder);
-  if (!S_ISREG(st.st_mode)) return unusable(UserText::kRegistryFileNotRegular);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return unreadable(errno);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return unreadable(EIO);
   std::shared_ptr<Node> parsed[kRootCount];
   for (int i = 0; i < kRootCount; ++i) {
     parsed[i] = std::make_shared<Node>();
     parsed[i]->name = kRootNames[i];
   }
   std::vector<int> damagedLines;
-  if (!ParseRegistry(buffer.str(), parsed, &damagedLines)) return unusable(UserText::kRegistryNotRegistryFile);
+  if (!ParseRegistry(text, parsed, &damagedLines)) return unusable(UserText::kRegistryNotRegistryFile);
   for (int i = 0; i < kRootCount; ++i) r.roots[i] = parsed[i];
   if (damagedLines.empty()) return;
   // What could be read is used; the file as it is goes aside at the first

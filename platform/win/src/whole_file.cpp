@@ -95,6 +95,48 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
   return true;
 }
 
+bool ReadFileWhole(const std::string& hostPath, std::string& out, std::size_t maxBytes) {
+  out.clear();
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0) return false;
+  const auto kindError = [](const struct stat& s) { return S_ISDIR(s.st_mode) ? EISDIR : EINVAL; };
+  if (!S_ISREG(st.st_mode)) return Fail(nullptr, kindError(st), "");
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  std::string data;
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (!S_ISREG(st.st_mode)) {  // swapped since the check
+    err = kindError(st);
+  } else if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    err = EFBIG;
+  } else {
+    // Exactly the size taken, and nothing after it: a file that changed
+    // under the reader is refused.
+    data.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (!err && got < data.size()) {
+      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+      if (n > 0)
+        got += static_cast<std::size_t>(n);
+      else if (n == 0)
+        err = EIO;  // shorter than its size
+      else if (errno != EINTR)
+        err = errno;
+    }
+    char after = 0;
+    ssize_t n = -1;
+    while (!err && (n = ::read(fd, &after, 1)) < 0)
+      if (errno != EINTR) err = errno;
+    if (!err && n > 0) err = EIO;  // longer than its size
+  }
+  ::close(fd);
+  if (err) return Fail(nullptr, err, "");
+  out.swap(data);
+  return true;
+}
+
 bool SetFileAside(const std::string& hostPath, std::string* aside) {
   if (aside) aside->clear();
   struct stat st;

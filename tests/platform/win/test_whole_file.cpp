@@ -180,3 +180,39 @@ TEST_F(WholeFileTest, ManyWritersLeaveOneWholeFileAndNothingElse) {
 }
 
 }  // namespace
+
+// Reading a whole file: exactly its bytes, or nothing with the cause in
+// errno. A FIFO is refused without being opened (an open would wait for a
+// writer).
+TEST_F(WholeFileTest, ReadsAWholeRegularFileOrSaysWhyNot) {
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  ::symlink("loop", (dir_ + "/loop").c_str());
+  Spit(dir_ + "/zero", std::string("a\0b", 3), 0644);
+  Spit(dir_ + "/empty", "", 0644);
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    bool ok;
+    std::string bytes;  // when read
+    int error;          // when not
+  } cases[] = {
+      {"old.dat", 3, true, "old", 0},
+      {"zero", 1 << 20, true, std::string("a\0b", 3), 0},
+      {"empty", 0, true, "", 0},
+      {"old.dat", 2, false, "", EFBIG},
+      {"sub", 1 << 20, false, "", EISDIR},
+      {"fifo", 1 << 20, false, "", EINVAL},
+      {"missing", 1 << 20, false, "", ENOENT},
+      {"loop", 1 << 20, false, "", ELOOP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(c.limit));
+    std::string out = "stale";
+    errno = 0;
+    const bool ok = win::ReadFileWhole(dir_ + "/" + c.name, out, c.limit);
+    const int error = ok ? 0 : errno;
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(out, c.bytes);
+    EXPECT_EQ(error, c.error) << std::strerror(error);
+  }
+}

@@ -64,6 +64,14 @@ bool SaveFileWhole(const std::string& hostPath, const FileFiller& fill, std::str
 // nothing was renamed. False, with errno set, when the rename fails.
 bool SetFileAside(const std::string& hostPath, std::string* aside = nullptr);
 
+// Reads the whole regular file at a host path into `out`. False, with errno
+// set and `out` empty, when it is not there or cannot be opened (errno from
+// the system), is a folder (EISDIR) or another kind of file that is not a
+// regular one (EINVAL: a FIFO or a device is never opened), is larger than
+// maxBytes (EFBIG), or cannot be read in full or changed size while it was
+// read (the system's errno, else EIO).
+bool ReadFileWhole(const std::string& hostPath, std::string& out, std::size_t maxBytes = std::size_t{1} << 30);
+
 // Writes all of `bytes` to `fd`, through short writes and interrupted calls.
 // False (errno set) when a write fails.
 bool WriteAllBytes(int fd, std::string_view bytes);
