@@ -10,13 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <condition_variable>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -25,6 +21,7 @@
 #include "cad/database.h"
 #include "db_model.h"
 #include "dxf_write.h"
+#include "dxf_workers.h"
 #include "entity_desc.h"
 #include "extents.h"
 #include "win/codepage.h"
@@ -431,114 +428,6 @@ void EntityText::Write(Out& o, const cad::Entity& e, Handle owner, bool paper) c
   if (d.seqend)
     if (const cad::Entity* s = db_.Ent(d.seqend)) Write(o, *s, e.handle, paper);
 }
-
-// Worker threads that run the chunks of one job at a time. Run gives each
-// chunk to one worker (work(chunk, worker) on that worker's thread) and
-// hands the finished chunks back to the calling thread in order
-// (take(chunk)). A chunk is started only while it lies fewer than `ahead`
-// chunks past the next one to be taken, so a job never holds the results of
-// more than `ahead` chunks at once.
-class Workers {
- public:
-  using Work = std::function<void(std::size_t chunk, int worker)>;
-  using Take = std::function<bool(std::size_t chunk)>;
-
-  // Starts up to count threads; fewer when the system gives no more (none
-  // at all leaves the caller to do the work itself).
-  explicit Workers(int count) {
-    for (int w = 0; w < count; ++w) {
-      try {
-        threads_.emplace_back([this, w] { Loop(w); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-  }
-  int Count() const { return static_cast<int>(threads_.size()); }
-  ~Workers() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      quit_ = true;
-    }
-    more_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  Workers(const Workers&) = delete;
-  Workers& operator=(const Workers&) = delete;
-
-  // Runs chunks 0 to n - 1. A take answering false ends the job: no chunk
-  // is started after that, and Run answers false. Work or a take that
-  // throws ends the job too, and Run throws that exception once no worker
-  // is on the job any more.
-  bool Run(std::size_t n, std::size_t ahead, const Work& work, const Take& take) {
-    std::unique_lock<std::mutex> lock(m_);
-    work_ = &work;
-    end_ = n, next_ = 0, taken_ = 0, ahead_ = std::max<std::size_t>(ahead, 1);
-    done_.assign(n, false);
-    errors_.assign(n, nullptr);
-    more_.notify_all();
-    bool ok = true;
-    std::exception_ptr error;
-    for (std::size_t c = 0; c < n && ok && !error; ++c) {
-      done_cv_.wait(lock, [&] { return done_[c]; });
-      error = errors_[c];
-      if (error) break;
-      lock.unlock();
-      try {
-        ok = take(c);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      lock.lock();
-      taken_ = c + 1;
-      more_.notify_one();  // one more chunk may be started
-    }
-    // Nothing more is started; the chunks in hand are finished.
-    end_ = next_;
-    done_cv_.wait(lock, [&] { return busy_ == 0; });
-    work_ = nullptr;
-    if (error) std::rethrow_exception(error);
-    return ok;
-  }
-
- private:
-  void Loop(int worker) {
-    std::unique_lock<std::mutex> lock(m_);
-    for (;;) {
-      more_.wait(lock, [&] { return quit_ || (work_ && next_ < end_ && next_ < taken_ + ahead_); });
-      if (quit_) return;
-      const std::size_t c = next_++;
-      const Work& work = *work_;
-      ++busy_;
-      lock.unlock();
-      std::exception_ptr error;
-      try {
-        work(c, worker);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      lock.lock();
-      --busy_;
-      done_[c] = true;
-      if (error) errors_[c] = error, end_ = next_;
-      // The caller waits for the next chunk to take, or at the end for
-      // every worker to be done.
-      if (c == taken_ || busy_ == 0) done_cv_.notify_one();
-    }
-  }
-
-  std::mutex m_;
-  std::condition_variable more_;     // a chunk may be started, or quit
-  std::condition_variable done_cv_;  // a chunk is finished
-  // The job in hand: its chunks [next_, end_) are still to be started.
-  const Work* work_ = nullptr;
-  std::size_t end_ = 0, next_ = 0, taken_ = 0, ahead_ = 1;
-  int busy_ = 0;  // workers on a chunk
-  std::vector<bool> done_;
-  std::vector<std::exception_ptr> errors_;
-  bool quit_ = false;
-  std::vector<std::thread> threads_;
-};
 
 // A worker's formatting: an Out whose text goes to the buffer of the chunk
 // in hand.
