@@ -1,5 +1,6 @@
 #include "cmdwindow/bitmapex.h"
 
+#include "win/little_endian.h"
 #include "win/path.h"
 
 namespace {
@@ -7,12 +8,8 @@ namespace {
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
 
-std::uint16_t U16(std::string_view b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<BYTE>(b[at]) | (static_cast<BYTE>(b[at + 1]) << 8));
-}
-std::uint32_t U32(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(U16(b, at)) | (static_cast<std::uint32_t>(U16(b, at + 2)) << 16);
-}
+std::uint16_t U16(std::string_view b, std::size_t at) { return win::LeU16(b.data() + at); }
+std::uint32_t U32(std::string_view b, std::size_t at) { return win::LeU32(b.data() + at); }
 
 }  // namespace
 
@@ -92,13 +89,13 @@ void CBitmapEx::ConvertTo32() {
         case 1: v = colourTable[p[0]] & 0x00FFFFFF; break;
         case 2: {
           // 5-5-5, each channel widened to 8 bits.
-          unsigned px = p[0] | (p[1] << 8);
+          unsigned px = win::LeU16(p);
           unsigned r = (px >> 10) & 31, g = (px >> 5) & 31, bl = px & 31;
           v = (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((bl << 3) | (bl >> 2));
           break;
         }
         case 3: v = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16); break;
-        default: v = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24); break;
+        default: v = win::LeU32(p); break;
       }
       BYTE* o = out.data() + (static_cast<std::size_t>(y) * w + x) * 4;
       o[0] = static_cast<BYTE>(v);
@@ -132,7 +129,7 @@ std::uint32_t CBitmapEx::PixelAt(int x, int y) const {
   if (pixels.empty() || bytesPerPixel != 4 || x < 0 || y < 0 || x >= infoHeader.width || y >= infoHeader.height)
     return 0;
   const BYTE* p = pixels.data() + (static_cast<std::size_t>(infoHeader.height - 1 - y) * infoHeader.width + x) * 4;
-  return (p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16)) & 0x00FFFFFF;
+  return win::LeU32(p) & 0x00FFFFFF;
 }
 
 void CBitmapEx::MakeBitmap(HBITMAP& bitmap) {

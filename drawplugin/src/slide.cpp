@@ -10,6 +10,7 @@
 
 #include "drawplugin/slideformat.h"
 #include "win/codepage.h"
+#include "win/little_endian.h"
 #include "win/path.h"
 #include "win/textcase.h"
 
@@ -99,8 +100,8 @@ int DrawSlide(SlideCanvas& canvas, std::FILE* f, int backgroundIndex, const RECT
   unsigned char header[slidefmt::kSlideHeaderSize];
   if (!ReadBytes(f, header, sizeof header)) return 1;
   if (std::memcmp(header, slidefmt::kSlideId, slidefmt::kSlideIdSize) != 0) return 1;
-  const int highX = header[19] | header[20] << 8;
-  const int highY = header[21] | header[22] << 8;
+  const int highX = win::LeU16(header + 19);
+  const int highY = win::LeU16(header + 21);
   const SlideTransform t(width, height, highX, highY, angle, mirror);
   if (!t.Drawable()) return 1;
   canvas.SetOrigin(t.Origin().x, t.Origin().y);
@@ -114,7 +115,6 @@ int DrawSlide(SlideCanvas& canvas, std::FILE* f, int backgroundIndex, const RECT
     canvas.Line(a.x, a.y, b.x, b.y, colour);
   };
   auto s8 = [](unsigned char b) { return static_cast<int>(static_cast<signed char>(b)); };
-  auto u16 = [](const unsigned char* p) { return p[0] | p[1] << 8; };
 
   for (;;) {
     unsigned char rec[2];
@@ -123,7 +123,7 @@ int DrawSlide(SlideCanvas& canvas, std::FILE* f, int backgroundIndex, const RECT
     if (high <= 0x7F) {
       unsigned char more[6];
       if (!ReadBytes(f, more, 6)) break;
-      const int x0 = u16(rec), y0 = u16(more), x1 = u16(more + 2), y1 = u16(more + 4);
+      const int x0 = win::LeU16(rec), y0 = win::LeU16(more), x1 = win::LeU16(more + 2), y1 = win::LeU16(more + 4);
       lastX = x0;
       lastY = y0;
       line(x0, y0, x1, y1);
@@ -140,8 +140,8 @@ int DrawSlide(SlideCanvas& canvas, std::FILE* f, int backgroundIndex, const RECT
     } else if (high == slidefmt::kSolidFill) {
       unsigned char more[4];
       if (!ReadBytes(f, more, 4)) break;
-      const int x = static_cast<std::int16_t>(u16(more));
-      const int y = static_cast<std::int16_t>(u16(more + 2));
+      const int x = win::LeI16(more);
+      const int y = win::LeI16(more + 2);
       if (y >= 0) {
         if (fillCount < fillStated) fill[fillCount++] = t.Map(x, y);
         continue;
@@ -181,7 +181,7 @@ long FindLibrarySlide(std::FILE* f, const wchar_t* name) {
     if (!ReadBytes(f, entry, sizeof entry)) return -1;
     const char* bytes = reinterpret_cast<const char*>(entry);
     const std::size_t length = strnlen(bytes, slidefmt::kNameSize);
-    const std::uint32_t offset = entry[32] | entry[33] << 8 | entry[34] << 16 | static_cast<std::uint32_t>(entry[35]) << 24;
+    const std::uint32_t offset = win::LeU32(entry + 32);
     if (length == 0 || offset == 0) return -1;
     std::wstring entryName = win::Cp949ToWide(std::string_view(bytes, length));
     if (entryName.size() > 40) entryName.resize(40);

@@ -11,6 +11,7 @@
 #include "cad/ads.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
+#include "win/little_endian.h"
 #include "win/path.h"
 #include "win/sinks.h"
 
@@ -71,7 +72,7 @@ class DaxFile {
   bool ReadI16(int& v) {
     unsigned char b[2];
     if (!ReadExact(b, 2)) return false;
-    v = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
+    v = win::LeI16(b);
     return true;
   }
   // A text field: an unsigned length byte and that many bytes.
@@ -98,15 +99,6 @@ class DaxFile {
   long size_ = 0;
 };
 
-float SingleAt(const unsigned char* p) {
-  std::uint32_t bits = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                       (static_cast<std::uint32_t>(p[2]) << 16) |
-                       (static_cast<std::uint32_t>(p[3]) << 24);
-  float v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
 // `count` little-endian singles from `p`, widened into `out` (emptied
 // first) without zero-filling it on the way.
 void WidenSingles(const unsigned char* p, int count, std::vector<double>& out) {
@@ -121,7 +113,7 @@ void WidenSingles(const unsigned char* p, int count, std::vector<double>& out) {
     }
   } else {
     out.reserve(static_cast<std::size_t>(count));
-    for (int c = 0; c < count; ++c, p += 4) out.push_back(SingleAt(p));
+    for (int c = 0; c < count; ++c, p += 4) out.push_back(win::LeF32(p));
   }
 }
 
@@ -264,7 +256,7 @@ int CPdvDax::ReadRow(const wchar_t* name, int row, std::vector<double>& values) 
   if (!f.ReadExact(bytes.data(), bytes.size())) return foreign();
   values.reserve(static_cast<std::size_t>(cols));
   for (int c = 0; c < cols; ++c)
-    values.push_back(SingleAt(reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * c));
+    values.push_back(win::LeF32(bytes.data() + 4 * c));
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "cad/ads.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
+#include "win/little_endian.h"
 #include "win/path.h"
 #include "win/usertext.h"
 
@@ -36,43 +37,7 @@ void PutDouble(std::string& out, double v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
 }
 
-// Sequential little-endian reader over a byte span; every read is checked.
-class ByteReader {
- public:
-  explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
-  bool Int(std::int32_t& v) {
-    std::uint64_t u;
-    if (!Raw(4, u)) return false;
-    v = static_cast<std::int32_t>(static_cast<std::uint32_t>(u));
-    return true;
-  }
-  bool Double(double& v) {
-    std::uint64_t u;
-    if (!Raw(8, u)) return false;
-    std::memcpy(&v, &u, sizeof v);
-    return true;
-  }
-  bool Bytes(std::size_t n, std::string_view& out) {
-    if (bytes_.size() - pos_ < n) return false;
-    out = bytes_.substr(pos_, n);
-    pos_ += n;
-    return true;
-  }
-  bool AtEnd() const { return pos_ == bytes_.size(); }
-
- private:
-  bool Raw(int n, std::uint64_t& u) {
-    if (bytes_.size() - pos_ < static_cast<std::size_t>(n)) return false;
-    u = 0;
-    for (int i = 0; i < n; ++i) {
-      u |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
-    }
-    pos_ += static_cast<std::size_t>(n);
-    return true;
-  }
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-};
+using win::ByteReader;
 
 void SetText(wchar_t* field, std::size_t count, const wchar_t* text) {
   std::wmemset(field, L'\0', count);

@@ -5,20 +5,13 @@
 #include <cstring>
 
 #include "gdi_internal.h"
+#include "win/little_endian.h"
 
 namespace win {
 namespace {
 
 constexpr std::int64_t kMaxSide = 16384;
 constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
 
 std::nullopt_t Fail(std::string* error, const char* why) {
   if (error) *error = why;
@@ -42,15 +35,15 @@ std::optional<DecodedImage> Decode(const std::uint8_t* data, std::size_t size,
                                    std::size_t pixelOffset, bool hasPixelOffset, bool icon,
                                    std::string* error, std::vector<std::uint8_t>* andMask) {
   if (size < 40) return Fail(error, "the bitmap header is cut short");
-  std::uint32_t headerSize = U32(data);
+  std::uint32_t headerSize = LeU32(data);
   if (headerSize < 40) return Fail(error, "the bitmap header is not a BITMAPINFOHEADER");
   if (headerSize > size) return Fail(error, "the bitmap header runs past the end of the data");
-  auto width = static_cast<std::int32_t>(U32(data + 4));
-  auto height = static_cast<std::int32_t>(U32(data + 8));
-  std::uint16_t planes = U16(data + 12);
-  std::uint16_t bits = U16(data + 14);
-  std::uint32_t compression = U32(data + 16);
-  std::uint32_t clrUsed = U32(data + 32);
+  auto width = static_cast<std::int32_t>(LeU32(data + 4));
+  auto height = static_cast<std::int32_t>(LeU32(data + 8));
+  std::uint16_t planes = LeU16(data + 12);
+  std::uint16_t bits = LeU16(data + 14);
+  std::uint32_t compression = LeU32(data + 16);
+  std::uint32_t clrUsed = LeU32(data + 32);
   if (planes != 1) return Fail(error, "the bitmap has more than one plane");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     return Fail(error, "the bitmap's bit count is not 1, 4, 8, 16, 24 or 32");
@@ -75,10 +68,10 @@ std::optional<DecodedImage> Decode(const std::uint8_t* data, std::size_t size,
   }
   if (compression == BI_BITFIELDS) {
     if (headerSize >= 52) {  // V4/V5 headers hold the masks
-      for (int i = 0; i < 3; ++i) masks[i] = U32(data + 40 + 4 * i);
+      for (int i = 0; i < 3; ++i) masks[i] = LeU32(data + 40 + 4 * i);
     } else {
       if (size - pos < 12) return Fail(error, "the colour masks run past the end of the data");
-      for (int i = 0; i < 3; ++i) masks[i] = U32(data + pos + 4 * i);
+      for (int i = 0; i < 3; ++i) masks[i] = LeU32(data + pos + 4 * i);
       pos += 12;
     }
   }
@@ -136,7 +129,7 @@ std::optional<DecodedImage> Decode(const std::uint8_t* data, std::size_t size,
           break;
         }
         case 16: {
-          std::uint32_t w = U16(row + 2 * x);
+          std::uint32_t w = LeU16(row + 2 * x);
           v = 0xFF000000u | (Channel(w, masks[0]) << 16) | (Channel(w, masks[1]) << 8) |
               Channel(w, masks[2]);
           break;
@@ -146,7 +139,7 @@ std::optional<DecodedImage> Decode(const std::uint8_t* data, std::size_t size,
               (row[3 * x + 1] << 8) | row[3 * x];
           break;
         default: {
-          std::uint32_t w = U32(row + 4 * x);
+          std::uint32_t w = LeU32(row + 4 * x);
           std::uint32_t a = compression == BI_BITFIELDS ? 0 : (w >> 24);
           if (a) anyAlpha = true;
           v = (a << 24) | (Channel(w, masks[0]) << 16) | (Channel(w, masks[1]) << 8) |
@@ -290,7 +283,7 @@ std::optional<DecodedImage> DecodeBmp(const std::uint8_t* data, std::size_t size
   if (!data) return Fail(error, "no data");
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
     if (size < 14 + 40) return Fail(error, "the bitmap file is cut short");
-    std::uint32_t offBits = U32(data + 10);
+    std::uint32_t offBits = LeU32(data + 10);
     if (offBits < 14) return Fail(error, "the pixel data starts inside the file header");
     return Decode(data + 14, size - 14, offBits - 14, true, false, error, nullptr);
   }
@@ -330,8 +323,8 @@ HICON CreateIconFromIco(const void* data, std::size_t size, int cx, int cy, std:
     Fail(error, "the icon file is cut short");
     return nullptr;
   }
-  std::uint16_t type = U16(p + 2), count = U16(p + 4);
-  if (U16(p) != 0 || (type != 1 && type != 2) || count == 0) {
+  std::uint16_t type = LeU16(p + 2), count = LeU16(p + 4);
+  if (LeU16(p) != 0 || (type != 1 && type != 2) || count == 0) {
     Fail(error, "not an icon file");
     return nullptr;
   }
@@ -344,7 +337,7 @@ HICON CreateIconFromIco(const void* data, std::size_t size, int cx, int cy, std:
   for (int i = 0; i < count; ++i) {
     const std::uint8_t* e = p + 6 + 16 * i;
     int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-    int bits = U16(e + 6);
+    int bits = LeU16(e + 6);
     long score = (cx || cy) ? (std::abs(w - cx) + std::abs(h - cy)) * 1000L - bits : (i == 0 ? 0 : 1);
     if (best < 0 || score < bestScore) {
       best = i;
@@ -353,7 +346,7 @@ HICON CreateIconFromIco(const void* data, std::size_t size, int cx, int cy, std:
     if (!cx && !cy) break;
   }
   const std::uint8_t* e = p + 6 + 16 * best;
-  std::uint32_t bytes = U32(e + 8), offset = U32(e + 12);
+  std::uint32_t bytes = LeU32(e + 8), offset = LeU32(e + 12);
   if (offset > size || bytes > size - offset) {
     Fail(error, "the icon image runs past the end of the file");
     return nullptr;
