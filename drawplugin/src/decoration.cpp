@@ -127,6 +127,6 @@ void ReportDecorationStatus(DecorationStatus status, const std::wstring& path, c
   if (status == DecorationStatus::kUnreadable) MessageBoxW(nullptr, L"spec file open filed!!", L"", MB_OK);
   if (status == DecorationStatus::kNotJson) {
     MessageBoxW(nullptr, L"Failed to parse configuration\n", L"", MB_OK);
-    if (syntax) win::CommandLineWrite(L"\n" + path + L" is not valid JSON (" + JsonErrorPlace(*syntax, 1) + L")");
+    if (syntax) win::CommandLineWrite(L"\n" + JsonNotValidText(path, *syntax));
   }
 }

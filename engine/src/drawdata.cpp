@@ -446,7 +446,7 @@ ParsedFile* ReadDrawDataFile(const char* file) {
     if (!ParseJson(text, cached.root, &syntax)) {
       cached.root = Json::Value();
       drawdata::ShowBox(L"Failed to parse configuration [draw-data]\n");
-      acutPrintf(L"\nDrawData Error: \"%S\" is not valid JSON (%s)", name.c_str(), JsonErrorPlace(syntax, 1).c_str());
+      acutPrintf(L"\nDrawData Error: %s", JsonNotValidText(L"\"" + win::Cp949ToWide(name) + L"\"", syntax).c_str());
       return nullptr;
     }
     cached.text = text;

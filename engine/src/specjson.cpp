@@ -13,6 +13,7 @@
 #include "settings/jsonread.h"
 #include "engine/viewstate.h"
 #include "win/codepage.h"
+#include "win/usertext.h"
 #include "win/sinks.h"
 
 DataViewConfig::DataViewConfig() = default;
@@ -100,19 +101,17 @@ bool ReadSpec(SpecConfig& spec, int& drawTypeCount) {
   const std::string text = ReadAll(spec.specPath);
   if (text.empty()) {
     ShowMessage(L"spec file open filed!!");
-    acutPrintf(DrawOptions.english ? L"\nThe specification file cannot be read: %s"
-                                   : L"\n사양 파일을 읽을 수 없습니다: %s",
-               spec.specPath.c_str());
+    acutPrintf(L"\n%s", win::Text(win::UserText::kSpecUnreadable, {spec.specPath}).c_str());
     return false;
   }
   Json::Value root;
   JsonSyntaxError syntax;
   if (!ParseJson(text, root, &syntax)) {
     ShowMessage(L"Failed to parse configuration\n");
-    const int english = DrawOptions.english != 0 ? 1 : 0;
-    acutPrintf(english ? L"\nThe specification file is not valid JSON: %s (%s)"
-                       : L"\n사양 파일이 올바른 JSON이 아닙니다: %s (%s)",
-               spec.specPath.c_str(), JsonErrorPlace(syntax, english).c_str());
+    const bool english = win::UserTextEnglish();
+    acutPrintf(L"\n%s", win::TextIn(english, win::UserText::kSpecNotJson,
+                                    {spec.specPath, JsonErrorPlace(syntax, english ? 1 : 0)})
+                            .c_str());
     return false;
   }
 

@@ -27,7 +27,7 @@ bool ReadAndParse(const std::wstring& path, Parse parse) {
   if (!parse(text, &syntax)) {
     ShowMessage(kParseFailedMessage);
     if (!syntax.message.empty())
-      win::CommandLineWrite(L"\n" + path + L" is not valid JSON (" + JsonErrorPlace(syntax, 1) + L")");
+      win::CommandLineWrite(L"\n" + JsonNotValidText(path, syntax));
     return false;
   }
   return true;

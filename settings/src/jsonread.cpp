@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "win/codepage.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -60,8 +61,13 @@ bool ParseJson(const std::string& text, Json::Value& root, JsonSyntaxError* erro
 std::wstring JsonErrorPlace(const JsonSyntaxError& error, int english) {
   std::wstring what = win::Utf8ToWide(error.message);
   if (error.line <= 0) return what;
-  std::wstring l = std::to_wstring(error.line), c = std::to_wstring(error.column);
-  return (english == 1 ? L"line " + l + L", column " + c : l + L"행 " + c + L"열") + L": " + what;
+  return win::TextIn(english == 1, win::UserText::kJsonErrorPlace,
+                     {std::to_wstring(error.line), std::to_wstring(error.column), what});
+}
+
+std::wstring JsonNotValidText(const std::wstring& path, const JsonSyntaxError& error) {
+  const bool english = win::UserTextEnglish();
+  return win::TextIn(english, win::UserText::kJsonNotValid, {path, JsonErrorPlace(error, english ? 1 : 0)});
 }
 
 const Json::Value& JsonMember(const Json::Value& obj, const char* key) {

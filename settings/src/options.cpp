@@ -93,10 +93,10 @@ bool KeepDamagedFile(const std::wstring& path, std::size_t maxBytes, bool (*read
   if (win::ReadFileBytes(path, bytes, maxBytes) && readable(bytes)) return true;
   std::wstring aside;
   if (!win::SetFileAside(path, &aside)) {
-    acutPrintf(L"\nThe file %s could not be read and cannot be kept aside; it is not written over.\n", path.c_str());
+    acutPrintf(L"\n%s\n", win::Text(win::UserText::kFileNotSetAside, {path}).c_str());
     return false;
   }
-  if (!aside.empty()) acutPrintf(L"\nThe file %s could not be read; it is kept as %s.\n", path.c_str(), aside.c_str());
+  if (!aside.empty()) acutPrintf(L"\n%s\n", win::Text(win::UserText::kFileSetAside, {path, aside}).c_str());
   return true;
 }
 
@@ -194,7 +194,9 @@ int WriteOptions(const OptionRecord& options) {
   if (!std::isfinite(options.drawAngle) || !std::isfinite(options.increment)) return 0;
   const std::wstring path = OptionFilePath();
   if (!KeepDamagedFile(path, kOptionFileSize, ReadableOptionFile)) return 0;
-  return win::WriteFileAtomic(path, OptionFileBytes(options)) ? 1 : 0;
+  if (!win::WriteFileAtomic(path, OptionFileBytes(options))) return 0;
+  win::SetUserTextEnglish(options.english != 0);  // what the file says from now on
+  return 1;
 }
 
 void SetDefaultLayers(LayerTable& table) {

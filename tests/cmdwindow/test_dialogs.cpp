@@ -347,8 +347,8 @@ TEST_F(Dialogs, DamagedOptionFileIsSetAsideAndNamed) {
   EXPECT_EQ(ShowOptions(kShowDrawOptions), IDOK);
   EXPECT_EQ(StoredOptions().coordinates, 1);
   EXPECT_EQ(qwtest::ReadFile(install_ / "PDVOPTION.DAT.damaged"), damaged);
-  EXPECT_NE(Transcript().find(L"The file C:\\Pardovane\\2010\\PDVOPTION.DAT could not be read; it is kept as "
-                              L"C:\\Pardovane\\2010\\PDVOPTION.DAT.damaged."),
+  EXPECT_NE(Transcript().find(L"C:\\Pardovane\\2010\\PDVOPTION.DAT 파일을 읽을 수 없어 "
+                              L"C:\\Pardovane\\2010\\PDVOPTION.DAT.damaged(으)로 보관했습니다."),
             std::wstring::npos)
       << win::WideToUtf8(Transcript());
 }

@@ -22,6 +22,7 @@
 #include "engine/drawsettings.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
+#include "win/usertext.h"
 #include "win/window_host.h"
 #include "test_slide_support.h"
 
@@ -274,7 +275,7 @@ TEST_F(ProductRun, AnUnreadableSpecificationNamesItsFileAndTheCommandStopsThere)
     std::filesystem::remove(json);
     if (c.text) std::ofstream(json) << c.text;
     win::CommandLineClear();
-    DrawOptions.english = 1;
+    win::SetUserTextEnglish(true);
     CPdvQIXWYN d(L"qixwyn//qixwyn.json", "QIXWYNH");
     d.Prepare();
     EXPECT_EQ(d.loaded, 0);
@@ -284,6 +285,7 @@ TEST_F(ProductRun, AnUnreadableSpecificationNamesItsFileAndTheCommandStopsThere)
         << win::WideToUtf8(text);
     EXPECT_EQ(text.find(L"DaxFile Read Error"), std::wstring::npos) << win::WideToUtf8(text);
   }
+  win::SetUserTextEnglish(false);
 }
 
 // PdvVal as the script sees it, one column of the contract at a time.

@@ -10,6 +10,7 @@
 #include "settings/jsonread.h"
 #include "win/codepage.h"
 #include "win/sinks.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -159,7 +160,9 @@ TEST(Decoration, FilesThatAreNoJsonAreNamedWithLineAndColumn) {
   EXPECT_EQ(ReadTextStylesText("{\"MODEL\" 1}", styles, &style), DecorationStatus::kNotJson);
   win::MessageBoxesClear();
   win::CommandLineClear();
+  win::SetUserTextEnglish(true);
   ReportDecorationStatus(DecorationStatus::kNotJson, L"C:\\Pardovane\\2010\\qixwyn\\QIXWYNSTYLE.JSON", &style);
+  win::SetUserTextEnglish(false);
   ASSERT_EQ(win::MessageBoxes().size(), 1u);
   EXPECT_EQ(win::MessageBoxes()[0].text, L"Failed to parse configuration\n");
   EXPECT_EQ(win::CommandLineText(), L"\nC:\\Pardovane\\2010\\qixwyn\\QIXWYNSTYLE.JSON is not valid JSON (line 1, "

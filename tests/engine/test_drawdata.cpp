@@ -17,6 +17,7 @@
 #include "support/machine_root.h"
 #include "test_prim_support.h"
 #include "win/path.h"
+#include "win/usertext.h"
 
 using namespace primtest;
 
@@ -203,6 +204,7 @@ TEST_F(DrawData, ShortShapesPrintTheirTypesTextAndStopTheWalk) {
 // Files that cannot be drawn: the result is 0, the reason is said, and
 // nothing is drawn, not even the good shapes before a bad value.
 TEST_F(DrawData, FilesThatCannotBeDrawn) {
+  win::SetUserTextEnglish(true);
   const std::string good = R"({"type":"line","data":[)" + Pt("start", 0, 0) + "," + Pt("end", 1, 0) + "]}";
   struct Case {
     const char* name;

@@ -10,6 +10,7 @@
 #include "engine/viewstate.h"
 #include "settings/jsonread.h"
 #include "test_dax_support.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -134,11 +135,11 @@ TEST_F(SpecJsonTest, UnreadableFilesShowTheirMessageAndChangeNothing) {
 }
 
 // A file that is no JSON is named with the reader's line and column, in
-// the language of the options.
+// the session's language.
 TEST_F(SpecJsonTest, AFileThatIsNoJsonIsNamedWithItsLineAndColumn) {
   Write("{\"QIXWYNH\": {\n \"DAX\" 1}}");
   for (int english : {0, 1}) {
-    DrawOptions.english = english;
+    win::SetUserTextEnglish(english != 0);
     win::CommandLineClear();
     EXPECT_FALSE(ReadSpec(spec, drawTypeCount));
     EXPECT_EQ(win::CommandLineText(),
@@ -147,7 +148,7 @@ TEST_F(SpecJsonTest, AFileThatIsNoJsonIsNamedWithItsLineAndColumn) {
                       : L"\n사양 파일이 올바른 JSON이 아닙니다: C:\\Pardovane\\2010\\qixwyn//qixwyn.json "
                         L"(2행 8열: Missing ':' after object member name)");
   }
-  DrawOptions.english = 0;
+  win::SetUserTextEnglish(false);
 }
 
 TEST_F(SpecJsonTest, ValuesOfTheWrongTypeCountAsAbsent) {

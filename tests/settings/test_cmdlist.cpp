@@ -5,6 +5,7 @@
 
 #include "machine.h"
 #include "settings/cmdlist.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -110,13 +111,14 @@ TEST_F(CommandList, FilesThatAreNoJsonAreNamedWithLineAndColumn) {
     std::wstring said;
   } cases[] = {
       {"pointer", "{\n  \"commands\" \"pdv.json\"}", "{}",
-       L"\nC:\\Pardovane\\2010x64\\YIVCMDS.JSON is not valid JSON (line 2, column 14: Missing ':' after object "
-       L"member name)"},
+       L"\nC:\\Pardovane\\2010x64\\YIVCMDS.JSON 파일이 올바른 JSON이 아닙니다(2행 14열: Missing ':' after "
+       L"object member name)"},
       {"command file", "{\"commands\": \"pdv.json\"}", "{\"main\": [1 2]}",
-       L"\nC:\\Pardovane\\2010x64\\pdv.json is not valid JSON (line 1, column 13: Missing ',' or ']' in array "
-       L"declaration)"},
+       L"\nC:\\Pardovane\\2010x64\\pdv.json 파일이 올바른 JSON이 아닙니다(1행 13열: Missing ',' or ']' in "
+       L"array declaration)"},
       {"refused content", "{\"commands\": \"..\\\\x.json\"}", "{}", L""},
   };
+  win::SetUserTextEnglish(false);  // the session's language before the options are read
   for (const Case& c : cases) {
     Put("YIVCMDS.JSON", c.pointer);
     Put("pdv.json", c.commandFile);

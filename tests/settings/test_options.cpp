@@ -12,6 +12,7 @@
 
 #include "machine.h"
 #include "settings/options.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -232,6 +233,33 @@ TEST_F(OptionFile, AnglesTheReaderRefusesAreNeverWritten) {
   }
 }
 
+// The system's own messages are Korean until an option file says English,
+// and follow the option file from then on.
+TEST_F(OptionFile, MessagesFollowTheEnglishOption) {
+  win::SetUserTextEnglish(false);  // as the session starts
+  const std::wstring path = L"C:\\Pardovane\\2010x64\\PDVLAYER.DAT";
+  const auto damagedLayerFileMessage = [&] {
+    Put("PDVLAYER.DAT", "not a layer file");
+    win::CommandLineClear();
+    OptionSet set;
+    EXPECT_EQ(WriteLayers(set.layers), 1);
+    return win::CommandLineText();
+  };
+  EXPECT_EQ(damagedLayerFileMessage(), L"\n" + path + L" 파일을 읽을 수 없어 " + path + L".damaged(으)로 보관했습니다.\n");
+
+  OptionRecord english;
+  english.english = 1;
+  Put("PDVOPTION.DAT", OptionFileBytes(english));
+  OptionSet read;
+  ASSERT_EQ(ReadOptions(read.options), 1);
+  EXPECT_EQ(damagedLayerFileMessage(),
+            L"\nThe file " + path + L" could not be read and is kept as " + path + L".damaged.1.\n");
+
+  // Written back as Korean (the option dialog's OK), the messages turn Korean.
+  ASSERT_EQ(WriteOptions(OptionRecord()), 1);
+  EXPECT_EQ(damagedLayerFileMessage(), L"\n" + path + L" 파일을 읽을 수 없어 " + path + L".damaged.2(으)로 보관했습니다.\n");
+}
+
 // A settings file that cannot be read is kept under a name of its own
 // before a write replaces it, and that is said once on the command line.
 struct DamagedFile {
@@ -258,14 +286,15 @@ TEST_P(DamagedSettingsFile, IsSetAsideBeforeItIsWrittenOver) {
   const DamagedFile& c = GetParam();
   const std::string file = c.file;
   Put(file, c.bytes);
+  win::SetUserTextEnglish(false);  // as before any option file was read
   ASSERT_EQ(Read(), 0);
   win::CommandLineClear();
   ASSERT_EQ(Write(), 1);
   EXPECT_EQ(Read(), 1);
   EXPECT_EQ(Get(file + ".damaged"), c.bytes);
   const std::wstring path = L"C:\\Pardovane\\2010x64\\" + win::Utf8ToWide(file);
-  EXPECT_EQ(win::CommandLineText(),
-            L"\nThe file " + path + L" could not be read; it is kept as " + path + L".damaged.\n");
+  // The option file could not be read, so the message is in Korean.
+  EXPECT_EQ(win::CommandLineText(), L"\n" + path + L" 파일을 읽을 수 없어 " + path + L".damaged(으)로 보관했습니다.\n");
 
   // A readable file is simply replaced; a second damaged one gets the next name.
   win::CommandLineClear();

@@ -44,6 +44,13 @@ const UserTextEntry kTable[] = {
      L"the file as it is will be kept aside at the first change."},
     {UserText::kRegistryFileKeptAside, L"손상된 레지스트리 파일 {1}을(를) {2}(으)로 보관했습니다.",
      L"The damaged registry file {1} is kept as {2}."},
+    {UserText::kFileNotSetAside, L"{1} 파일을 읽을 수 없으며 따로 보관할 수도 없어 덮어쓰지 않습니다.",
+     L"The file {1} could not be read and cannot be kept aside; it is not written over."},
+    {UserText::kJsonErrorPlace, L"{1}행 {2}열: {3}", L"line {1}, column {2}: {3}"},
+    {UserText::kJsonNotValid, L"{1} 파일이 올바른 JSON이 아닙니다({2})", L"{1} is not valid JSON ({2})"},
+    {UserText::kSpecUnreadable, L"사양 파일을 읽을 수 없습니다: {1}", L"The specification file cannot be read: {1}"},
+    {UserText::kSpecNotJson, L"사양 파일이 올바른 JSON이 아닙니다: {1} ({2})",
+     L"The specification file is not valid JSON: {1} ({2})"},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -24,6 +24,9 @@ bool ParseJson(const std::string& text, Json::Value& root, JsonSyntaxError* erro
 // alone when there is no place.
 std::wstring JsonErrorPlace(const JsonSyntaxError& error, int english);
 
+// "<path> is not valid JSON (<place>)" in the session's language.
+std::wstring JsonNotValidText(const std::wstring& path, const JsonSyntaxError& error);
+
 // The string under `key` of an object, widened from code page 949 up to its
 // first zero character. False (and `out` untouched) when `obj` is no object,
 // the key is missing, the value is no string or its bytes are not code page

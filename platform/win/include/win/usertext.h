@@ -29,6 +29,13 @@ enum class UserText : int {
   kRegistryFileUnreadable,   // {1} path, {2} the system's reason
   kRegistryLinesPassedOver,  // {1} path, {2} how many lines, {3} their numbers
   kRegistryFileKeptAside,    // {1} path, {2} name it is kept under
+  // Settings files
+  kFileNotSetAside,     // {1} path
+  // JSON files
+  kJsonErrorPlace,      // {1} line, {2} column, {3} the parser's words
+  kJsonNotValid,        // {1} path, {2} where it failed
+  kSpecUnreadable,      // {1} path of the part's specification file
+  kSpecNotJson,         // {1} path, {2} where it failed
   kCount  // keep last
 };
 
