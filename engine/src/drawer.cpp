@@ -22,6 +22,7 @@
 #include "scriptbind/budget.h"
 #include "scriptbind/lua_ex.h"
 #include "settings/folders.h"
+#include "win/usertext.h"
 #include "win/codepage.h"
 #include "win/module.h"
 #include "win/path.h"
@@ -172,9 +173,7 @@ void CPdvDrawEx::Prepare() {
   // The script path must fit the 260-byte buffer the path is made in.
   const std::string path = std::string(InstallFolderA) + scriptFile;
   if (path.size() > 259) {
-    acutPrintf(DrawOptions.english ? L"\nThe part script path is too long: %s"
-                                   : L"\n부품 스크립트 경로가 너무 깁니다: %s",
-               win::Cp949ToWide(path).c_str());
+    acutPrintf(L"\n%s", win::Text(win::UserText::kScriptPathTooLong, {win::Cp949ToWide(path)}).c_str());
     return;
   }
   // A part script that cannot be read, does not compile or fails says so
@@ -183,7 +182,8 @@ void CPdvDrawEx::Prepare() {
   if (!L) return;
   const ScriptRun ran = RunScriptFile(L, path);
   if (ran == ScriptRun::Missing) {
-    acutPrintf(L"\nscript load error: cannot read %s", win::Cp949ToWide(path).c_str());
+    acutPrintf(L"\nscript load error: %s",
+               win::Text(win::UserText::kScriptUnreadable, {win::Cp949ToWide(path)}).c_str());
   } else if (ran == ScriptRun::Stopped) {
     loaded = 0;
   }
@@ -223,8 +223,7 @@ int CPdvDrawEx::EditSpec() {
   }
   if (!TheSpecDialogRunner) {
     // Nothing to show: the loop sees Cancel.
-    acutPrintf(DrawOptions.english ? L"\nThe specification dialog is not available."
-                                   : L"\n사양설정 대화상자를 열 수 없습니다.");
+    acutPrintf(L"\n%s", win::Text(win::UserText::kSpecDialogMissing).c_str());
     return 2;
   }
   const HINSTANCE module = win::ModuleFromAddress(reinterpret_cast<const void*>(&SetSpecDialogRunner));
@@ -354,5 +353,5 @@ void CPdvDrawEx::RunDrawScript() {
   draw.set_layer(3);
   lua_ex::call<void>(L, scriptFunc.c_str(), viewIndex, draw, dax);
   if (run.Stopped()) throw ScriptDrawFailed(run.Reason());
-  if (run.Failed()) throw ScriptDrawFailed("the part script failed");
+  if (run.Failed()) throw ScriptDrawFailed(win::WideToCp949(win::Text(win::UserText::kScriptFailed)));
 }

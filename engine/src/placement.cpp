@@ -13,6 +13,7 @@
 #include "engine/symdraw.h"
 #include "engine/viewstate.h"
 #include "settings/angles.h"
+#include "win/usertext.h"
 #include "win/codepage.h"
 #include "win/textcase.h"
 
@@ -240,8 +241,7 @@ void CSymDraw::RunPlacementLoop() {
     if (undoOpen) EndUndoGroup();
     ClearRubberBand();
     const std::wstring what = win::Cp949ToWide(e.what());
-    acutPrintf(DrawOptions.english ? L"\nThe part could not be drawn: %s" : L"\n작도 중 오류가 발생했습니다: %s",
-               what.c_str());
+    acutPrintf(L"\n%s", win::Text(win::UserText::kPartNotDrawn, {what}).c_str());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <string>
 
 #include "cad/ads.h"
 #include "drawex_internal.h"
@@ -11,6 +12,8 @@
 #include "engine/luapoint.h"
 #include "scriptbind/budget.h"
 #include "scriptbind/lua_ex.h"
+#include "win/codepage.h"
+#include "win/usertext.h"
 
 using lua_ex::RegisterMethod;
 
@@ -140,8 +143,21 @@ void RegisterDraw(lua_State* L) {
 ScriptBudget TheScriptBudget;
 DrawEntityBudget* TheDrawBudget = nullptr;
 
+// A message of the table as the code page 949 bytes a script error holds.
+std::string ScriptMessage(win::UserText id, std::initializer_list<std::wstring_view> args) {
+  return win::WideToCp949(win::Text(id, args));
+}
+
 int RefuseFunction(lua_State* L) {
-  return luaL_error(L, "%s is not available inside the host", lua_tostring(L, lua_upvalueindex(1)));
+  const std::string text = ScriptMessage(win::UserText::kScriptRefused,
+                                         {win::Cp949ToWide(lua_tostring(L, lua_upvalueindex(1)))});
+  return luaL_error(L, "%s", text.c_str());
+}
+
+std::string TimeStopText(double seconds) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%g", seconds);
+  return ScriptMessage(win::UserText::kScriptTimeBudget, {win::Cp949ToWide(number)});
 }
 
 int InstallRefusals(lua_State* L) {
@@ -177,10 +193,9 @@ bool DrawEntityBudget::Take() {
   DrawEntityBudget* b = TheDrawBudget;
   if (!b) return true;
   if (b->made_ >= TheScriptBudget.entitiesPerDraw) {
-    char reason[96];
-    std::snprintf(reason, sizeof reason, "script stopped: it made more than %d entities in one draw",
-                  TheScriptBudget.entitiesPerDraw);
-    lua_ex::StopRun(reason);
+    const std::string reason = ScriptMessage(win::UserText::kScriptEntityBudget,
+                                             {std::to_wstring(TheScriptBudget.entitiesPerDraw)});
+    lua_ex::StopRun(reason.c_str());
     return false;
   }
   ++b->made_;
@@ -199,12 +214,13 @@ void ScriptAlert(const char* text) {
 CPdvScript::CPdvScript() {
   L = luaL_newstate();
   if (!L) {
-    acutPrintf(L"\nScript host: no memory for a script state");
+    acutPrintf(L"\n%s", win::Text(win::UserText::kScriptNoState).c_str());
     return;
   }
   luaL_openlibs(L);
   lua_ex::InitRuntime(L);
   lua_ex::SetMemoryLimit(L, TheScriptBudget.memoryBytes);
+  lua_ex::SetTimeStopText(&TimeStopText);  // in the session's language
   RestrictScriptLibraries(L);
   RegisterScriptApi();
 }

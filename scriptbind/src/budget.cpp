@@ -77,7 +77,10 @@ bool OverTime(script_run::time_used* t) {
   return t->used >= budget;
 }
 
+std::string (*g_timeStopText)(double seconds) = nullptr;
+
 std::string TimeReason() {
+  if (g_timeStopText) return g_timeStopText(g_seconds);
   char text[96];
   std::snprintf(text, sizeof text, "script stopped: it ran longer than %g seconds", g_seconds);
   return text;
@@ -128,6 +131,7 @@ thread_cpu_clock::time_point thread_cpu_clock::now() noexcept {
 }
 
 void SetRunTimeLimit(double seconds) { g_seconds = seconds > 0.0 ? seconds : 5.0; }
+void SetTimeStopText(std::string (*text)(double seconds)) { g_timeStopText = text; }
 double RunTimeLimit() { return g_seconds; }
 
 script_run::script_run(lua_State* L) : record_(nullptr), owner_(false) {

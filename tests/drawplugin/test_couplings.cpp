@@ -615,6 +615,7 @@ TEST_F(ProductRun, AModelFunctionThatAnswersNothingGivesAnEmptyText) {
 
 TEST_F(ProductRun, AScriptPathPastItsBufferIsRefusedWithAMessage) {
   DrawOptions.english = 1;
+  win::SetUserTextEnglish(true);
   WriteSpec(root_, "QIXWYNR_Draw", "", "..\\\\SPEC\\\\" + std::string(260, 'A') + ".LUA");
   CPdvQIXWYN d(L"test.json", "QIXWYNR");
   d.Prepare();

@@ -74,13 +74,13 @@ std::string SaveArg() { return "--save {save}"; }
 const Case kCases[] = {
     // Scripts: the helical part stops, the rigid part placed before stays.
     {"EndlessLoop", HelicalDoes("while true do end"), kRigidThenHelical, SaveArg(), 0,
-     {"script stopped: it ran longer than 5 seconds", "작도 중 오류가 발생했습니다"}, {}, 1},
+     {"스크립트 중지: 5초 넘게 실행되었습니다", "작도 중 오류가 발생했습니다"}, {}, 1},
     {"EndlessTailRecursion", HelicalDoes("local function f(n) return f(n + 1) end f(1)"), kRigidThenHelical,
-     SaveArg(), 0, {"script stopped: it ran longer than 5 seconds"}, {}, 1},
+     SaveArg(), 0, {"스크립트 중지: 5초 넘게 실행되었습니다"}, {}, 1},
     {"LoopCatchingItsStop", HelicalDoes("while true do pcall(function() while true do end end) end"),
-     kRigidThenHelical, SaveArg(), 0, {"script stopped: it ran longer than 5 seconds"}, {}, 1},
+     kRigidThenHelical, SaveArg(), 0, {"스크립트 중지: 5초 넘게 실행되었습니다"}, {}, 1},
     {"BillionSlits", HelicalDoes("for k = 1, 1e9 do C.line(c, k, -R, k, R) end"), kRigidThenHelical, SaveArg(), 0,
-     {"script stopped: it made more than 20000 entities in one draw"}, {}, 1},
+     {"스크립트 중지: 한 번의 작도에서 객체를 20000개 넘게 만들었습니다"}, {}, 1},
     {"EndlessAllocation", HelicalDoes(kEndlessAllocation), kRigidThenHelical, SaveArg(), 0,
      {"not enough memory", "작도 중 오류가 발생했습니다"}, {}, 1},
     {"EndlessAllocationUnderAProcessLimit", HelicalDoes(kEndlessAllocation), kRigidThenHelical, SaveArg(), 0,
@@ -91,11 +91,11 @@ const Case kCases[] = {
      kRigidThenHelical,
      SaveArg(), 0, {"not enough memory"}, {}, 1},
     {"OsExit", HelicalDoes("os.exit(3)"), kRigidThenHelical, SaveArg(), 0,
-     {"os.exit is not available inside the host"}, {}, 1},
+     {"os.exit 함수는 이 프로그램 안에서 쓸 수 없습니다"}, {}, 1},
     {"OsExecute", HelicalDoes("os.execute('echo started > started.txt')"), kRigidThenHelical, SaveArg(), 0,
-     {"os.execute is not available inside the host"}, {}, 1},
+     {"os.execute 함수는 이 프로그램 안에서 쓸 수 없습니다"}, {}, 1},
     {"IoPopen", HelicalDoes("io.popen('echo started > started.txt')"), kRigidThenHelical, SaveArg(), 0,
-     {"io.popen is not available inside the host"}, {}, 1},
+     {"io.popen 함수는 이 프로그램 안에서 쓸 수 없습니다"}, {}, 1},
     {"ErrorHalfWay", HelicalDoes("error('half drawn')"), kRigidThenHelical, SaveArg(), 0,
      {"half drawn", "작도 중 오류가 발생했습니다"}, {}, 1},
     {"StackOverflow", HelicalDoes("local function f(n) return 1 + f(n + 1) end f(1)"), kRigidThenHelical,
@@ -104,7 +104,7 @@ const Case kCases[] = {
      [](const fs::path& m) {
        std::ofstream(m / "drive_c/Pardovane/SPEC/QIXWYNH.LUA", std::ios::app) << "\nwhile true do end\n";
      },
-     kRigidThenHelical, SaveArg(), 0, {"script stopped: it ran longer than 5 seconds"}, {}, 1},
+     kRigidThenHelical, SaveArg(), 0, {"스크립트 중지: 5초 넘게 실행되었습니다"}, {}, 1},
     // Damaged files.
     {"UnreadableSpecification",
      [](const fs::path& m) { std::ofstream(m / "drive_c/Pardovane/2010/qixwyn/qixwyn.json") << "{\"QIXWYNH\": "; },

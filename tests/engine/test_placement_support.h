@@ -24,6 +24,7 @@
 #include "engine/viewstate.h"
 #include "win/path.h"
 #include "win/sinks.h"
+#include "win/usertext.h"
 #include "win/window_host.h"
 #include "support/host.h"
 #include "support/machine_root.h"
@@ -98,6 +99,7 @@ class PlacementTest : public ::testing::Test {
     DrawOptions.incrementOn = 0;
     DrawOptions.group = 1;
     DrawOptions.english = 1;
+    win::SetUserTextEnglish(true);
     ResetViewStates(0, 0, 0.0);
     AddViewState(1, 0, kPi / 2);
     AddViewState(2, 0, kPi);

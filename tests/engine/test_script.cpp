@@ -18,6 +18,7 @@
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/sinks.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -170,9 +171,16 @@ TEST_F(Script, DrawingObjectInAScript) {
 
 TEST_F(Script, FunctionsThatEndTheHostOrStartProgramsRaiseAScriptError) {
   for (const char* f : {"os.exit", "os.execute", "io.popen", "debug.sethook"}) {
-    const std::string r = Eval(host.L, std::string("return ") + f + "('true')");
-    EXPECT_NE(r.find(std::string(f) + " is not available inside the host"), std::string::npos) << r;
+    // The error is the session's language, as code page 949 script text.
+    for (bool english : {false, true}) {
+      win::SetUserTextEnglish(english);
+      const std::string r = Eval(host.L, std::string("return ") + f + "('true')");
+      const std::string said = english ? std::string(f) + " is not available inside the host"
+                                       : win::WideToCp949(win::Utf8ToWide(f) + L" 함수는 이 프로그램 안에서 쓸 수 없습니다");
+      EXPECT_NE(r.find(said), std::string::npos) << r;
+    }
   }
+  win::SetUserTextEnglish(false);
   // The rest of the libraries stay.
   EXPECT_EQ(Eval(host.L, "return os.time() > 0 and type(io.open) == 'function' and math.floor(2.5) == 2"), "true");
 }
@@ -181,6 +189,7 @@ TEST_F(Script, ADrawPastItsEntityBudgetStopsAndMakesNoMore) {
   ScriptBudget budget;
   budget.entitiesPerDraw = 50;
   SetScriptBudget(budget);
+  win::SetUserTextEnglish(false);
   ASSERT_EQ(luaL_dostring(host.L,
                           "function draw(d) for i = 1, 1e9 do pcall(d.put_line, d, Point(i, 0, 0, 0), "
                           "Point(i, 1, 0, 0)) end end"),
@@ -192,7 +201,7 @@ TEST_F(Script, ADrawPastItsEntityBudgetStopsAndMakesNoMore) {
     DrawEntityBudget entities;
     lua_ex::call<void>(host.L, "draw", d);
     EXPECT_TRUE(run.Stopped());
-    EXPECT_NE(std::string(run.Reason()).find("more than 50 entities"), std::string::npos);
+    EXPECT_NE(win::Cp949ToWide(run.Reason()).find(L"객체를 50개 넘게"), std::wstring::npos);
   }
   EXPECT_EQ(log.Since().size(), 50u);
   SetScriptBudget(ScriptBudget());

@@ -7,6 +7,7 @@
 #include "cad/docman.h"
 #include "cad/rxapp.h"
 #include "win/sinks.h"
+#include "win/usertext.h"
 #include "win/window_host.h"
 
 namespace qwtest {
@@ -20,6 +21,7 @@ inline AcApDocument* StartHost() {
   AcApDocument* doc = cad::NewDocument();
   win::CommandLineClear();
   win::MessageBoxesClear();
+  win::SetUserTextEnglish(false);  // a new session speaks Korean until it reads the options
   cad::ResetExhaustedPrompts();
   return doc;
 }

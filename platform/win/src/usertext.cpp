@@ -51,6 +51,17 @@ const UserTextEntry kTable[] = {
     {UserText::kSpecUnreadable, L"사양 파일을 읽을 수 없습니다: {1}", L"The specification file cannot be read: {1}"},
     {UserText::kSpecNotJson, L"사양 파일이 올바른 JSON이 아닙니다: {1} ({2})",
      L"The specification file is not valid JSON: {1} ({2})"},
+    {UserText::kScriptTimeBudget, L"스크립트 중지: {1}초 넘게 실행되었습니다",
+     L"script stopped: it ran longer than {1} seconds"},
+    {UserText::kScriptEntityBudget, L"스크립트 중지: 한 번의 작도에서 객체를 {1}개 넘게 만들었습니다",
+     L"script stopped: it made more than {1} entities in one draw"},
+    {UserText::kScriptRefused, L"{1} 함수는 이 프로그램 안에서 쓸 수 없습니다", L"{1} is not available inside the host"},
+    {UserText::kScriptNoState, L"스크립트 실행 환경을 만들 메모리가 없습니다.", L"Script host: no memory for a script state"},
+    {UserText::kScriptPathTooLong, L"부품 스크립트 경로가 너무 깁니다: {1}", L"The part script path is too long: {1}"},
+    {UserText::kScriptUnreadable, L"{1} 파일을 읽을 수 없습니다", L"cannot read {1}"},
+    {UserText::kScriptFailed, L"부품 스크립트가 실패했습니다", L"the part script failed"},
+    {UserText::kPartNotDrawn, L"작도 중 오류가 발생했습니다: {1}", L"The part could not be drawn: {1}"},
+    {UserText::kSpecDialogMissing, L"사양설정 대화상자를 열 수 없습니다.", L"The specification dialog is not available."},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

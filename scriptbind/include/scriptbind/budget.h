@@ -39,6 +39,9 @@ struct thread_cpu_clock {
 
 // Seconds of CPU time one run may take (process-wide; 5 unless set).
 void SetRunTimeLimit(double seconds);
+// The words a run stopped by the time budget ends with, given the limit in
+// seconds (the host's own language); null restores the built-in English.
+void SetTimeStopText(std::string (*text)(double seconds));
 double RunTimeLimit();
 
 // Bytes the state may hold; 0 removes the limit. An allocation that would

@@ -36,6 +36,16 @@ enum class UserText : int {
   kJsonNotValid,        // {1} path, {2} where it failed
   kSpecUnreadable,      // {1} path of the part's specification file
   kSpecNotJson,         // {1} path, {2} where it failed
+  // Part scripts
+  kScriptTimeBudget,    // {1} seconds
+  kScriptEntityBudget,  // {1} entities
+  kScriptRefused,       // {1} function name
+  kScriptNoState,
+  kScriptPathTooLong,   // {1} path
+  kScriptUnreadable,    // {1} path
+  kScriptFailed,
+  kPartNotDrawn,        // {1} why
+  kSpecDialogMissing,
   kCount  // keep last
 };
 
