@@ -304,7 +304,7 @@ TEST_P(DamagedSettingsFile, IsSetAsideBeforeItIsWrittenOver) {
   ASSERT_EQ(Write(), 1);
   EXPECT_EQ(Get(file + ".damaged"), c.bytes);
   EXPECT_EQ(Get(file + ".damaged.1"), c.bytes + "x");
-  EXPECT_NE(win::CommandLineText().find(path + L".damaged.1."), std::wstring::npos);
+  EXPECT_NE(win::CommandLineText().find(path + L".damaged.1(으)로 보관했습니다."), std::wstring::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

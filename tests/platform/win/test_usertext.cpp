@@ -32,6 +32,40 @@ TEST(UserText, EveryRowHasBothLanguagesWithTheSamePlaceholders) {
   }
 }
 
+bool HasHangul(const std::wstring& text) {
+  for (wchar_t c : text)
+    if (c >= 0xAC00 && c <= 0xD7A3) return true;
+  return false;
+}
+
+// Every message, filled in each language: the Korean column speaks Korean,
+// the English one no Korean, each argument lands where its placeholder is
+// and no brace of a placeholder is left over.
+TEST(UserText, EveryMessageFillsInBothLanguages) {
+  int count = 0;
+  const win::UserTextEntry* table = win::UserTextTable(&count);
+  const std::wstring args[] = {L"<a1>", L"<a2>", L"<a3>", L"<a4>", L"<a5>", L"<a6>", L"<a7>", L"<a8>", L"<a9>"};
+  for (int i = 1; i < count; ++i) {
+    SCOPED_TRACE(i);
+    const win::UserText id = static_cast<win::UserText>(i);
+    for (bool english : {false, true}) {
+      const std::wstring raw = english ? table[i].english : table[i].korean;
+      const std::wstring text = win::TextIn(english, id, {args[0], args[1], args[2], args[3], args[4], args[5],
+                                                          args[6], args[7], args[8]});
+      EXPECT_EQ(HasHangul(text), !english) << (english ? "English" : "Korean");
+      for (int n = 1; n <= 9; ++n) {
+        const bool used = raw.find(L"{" + std::to_wstring(n) + L"}") != std::wstring::npos;
+        EXPECT_EQ(text.find(args[n - 1]) != std::wstring::npos, used) << n;
+      }
+      EXPECT_EQ(Placeholders(text).size(), 0u);
+    }
+  }
+  // Outside the table: nothing, never a crash.
+  EXPECT_EQ(win::TextIn(true, win::UserText::kNone), L"");
+  EXPECT_EQ(win::TextIn(false, win::UserText::kCount), L"");
+  EXPECT_EQ(win::TextIn(true, static_cast<win::UserText>(-3)), L"");
+}
+
 TEST(UserText, FollowsTheLanguageAndFillsPlaceholders) {
   const bool was = win::UserTextEnglish();
   win::SetUserTextEnglish(false);
