@@ -99,7 +99,8 @@ std::string CheckOptions(const Options& opt) {
     if (opt.script.empty()) return "--script needs a file name";
     if (::stat(opt.script.c_str(), &st) != 0) return "cannot read the script " + opt.script + ": " + std::strerror(errno);
     if (S_ISDIR(st.st_mode)) return "the script " + opt.script + " is a folder";
-    if (!S_ISREG(st.st_mode)) return "the script " + opt.script + " is not a regular file";
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+      return "the script " + opt.script + " is neither a regular file nor a pipe";
   }
   if (opt.saveGiven && opt.save.empty()) return "--save needs a file name";
   if (opt.machineGiven) {
@@ -139,7 +140,7 @@ constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
 // The script's text, read whole; false with errno set when it cannot be.
 bool ReadText(const std::string& path, std::wstring* text) {
   std::string s;
-  if (!win::ReadFileWhole(path, s, kMaxScriptBytes)) return false;
+  if (!win::ReadFileOrPipeWhole(path, s, kMaxScriptBytes)) return false;
   if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
   *text = win::Utf8ToWide(s);
   return true;

@@ -123,8 +123,17 @@ const Case kCases[] = {
      "(QIXWYN_QIXWYNR)\n0,0\n\n", SaveArg(), 1, {"registry.txt 파일은 레지스트리 파일이 아닙니다"}, {}, 1},
     // Unusable arguments.
     {"ScriptIsAFolder", nullptr, "", "--script .", 2, {"is a folder"}, {}, -1},
-    {"ScriptIsAFifo", [](const fs::path& m) { ::mkfifo((m / "script.fifo").c_str(), 0600); }, "",
-     "--script machine/script.fifo", 2, {"is not a regular file"}, {}, -1},
+    // A script handed over through a pipe, as a shell's <(...) does, is read
+    // to its end; a device is no script.
+    {"ScriptThroughAPipe",
+     [](const fs::path& m) {
+       const fs::path fifo = m / "script.fifo";
+       ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+       const std::string writer = "timeout 120 sh -c \"printf '(QIXWYN_QIXWYNR)\\n0,0\\n\\n' > " + fifo.string() + "\" &";
+       ASSERT_EQ(std::system(writer.c_str()), 0);
+     },
+     "", "--script machine/script.fifo " + SaveArg(), 0, {}, {}, 1},
+    {"ScriptIsADevice", nullptr, "", "--script /dev/zero", 2, {"is neither a regular file nor a pipe"}, {}, -1},
     {"SaveToAnEmptyName", nullptr, "", "--save ''", 2, {"--save needs a file name"}, {}, -1},
     {"SaveToADevice", nullptr, "(QIXWYN_QIXWYNR)\n0,0\n\n", "--save /dev/null", 1, {"is not a regular file"}, {},
      -1},

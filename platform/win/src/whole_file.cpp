@@ -95,6 +95,34 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
   return true;
 }
 
+bool ReadFileOrPipeWhole(const std::string& hostPath, std::string& out, std::size_t maxBytes) {
+  out.clear();
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0) return false;
+  if (!S_ISFIFO(st.st_mode)) return ReadFileWhole(hostPath, out, maxBytes);
+  // A pipe has no size: read to its end, one byte past the limit at most.
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string data;
+  int err = 0;
+  char buffer[65536];
+  while (!err) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      if (data.size() + static_cast<std::size_t>(n) > maxBytes) err = EFBIG;
+      else data.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      err = errno;
+    }
+  }
+  ::close(fd);
+  if (err) return Fail(nullptr, err, "");
+  out.swap(data);
+  return true;
+}
+
 bool ReadFileWhole(const std::string& hostPath, std::string& out, std::size_t maxBytes) {
   out.clear();
   struct stat st;

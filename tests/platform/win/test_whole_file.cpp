@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -215,4 +216,45 @@ TEST_F(WholeFileTest, ReadsAWholeRegularFileOrSaysWhyNot) {
     EXPECT_EQ(out, c.bytes);
     EXPECT_EQ(error, c.error) << std::strerror(error);
   }
+}
+
+// A pipe handed over as input is read to its end, within the limit; past the
+// limit it fails whole. A regular file reads as it does above.
+TEST_F(WholeFileTest, ReadsAPipeToItsEndWithinTheLimit) {
+  const std::string fifo = dir_ + "/pipe";
+  Spit(dir_ + "/plain", "plain", 0644);
+  // The writer of the pipe that is refused finds it closed.
+  const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+  struct Case {
+    std::string written;
+    std::size_t limit;
+    bool ok;
+  } cases[] = {
+      {std::string(200000, 'x'), 200000, true},
+      {"", 10, true},
+      {std::string(200001, 'x'), 200000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written.size());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+      std::ofstream out(fifo, std::ios::binary);
+      out << c.written;  // a reader that stops early makes this fail; that is fine
+    });
+    std::string out = "stale";
+    errno = 0;
+    const bool ok = win::ReadFileOrPipeWhole(fifo, out, c.limit);
+    const int error = ok ? 0 : errno;
+    writer.join();
+    ::unlink(fifo.c_str());
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(out, c.ok ? c.written : std::string());
+    EXPECT_EQ(error, c.ok ? 0 : EFBIG);
+  }
+  std::string out;
+  EXPECT_TRUE(win::ReadFileOrPipeWhole(dir_ + "/plain", out, 100));
+  EXPECT_EQ(out, "plain");
+  EXPECT_FALSE(win::ReadFileOrPipeWhole("/dev/zero", out, 100));
+  EXPECT_EQ(errno, EINVAL);
+  std::signal(SIGPIPE, oldPipe);
 }

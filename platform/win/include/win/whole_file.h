@@ -72,6 +72,11 @@ bool SetFileAside(const std::string& hostPath, std::string* aside = nullptr);
 // read (the system's errno, else EIO).
 bool ReadFileWhole(const std::string& hostPath, std::string& out, std::size_t maxBytes = std::size_t{1} << 30);
 
+// The same, but a pipe (a FIFO, or a shell's `<(...)`) is read too, up to
+// its end: for input that a person hands over as a stream. A pipe longer
+// than maxBytes fails with EFBIG; a device is still refused.
+bool ReadFileOrPipeWhole(const std::string& hostPath, std::string& out, std::size_t maxBytes);
+
 // Writes all of `bytes` to `fd`, through short writes and interrupted calls.
 // False (errno set) when a write fails.
 bool WriteAllBytes(int fd, std::string_view bytes);
