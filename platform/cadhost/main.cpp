@@ -37,6 +37,7 @@
 #include "win/registry_file.h"
 #include "win/sinks.h"
 #include "win/timer.h"
+#include "win/usertext.h"
 #include "win/whole_file.h"
 #include "win/window_host.h"
 
@@ -198,6 +199,12 @@ void InstallSignalHandlers(bool interactive) {
   // before the drawing is saved.
   std::signal(SIGPIPE, SIG_IGN);
   cad::SetInputStopFlag(&g_endSignal);
+}
+
+// A message of the table for standard error; its arguments are host texts.
+std::string HostText(win::UserText id, const std::string& first = {}, const std::string& second = {}) {
+  const std::wstring a = win::Utf8ToWide(first), b = win::Utf8ToWide(second);
+  return win::TextUtf8(id, {a, b});
 }
 
 const char* SignalName(int sig) {
@@ -407,7 +414,7 @@ int main(int argc, char** argv) {
   if (opt.saveGiven) {
     std::string error;
     if (!win::ResolveSaveTarget(opt.save, nullptr, &error)) {
-      std::cerr << "cadhost: cannot save to " << opt.save << ": " << error << "\n";
+      std::cerr << "cadhost: " << HostText(win::UserText::kHostSaveRefused, opt.save, error) << "\n";
       return 1;
     }
   }
@@ -422,11 +429,9 @@ int main(int argc, char** argv) {
   }
   if (!opt.machine.empty()) win::SetMachineRoot(opt.machine);
   if (win::MachineRoot().empty()) {
-    std::cerr << "cadhost: the machine root is missing (give --machine DIR or set QIXWYN_MACHINE): "
-                 "there is no C: drive and no registry\n";
+    std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootMissing) << "\n";
   } else if (std::string holder; !LockMachineRoot(win::MachineRoot(), &holder)) {
-    std::cerr << "cadhost: the machine root " << win::MachineRoot() << " is in use by another host program (pid "
-              << holder << "); end it first. Nothing was loaded or changed.\n";
+    std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootInUse, win::MachineRoot(), holder) << "\n";
     return 1;
   }
 
@@ -493,21 +498,21 @@ int main(int argc, char** argv) {
   if (opt.saveGiven) {
     std::string error;
     if (!doc) {
-      std::cerr << "cadhost: cannot save " << opt.save << ": the drawing is not open (it was closed or never opened)\n";
+      std::cerr << "cadhost: " << HostText(win::UserText::kHostDrawingNotOpen, opt.save) << "\n";
       saveFailed = true;
     } else if (cad::SaveDxf(*doc->database(), opt.save, &error)) {
       savedTo = opt.save;
     } else {
-      std::cerr << "cadhost: cannot save " << opt.save << ": " << error << "\n";
+      std::cerr << "cadhost: " << HostText(win::UserText::kHostSaveFailed, opt.save, error) << "\n";
       saveFailed = true;
     }
   }
   if (endSignal && doc) {
     std::string error;
     if (savedTo.empty()) savedTo = SaveRecovery(*doc->database(), &error);
-    std::cerr << "cadhost: ended by " << SignalName(endSignal) << "; "
-              << (savedTo.empty() ? "the drawing could not be saved: " + error
-                                  : "the drawing is saved as " + savedTo)
+    std::cerr << "cadhost: "
+              << (savedTo.empty() ? HostText(win::UserText::kHostEndedLost, SignalName(endSignal), error)
+                                  : HostText(win::UserText::kHostEndedSaved, SignalName(endSignal), savedTo))
               << "\n";
   }
   cad::SetInputProvider(nullptr);

@@ -145,7 +145,7 @@ const Case kCases[] = {
      [](const fs::path& m) { fs::create_symlink("machine/drive_c/target.dxf", m.parent_path() / "link.dxf"); },
      "(QIXWYN_QIXWYNR)\n0,0\n\n", "--save link.dxf", 0, {}, {}, 1},
     {"MachineRootEmpty", nullptr, "", "--machine ''", 2, {"--machine is given more than once"}, {}, -1},
-    {"MachineRootMissing", nullptr, "(QIXWYN_QIXWYNR)\n", SaveArg(), 1, {"the machine root is missing"}, {}, 0,
+    {"MachineRootMissing", nullptr, "(QIXWYN_QIXWYNR)\n", SaveArg(), 1, {"머신 루트가 없습니다"}, {}, 0,
      false, true},
     // Typed lines.
     {"RelativePointsThatOverflow", nullptr,

@@ -218,7 +218,7 @@ TEST_P(PromptEndTest, ThePlacedPartIsSaved) {
   EXPECT_EQ(t.Wait(), c.status) << t.output();
   EXPECT_EQ(t.output().find("Unknown command"), std::string::npos) << t.output();
   if (c.signal && c.status) {
-    EXPECT_NE(t.output().find("the drawing is saved as " + dxf.string()), std::string::npos);
+    EXPECT_NE(t.output().find("도면 저장 위치: " + dxf.string()), std::string::npos);
   }
   EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1") << t.output();
 }
@@ -231,11 +231,11 @@ TEST_F(Session, SigtermWithoutASaveTargetWritesARecoveryFile) {
   ASSERT_TRUE(t.started());
   PlaceOneAndStartTheNext(t);
   t.Signal(SIGTERM);
-  ASSERT_TRUE(t.Expect("the drawing is saved as ")) << t.output();
+  ASSERT_TRUE(t.Expect("도면 저장 위치: ")) << t.output();
   ASSERT_TRUE(t.Expect("\n")) << t.output();
   EXPECT_EQ(t.Wait(), 128 + SIGTERM) << t.output();
   const std::string& out = t.output();
-  const std::size_t at = out.find("the drawing is saved as ") + std::string("the drawing is saved as ").size();
+  const std::size_t at = out.find("도면 저장 위치: ") + std::string("도면 저장 위치: ").size();
   std::string path = out.substr(at, out.find_first_of("\r\n", at) - at);
   EXPECT_EQ(fs::path(path).parent_path(), root_) << path;
   EXPECT_EQ(Drawing(path), "AUDIT 0 GROUPS 1") << out;
@@ -258,7 +258,7 @@ TEST_F(Session, ASecondHostOnTheMachineRootRefuses) {
   const int s = std::system(cmd.c_str());
   const std::string second = qwtest::ReadFile(root_ / "second.txt");
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 1) << second;
-  EXPECT_NE(second.find("is in use by another host program (pid " + std::to_string(first.pid()) + ")"),
+  EXPECT_NE(second.find("다른 호스트 프로그램(pid " + std::to_string(first.pid()) + ")이 쓰고 있습니다"),
             std::string::npos)
       << second;
   EXPECT_EQ(second.find("Command:"), std::string::npos) << second;

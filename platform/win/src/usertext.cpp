@@ -62,6 +62,22 @@ const UserTextEntry kTable[] = {
     {UserText::kScriptFailed, L"부품 스크립트가 실패했습니다", L"the part script failed"},
     {UserText::kPartNotDrawn, L"작도 중 오류가 발생했습니다: {1}", L"The part could not be drawn: {1}"},
     {UserText::kSpecDialogMissing, L"사양설정 대화상자를 열 수 없습니다.", L"The specification dialog is not available."},
+    {UserText::kHostSaveRefused, L"{1}에 저장할 수 없습니다: {2}", L"cannot save to {1}: {2}"},
+    {UserText::kHostSaveFailed, L"{1}(으)로 저장하지 못했습니다: {2}", L"cannot save {1}: {2}"},
+    {UserText::kHostDrawingNotOpen, L"{1}(으)로 저장하지 못했습니다: 도면이 열려 있지 않습니다(닫혔거나 열린 적이 없음)",
+     L"cannot save {1}: the drawing is not open (it was closed or never opened)"},
+    {UserText::kHostMachineRootMissing,
+     L"머신 루트가 없습니다(--machine DIR을 주거나 QIXWYN_MACHINE을 설정하십시오): C: 드라이브도 레지스트리도 없습니다",
+     L"the machine root is missing (give --machine DIR or set QIXWYN_MACHINE): there is no C: drive and no "
+     L"registry"},
+    {UserText::kHostMachineRootInUse,
+     L"머신 루트 {1}을(를) 다른 호스트 프로그램(pid {2})이 쓰고 있습니다. 그 프로그램을 먼저 끝내십시오. 아무것도 "
+     L"불러오거나 바꾸지 않았습니다.",
+     L"the machine root {1} is in use by another host program (pid {2}); end it first. Nothing was loaded or "
+     L"changed."},
+    {UserText::kHostEndedSaved, L"{1}(으)로 끝났습니다. 도면 저장 위치: {2}", L"ended by {1}; the drawing is saved as {2}"},
+    {UserText::kHostEndedLost, L"{1}(으)로 끝났습니다. 도면을 저장하지 못했습니다: {2}",
+     L"ended by {1}; the drawing could not be saved: {2}"},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -46,6 +46,14 @@ enum class UserText : int {
   kScriptFailed,
   kPartNotDrawn,        // {1} why
   kSpecDialogMissing,
+  // The host program
+  kHostSaveRefused,        // {1} path, {2} why
+  kHostSaveFailed,         // {1} path, {2} why
+  kHostDrawingNotOpen,     // {1} path
+  kHostMachineRootMissing,
+  kHostMachineRootInUse,   // {1} folder, {2} process id of the other program
+  kHostEndedSaved,         // {1} signal, {2} file the drawing went to
+  kHostEndedLost,          // {1} signal, {2} why
   kCount  // keep last
 };
 
