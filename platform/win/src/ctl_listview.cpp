@@ -56,28 +56,9 @@ SIZE IconSize(const ListView& v) {
   if (v.images[LVSIL_NORMAL]) ImageList_GetIconSize(v.images[LVSIL_NORMAL], &cx, &cy);
   return {cx, cy};
 }
-// One item's cell: the icon spacing of 32-pixel icons is 75 pixels.
-SIZE Spacing(const ListView& v) {
-  SIZE icon = IconSize(v);
-  return {icon.cx + 43, icon.cy + 43};
-}
 bool AlignLeft(HWND h, const ListView& v) {
   return v.arranged ? v.alignLeft : (StyleOf(h) & LVS_ALIGNMASK) == LVS_ALIGNLEFT;
 }
-// Items on one line of the grid (a column when aligned left, a row when
-// aligned top) in a client area of cx x cy pixels.
-int PerLine(HWND h, const ListView& v, int cx, int cy) {
-  SIZE sp = Spacing(v);
-  return AlignLeft(h, v) ? std::max(1, cy / std::max<int>(1, sp.cy)) : std::max(1, cx / std::max<int>(1, sp.cx));
-}
-// The grid cell of item i, unscrolled.
-POINT CellOf(HWND h, const ListView& v, int i, int cx, int cy) {
-  SIZE sp = Spacing(v);
-  int per = PerLine(h, v, cx, cy);
-  int line = i / per, at = i % per;
-  return AlignLeft(h, v) ? POINT{line * sp.cx, at * sp.cy} : POINT{at * sp.cx, line * sp.cy};
-}
-
 // A label broken into the lines that fit `width` pixels: at blanks where
 // it can, inside a word that is wider than a line; two lines at most, the
 // second cut with "..." when more is left.
@@ -107,23 +88,70 @@ std::vector<std::wstring> LabelLines(HWND h, const std::wstring& text, int width
   return lines;
 }
 
-// The icon and label rectangles of item i in client coordinates.
-void IconItemRects(HWND h, const ListView& v, int i, RECT* icon, RECT* label, std::vector<std::wstring>* lines) {
+// The label's top and its height for `lines` lines, below the icon of a
+// cell that starts at `top`.
+int LabelTop(const ListView& v, int top) { return top + 2 + IconSize(v).cy + 2; }
+int LabelHeight(HWND h, std::size_t lines) {
+  return static_cast<int>(std::max<std::size_t>(lines, 1)) * LineHeight(h) + 2;
+}
+// One item's cell: 75 pixels wide for 32-pixel icons; as high as the icon
+// with a label of two lines (the most a label takes) and a gap of 4 pixels.
+SIZE Spacing(HWND h, const ListView& v) {
+  return {IconSize(v).cx + 43, LabelTop(v, 0) + LabelHeight(h, 2) + 4};
+}
+int LabelWrap(HWND h, const ListView& v) { return Spacing(h, v).cx - 6; }
+
+// The icon view's grid for a client area of cx x cy pixels. A line of the
+// grid (a column when aligned left, a row when aligned top) takes as many
+// items as show whole: every cell but the last needs the full spacing, the
+// last only what its item draws (icon and label), so that a line is not cut
+// short while room for one more item stays empty below or beside it.
+struct Grid {
+  SIZE spacing{0, 0};
+  SIZE item{0, 0};  // what the tallest item draws of its cell
+  bool alignLeft = false;
+  int per = 1;      // items on one line
+
+  POINT CellOf(int i) const {
+    int line = i / per, at = i % per;
+    return alignLeft ? POINT{line * spacing.cx, at * spacing.cy} : POINT{at * spacing.cx, line * spacing.cy};
+  }
+};
+
+Grid GridOf(HWND h, const ListView& v, int cx, int cy) {
+  Grid g;
+  g.spacing = Spacing(h, v);
+  g.alignLeft = AlignLeft(h, v);
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < v.items.size() && lines < 2; ++i)
+    lines = std::max(lines, LabelLines(h, v.items[i].texts[0], LabelWrap(h, v)).size());
+  g.item = {g.spacing.cx, LabelTop(v, 0) + LabelHeight(h, lines)};
+  auto fit = [](int room, int cell, int item) { return std::max(1, 1 + (room - item) / std::max(1, cell)); };
+  g.per = g.alignLeft ? fit(cy, g.spacing.cy, g.item.cy) : fit(cx, g.spacing.cx, g.item.cx);
+  return g;
+}
+
+Grid ClientGrid(HWND h, const ListView& v) {
   RECT c;
   GetClientRect(h, &c);
-  POINT cell = CellOf(h, v, i, c.right, c.bottom);
+  return GridOf(h, v, c.right, c.bottom);
+}
+
+// The icon and label rectangles of item i in client coordinates.
+void IconItemRects(HWND h, const ListView& v, const Grid& grid, int i, RECT* icon, RECT* label,
+                   std::vector<std::wstring>* lines) {
+  POINT cell = grid.CellOf(i);
   cell.x -= v.scrollX;
   cell.y -= v.scrollY;
-  SIZE sp = Spacing(v), is = IconSize(v);
+  SIZE sp = grid.spacing, is = IconSize(v);
   *icon = {cell.x + (sp.cx - is.cx) / 2, cell.y + 2, cell.x + (sp.cx - is.cx) / 2 + is.cx, cell.y + 2 + is.cy};
-  int wrap = sp.cx - 6;
+  int wrap = LabelWrap(h, v);
   std::vector<std::wstring> l = LabelLines(h, v.items[static_cast<std::size_t>(i)].texts[0], wrap);
   int widest = 0;
   for (const std::wstring& line : l) widest = std::max(widest, TextWidth(h, line));
   int w = std::min(wrap, widest) + 4;
-  int top = icon->bottom + 2;
-  *label = {cell.x + (sp.cx - w) / 2, top, cell.x + (sp.cx - w) / 2 + w,
-            top + static_cast<int>(std::max<std::size_t>(l.size(), 1)) * LineHeight(h) + 2};
+  int top = LabelTop(v, cell.y);
+  *label = {cell.x + (sp.cx - w) / 2, top, cell.x + (sp.cx - w) / 2 + w, top + LabelHeight(h, l.size())};
   if (lines) *lines = std::move(l);
 }
 
@@ -139,12 +167,11 @@ int TotalWidth(const ListView& v) {
 SIZE ContentSize(HWND h, const ListView& v, int cx, int cy) {
   if (IconView(h)) {
     if (v.items.empty()) return {0, 0};
-    SIZE sp = Spacing(v);
-    POINT last = CellOf(h, v, Count(v) - 1, cx, cy);
-    int per = PerLine(h, v, cx, cy);
-    int lines = (Count(v) + per - 1) / per;
-    return AlignLeft(h, v) ? SIZE{lines * sp.cx, std::min(Count(v), per) * sp.cy}
-                           : SIZE{std::min(Count(v), per) * sp.cx, last.y + sp.cy};
+    // Up to the far edge of the last column and of the lowest row.
+    Grid g = GridOf(h, v, cx, cy);
+    int along = std::min(Count(v), g.per), lines = (Count(v) + g.per - 1) / g.per;
+    int cols = g.alignLeft ? lines : along, rows = g.alignLeft ? along : lines;
+    return SIZE{(cols - 1) * g.spacing.cx + g.item.cx, (rows - 1) * g.spacing.cy + g.item.cy};
   }
   if (View(h) == LVS_REPORT) return {TotalWidth(v), 0};
   return {0, 0};
@@ -199,7 +226,7 @@ void ScrollBy(HWND h, ListView& v, bool vertical, int request, int thumb) {
   RECT c;
   GetClientRect(h, &c);
   int page = vertical ? c.bottom : c.right;
-  int line = vertical ? Spacing(v).cy : (IconView(h) ? Spacing(v).cx : kReportLine);
+  int line = vertical ? Spacing(h, v).cy : (IconView(h) ? Spacing(h, v).cx : kReportLine);
   int& pos = vertical ? v.scrollY : v.scrollX;
   int big = 1 << 28;
   switch (request) {
@@ -304,12 +331,12 @@ void EnsureVisible(HWND h, ListView& v, int i) {
   if (IconView(h)) {
     RECT c;
     GetClientRect(h, &c);
-    POINT cell = CellOf(h, v, i, c.right, c.bottom);
-    SIZE sp = Spacing(v);
+    Grid g = GridOf(h, v, c.right, c.bottom);
+    POINT cell = g.CellOf(i);
     if (cell.x < v.scrollX) v.scrollX = cell.x;
-    if (cell.x + sp.cx > v.scrollX + c.right) v.scrollX = cell.x + sp.cx - c.right;
+    if (cell.x + g.item.cx > v.scrollX + c.right) v.scrollX = cell.x + g.item.cx - c.right;
     if (cell.y < v.scrollY) v.scrollY = cell.y;
-    if (cell.y + sp.cy > v.scrollY + c.bottom) v.scrollY = cell.y + sp.cy - c.bottom;
+    if (cell.y + g.item.cy > v.scrollY + c.bottom) v.scrollY = cell.y + g.item.cy - c.bottom;
     UpdateBars(h, v);
     return;
   }
@@ -331,9 +358,10 @@ LVHITTESTINFO HitTest(HWND h, const ListView& v, POINT p) {
   hit.pt = p;
   hit.flags = LVHT_NOWHERE;
   if (IconView(h)) {
+    Grid grid = ClientGrid(h, v);
     for (int i = 0; i < Count(v); ++i) {
       RECT icon, label;
-      IconItemRects(h, v, i, &icon, &label, nullptr);
+      IconItemRects(h, v, grid, i, &icon, &label, nullptr);
       bool onIcon = PtInRect(&icon, p), onLabel = PtInRect(&label, p);
       if (!onIcon && !onLabel) continue;
       hit.iItem = i;
@@ -422,13 +450,15 @@ bool ListViewLookOf(HWND h, ListViewLook* look) {
     look->widths.push_back(c.width);
     look->fmts.push_back(c.fmt);
   }
+  Grid grid;
+  if (look->iconView) grid = ClientGrid(h, *v);
   for (int i = 0; i < Count(*v); ++i) {
     const Item& it = v->items[static_cast<std::size_t>(i)];
     ListViewLook::Item out;
     out.texts = it.texts;
     out.state = it.state;
     out.image = it.image;
-    if (look->iconView) IconItemRects(h, *v, i, &out.icon, &out.label, &out.lines);
+    if (look->iconView) IconItemRects(h, *v, grid, i, &out.icon, &out.label, &out.lines);
     look->items.push_back(std::move(out));
   }
   look->top = v->top;
@@ -705,7 +735,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!r || !Valid(v, static_cast<LPARAM>(wp))) return FALSE;
       if (IconView(h)) {
         RECT icon, label;
-        IconItemRects(h, v, static_cast<int>(wp), &icon, &label, nullptr);
+        IconItemRects(h, v, ClientGrid(h, v), static_cast<int>(wp), &icon, &label, nullptr);
         if (r->left == LVIR_ICON)
           *r = icon;
         else if (r->left == LVIR_LABEL)
@@ -787,6 +817,11 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_UPDATE:
       Redraw(h);
       return TRUE;
+    case LVM_GETITEMSPACING: {
+      if (wp) return 0;
+      SIZE sp = Spacing(h, views.Of(h));
+      return MAKELONG(sp.cx, sp.cy);
+    }
     case LVM_ARRANGE: {
       ListView& v = views.Of(h);
       if (wp == LVA_ALIGNLEFT || wp == LVA_ALIGNTOP) {
@@ -865,10 +900,10 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (v->items[static_cast<std::size_t>(i)].state & LVIS_FOCUSED) focus = i;
       int to = focus;
       // The icon view moves on its grid: along a line, or a line across.
-      RECT c;
-      GetClientRect(h, &c);
-      int across = IconView(h) ? PerLine(h, *v, c.right, c.bottom) : 0;
-      bool left = IconView(h) && AlignLeft(h, *v);
+      Grid grid;
+      if (IconView(h)) grid = ClientGrid(h, *v);
+      int across = IconView(h) ? grid.per : 0;
+      bool left = IconView(h) && grid.alignLeft;
       if (!IconView(h) && (wp == VK_LEFT || wp == VK_RIGHT)) {
         ScrollBy(h, *v, false, wp == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
         return 0;

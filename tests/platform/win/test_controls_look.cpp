@@ -247,6 +247,10 @@ class IconViewTest : public ControlsLookTest {
     ControlsLookTest::TearDown();
     if (images) ImageList_Destroy(images);
   }
+  static SIZE Spacing(HWND lv) {
+    const auto both = static_cast<DWORD>(SendMessageW(lv, LVM_GETITEMSPACING, FALSE, 0));
+    return {LOWORD(both), HIWORD(both)};
+  }
   static RECT ItemRect(HWND lv, int i, int part) {
     RECT r{part, 0, 0, 0};
     EXPECT_TRUE(SendMessageW(lv, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)));
@@ -262,6 +266,7 @@ struct IconGridCase {
   int width, height;
   std::vector<POINT> cells;  // the grid cell (column, row) of item 0, 1, 2, ...
   bool wantHorz, wantVert;
+  const wchar_t* label = L"Item ";  // each item's label, its number after it
 };
 void PrintTo(const IconGridCase& c, std::ostream* os) { *os << c.name; }
 
@@ -270,15 +275,17 @@ class IconGridTest : public IconViewTest, public ::testing::WithParamInterface<I
 TEST_P(IconGridTest, ItemsTakeTheirCells) {
   const IconGridCase& c = GetParam();
   std::vector<std::wstring> labels;
-  for (std::size_t i = 0; i < c.cells.size(); ++i) labels.push_back(L"Item " + std::to_wstring(i));
+  for (std::size_t i = 0; i < c.cells.size(); ++i) labels.push_back(c.label + std::to_wstring(i));
   HWND lv = Icons(c.style, c.width, c.height, labels);
   if (c.arrange != LVA_DEFAULT) {
     EXPECT_TRUE(SendMessageW(lv, LVM_ARRANGE, c.arrange, 0));
   }
+  const SIZE cell = Spacing(lv);
+  EXPECT_EQ(cell.cx, 75);
   for (std::size_t i = 0; i < c.cells.size(); ++i) {
     RECT icon = ItemRect(lv, static_cast<int>(i), LVIR_ICON);
-    EXPECT_EQ(icon.left, c.cells[i].x * 75 + 21) << "item " << i;
-    EXPECT_EQ(icon.top, c.cells[i].y * 75 + 2) << "item " << i;
+    EXPECT_EQ(icon.left, c.cells[i].x * cell.cx + 21) << "item " << i;
+    EXPECT_EQ(icon.top, c.cells[i].y * cell.cy + 2) << "item " << i;
     EXPECT_EQ(icon.right - icon.left, 32);
     LVHITTESTINFO hit;
     hit.pt = {icon.left + 16, icon.top + 16};
@@ -298,6 +305,15 @@ const IconGridCase kIconGridCases[] = {
     {"ArrangedLeftOverflowsSideways", LVS_AUTOARRANGE, LVA_ALIGNLEFT, 180, 190,
      {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}}, true, false},
     {"RowsOverflowDownwards", 0, LVA_ALIGNTOP, 180, 190, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}, false, true},
+    // The last row of a column needs only the room its icon and label take,
+    // not a whole cell: 200 pixels hold three one-line items...
+    {"ColumnsFillTheHeight", 0, LVA_ALIGNLEFT, 240, 200, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}, false,
+     false},
+    // ... but only two whose labels take two lines.
+    {"TwoLineLabelsNeedTheirRoom", 0, LVA_ALIGNLEFT, 240, 200, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}, false,
+     false, L"Long coupling name "},
+    {"RowsFillTheHeight", 0, LVA_ALIGNTOP, 240, 200, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}},
+     false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, IconGridTest, ::testing::ValuesIn(kIconGridCases),
                          [](const ::testing::TestParamInfo<IconGridCase>& i) { return std::string(i.param.name); });

@@ -17,10 +17,14 @@
 // (the first or last item, at the left or right end).
 // The icon view (LVS_ICON) shows the normal image list's icons on a grid of
 // icon-spacing cells, each label centred below its icon and wrapped to the
-// cell's width (two lines at most, the rest cut with "..."); the items go
+// cell's width (two lines at most, the rest cut with "..."); a cell is as
+// high as an icon with two label lines (LVM_GETITEMSPACING). The items go
 // in rows along the top, or in columns down the left edge (LVS_ALIGNLEFT,
-// LVM_ARRANGE with LVA_ALIGNLEFT), in item order. Items that do not fit
-// the client area give it scroll bars (WM_HSCROLL, WM_VSCROLL).
+// LVM_ARRANGE with LVA_ALIGNLEFT), in item order, arranged anew whenever
+// the view's size changes: a column (or row) takes every item that shows
+// whole in the client area, the last one needing only the height (width)
+// its icon and label take. Items that do not fit the client area give it
+// scroll bars (WM_HSCROLL, WM_VSCROLL).
 // A disabled list view is drawn grey.
 //
 // Tab control: tabs with texts and item data; a user's choice of tab goes
@@ -105,6 +109,9 @@ constexpr UINT LVM_UPDATE = LVM_FIRST + 42;
 constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;
 constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;
 constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
+// wParam FALSE: the icon view's cell, width in the low word and height in
+// the high word (TRUE, the small-icon view that is not laid out here: 0).
+constexpr UINT LVM_GETITEMSPACING = LVM_FIRST + 51;
 constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;  // wParam mask (0: all), lParam styles
 constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
 constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
