@@ -15,6 +15,7 @@
 #include "win/path.h"
 #include "win/resources.h"
 #include "win/sinks.h"
+#include "win/usertext.h"
 #include "win/window.h"
 
 std::wstring AppCommand;
@@ -132,8 +133,7 @@ void LoadMenuGroup(const std::wstring&, const std::wstring& menu) {
   const std::wstring path = std::wstring(InstallFolder) + menu;
   HRESULT hr = LoadMenuGroupSteps(path);
   if (FAILED(hr))
-    acutPrintf(L"\nThe menu group %s could not be loaded from %s (error 0x%s).\n", kMenuGroupName, path.c_str(),
-               Hex(hr).c_str());
+    acutPrintf(L"\n%s\n", win::Text(win::UserText::kMenuGroupNotLoaded, {kMenuGroupName, path, Hex(hr)}).c_str());
 }
 
 void LoadApplication() {
@@ -166,7 +166,7 @@ int CreateMainWindow() {
   auto* window = new CPardvnMainDlg();
   if (!window->CreateWindowed(parent)) {
     delete window;
-    acutPrintf(L"\nThe command window could not be created.\n");
+    acutPrintf(L"\n%s\n", win::Text(win::UserText::kCommandWindowNotMade).c_str());
     return 0;
   }
   MainWindow = window;

@@ -18,6 +18,7 @@
 #include "win/gdi.h"
 #include "win/sinks.h"
 #include "win/textcase.h"
+#include "win/usertext.h"
 #include "win/window.h"
 
 namespace {
@@ -46,15 +47,14 @@ bool IsModuleLoaded(const std::wstring& name) {
 bool EnsureItemModule(const std::wstring& arx, std::wstring* upper) {
   *upper = win::FoldCase(arx);
   if (upper->size() > kMaxModuleName) {
-    acutPrintf(L"\nThe module name %s is longer than %d characters; the item is not run.\n", upper->c_str(),
-               static_cast<int>(kMaxModuleName));
+    acutPrintf(L"\n%s\n",
+               win::Text(win::UserText::kModuleNameTooLong, {*upper, std::to_wstring(kMaxModuleName)}).c_str());
     return false;
   }
   if (IsModuleLoaded(*upper)) return true;
   const std::wstring path = std::wstring(InstallFolder) + *upper;
   if (path.size() > kMaxLoadPath) {
-    acutPrintf(L"\nThe module path %s is longer than %d characters; the item is not run.\n", path.c_str(),
-               static_cast<int>(kMaxLoadPath));
+    acutPrintf(L"\n%s\n", win::Text(win::UserText::kModulePathTooLong, {path, std::to_wstring(kMaxLoadPath)}).c_str());
     return false;
   }
   if (acedArxLoad(path.c_str()) == RTERROR) {
@@ -104,8 +104,8 @@ void CPardvnMainDlg::InvokeItemFunction(const std::wstring& arx, const std::wstr
   if (!EnsureItemModule(arx, &module)) return;
   const std::wstring function = header.cmd + L"_" + cmd;
   if (function.size() > kMaxFunctionName) {
-    acutPrintf(L"\nThe function name %s is longer than %d characters; the item is not run.\n", function.c_str(),
-               static_cast<int>(kMaxFunctionName));
+    acutPrintf(L"\n%s\n",
+               win::Text(win::UserText::kFunctionNameTooLong, {function, std::to_wstring(kMaxFunctionName)}).c_str());
     acedRetVoid();
     return;
   }
@@ -141,7 +141,7 @@ void CPardvnMainDlg::RunBuiltinItem(const std::wstring& cmd) {
     if (IsOpenableLink(header.url))
       ShellExecuteW(nullptr, L"open", header.url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     else
-      acutPrintf(L"\nThe web address %s is no http or https address; it is not opened.\n", header.url.c_str());
+      acutPrintf(L"\n%s\n", win::Text(win::UserText::kWebAddressRefused, {header.url}).c_str());
   }
   acedRetVoid();
 }
@@ -236,8 +236,8 @@ void CPardvnMainDlg::FillItemList() {
   const std::wstring strip = std::wstring(InstallFolder) + L"/" + header.image + L".amb";
   HBITMAP bitmap = nullptr;
   if (strip.size() > kMaxIconStripPath) {
-    acutPrintf(L"\nThe icon strip path %s is longer than %d characters; the list has no icons.\n", strip.c_str(),
-               static_cast<int>(kMaxIconStripPath));
+    acutPrintf(L"\n%s\n",
+               win::Text(win::UserText::kIconStripPathTooLong, {strip, std::to_wstring(kMaxIconStripPath)}).c_str());
   } else {
     CBitmapEx loader;
     if (loader.LoadFile(strip)) loader.MakeBitmap(bitmap);
@@ -253,8 +253,8 @@ void CPardvnMainDlg::FillItemList() {
     const std::wstring& title = ItemTitle(items[i]);
     std::wstring text = title;
     if (title.size() > kMaxListText) {
-      acutPrintf(L"\nThe title of item %s is longer than %d characters; it is not shown.\n", items[i].cmd.c_str(),
-                 static_cast<int>(kMaxListText));
+      acutPrintf(L"\n%s\n",
+                 win::Text(win::UserText::kItemTitleTooLong, {items[i].cmd, std::to_wstring(kMaxListText)}).c_str());
       text.clear();
     }
     const int at = static_cast<int>(i);

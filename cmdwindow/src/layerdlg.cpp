@@ -12,6 +12,7 @@
 #include "win/gdi.h"
 #include "win/resources.h"
 #include "win/textcase.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -239,9 +240,7 @@ void CPdvOptionLayer::OnOK() {
     if (unusable || fit != LayerTextFit::kFits) {
       const std::wstring text =
           fit == LayerTextFit::kTooLong
-              ? std::wstring(english ? L"The layer name is too long: the layer file holds at most 255 bytes.\n\n"
-                                     : L"도면층이름이 너무 깁니다. 도면층 파일에는 255바이트까지 들어갑니다.\n\n") +
-                    name.substr(0, 32) + L"..."
+              ? win::TextIn(english != 0, win::UserText::kLayerNameTooLong) + L"\n\n" + name.substr(0, 32) + L"..."
               : std::wstring(english ? L"Invalid TCHARacters in Layer name.\n\n"
                                      : L"도면층이름에 부적합한 문자가 있습니다.\n\n") +
                     name;

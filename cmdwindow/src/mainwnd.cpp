@@ -9,6 +9,7 @@
 #include "settings/folders.h"
 #include "settings/options.h"
 #include "win/timer.h"
+#include "win/usertext.h"
 #include "win/window.h"
 
 namespace {
@@ -112,9 +113,7 @@ void CPardvnMainDlg::AnchorControls() {
 void CPardvnMainDlg::SaveLayout() {
   // A window unloaded before its set-up has no layout of this run to keep.
   if (layoutStore.key.empty() || layoutStore.Save(m_hWnd)) return;
-  acutPrintf(english ? L"\nThe layout of the command window could not be stored in the registry (HKEY_CURRENT_USER\\%s).\n"
-                     : L"\n명령 창의 배치를 레지스트리(HKEY_CURRENT_USER\\%s)에 저장하지 못했습니다.\n",
-             kLayoutKey);
+  acutPrintf(L"\n%s\n", win::TextIn(english != 0, win::UserText::kWindowLayoutNotStored, {kLayoutKey}).c_str());
 }
 
 void CPardvnMainDlg::HideWindow() {

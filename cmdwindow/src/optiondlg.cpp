@@ -4,6 +4,7 @@
 #include "cmdwindow/frame.h"
 #include "cmdwindow/optiondlg.h"
 #include "cmdwindow/resources.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void CPdvOptionBasic::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, 1039, shown.incrementOn);
   DDX_Text(dx, 1037, shown.drawAngle);
   if (dx->m_bSaveAndValidate && !std::isfinite(shown.drawAngle)) {
-    AfxMessageBox(L"Enter a finite number.");
+    AfxMessageBox(win::Text(win::UserText::kEnterFiniteNumber).c_str());
     dx->Fail();
   }
   DDX_Check(dx, 1014, shown.english);

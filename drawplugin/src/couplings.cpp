@@ -14,6 +14,7 @@
 #include "win/codepage.h"
 #include "win/sinks.h"
 #include "win/textcase.h"
+#include "win/usertext.h"
 
 const double StandardBores[kStandardBoreCount] = {3,  4,  5,  6,  6.35, 8,  9.525, 10, 12, 12.7,
                                                   14, 15, 16, 18, 19,   20, 22,    23, 24, 25,
@@ -136,8 +137,7 @@ int RunCouplingCommand(PartCommandHandler handler, const wchar_t* specPath, cons
     drawer->Place();
   } catch (const std::exception& e) {
     const std::wstring what = win::Cp949ToWide(e.what());
-    acutPrintf(DrawOptions.english ? L"\nThe part command failed: %s" : L"\n부품 명령을 마치지 못했습니다: %s",
-               what.c_str());
+    acutPrintf(L"\n%s", win::Text(win::UserText::kPartCommandFailed, {what}).c_str());
   }
   return 0;
 }

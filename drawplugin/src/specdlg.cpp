@@ -21,6 +21,7 @@
 #include "win/codepage.h"
 #include "win/gdi.h"
 #include "win/textcase.h"
+#include "win/usertext.h"
 
 using namespace specdlg;
 
@@ -613,8 +614,8 @@ void CPdvSpecDlg::OnOK() {
   const int selected = sizeList.GetSafeHwnd() ? sizeList.GetCurSel() : -1;
   if (selected < 0 || selected >= dia.GetSize()) {
     // Nothing is written without a size.
-    AfxMessageBox(english == 1 ? L"Choose a size from the list." : L"호칭번호를 선택하십시오.",
-                  MB_OK | MB_ICONEXCLAMATION);
+    // In the dialog's own language, which its language button may have changed.
+    AfxMessageBox(win::TextIn(english == 1, win::UserText::kChooseSize).c_str(), MB_OK | MB_ICONEXCLAMATION);
     sizeList.SetFocus();
     return;
   }

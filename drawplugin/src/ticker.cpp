@@ -15,6 +15,7 @@
 #include "win/resources.h"
 #include "win/shell.h"
 #include "win/timer.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -240,9 +241,7 @@ void CTicker::OpenLink() {
     return;
   }
   const std::wstring shown = Printable(link);
-  acutPrintf(DrawOptions.english ? L"\nThe link is not opened (only http and https addresses are): %s"
-                                 : L"\n링크를 열지 않습니다 (http, https 주소만 엽니다): %s",
-             shown.c_str());
+  acutPrintf(L"\n%s", win::Text(win::UserText::kLinkNotOpened, {shown}).c_str());
 }
 
 BEGIN_MESSAGE_MAP(CTicker, CStatic)

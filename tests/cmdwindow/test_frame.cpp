@@ -80,7 +80,7 @@ TEST_F(Frame, MenuGroupCases) {
     win::CommandLineClear();
     LoadCommandWindow();
     EXPECT_EQ(cad::MenuBarMenus(), c.bar) << c.name;
-    EXPECT_EQ(Transcript().find(L"could not be loaded") != std::wstring::npos, c.reported) << c.name;
+    EXPECT_EQ(Transcript().find(L"불러오지 못했습니다") != std::wstring::npos, c.reported) << c.name;
     EXPECT_EQ(cad::OutstandingAutomationReferences(), 0) << c.name;
     EXPECT_TRUE(acedRegCmds->lookupCmd(L"QIXWYN")) << c.name;
     EXPECT_NE(Window(), nullptr) << c.name;
@@ -110,7 +110,7 @@ TEST_F(Frame, ItemsRunInTheirModuleLoadedOnce) {
   EXPECT_EQ(ModuleCount(L"QIXWYN.ARX"), 1);
   // A module name too long for its field is refused, not cut.
   EXPECT_FALSE(EnsureItemModule(std::wstring(64, L'A'), &upper));
-  EXPECT_NE(Transcript().find(L"is longer than 63 characters"), std::wstring::npos);
+  EXPECT_NE(Transcript().find(L"63자보다 길어 항목을 실행하지 않습니다"), std::wstring::npos);
 
   // Typed at the command line, the same.
   EXPECT_EQ(cad::RunCommandLine(L"COUNT"), RTNORM);

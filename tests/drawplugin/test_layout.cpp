@@ -186,7 +186,7 @@ TEST(LayoutFile, LoadReadsTheFileAndReportsOverlongLines) {
   ASSERT_EQ(section.groups.size(), 1u);
   EXPECT_EQ(section.groups[0].rows.size(), 2u);
   EXPECT_EQ(section.groups[0].Row(1).cells, (Cells{"1", "2"}));
-  EXPECT_NE(win::CommandLineText().find(L"layout.txt: line 3 is longer than 2047 bytes"),
+  EXPECT_NE(win::CommandLineText().find(L"layout.txt: 3번째 줄이 2047바이트보다 길어"),
             std::wstring::npos)
       << win::CommandLineText();
 

@@ -6,6 +6,7 @@
 #include "drawplugin/layout.h"
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -290,8 +291,9 @@ int LoadLayoutSection(LayoutReader& reader, LayoutSection& section, const std::s
   ReadLayoutSection(reader, section, file, sectionName);
   std::fclose(file);
   for (int lineNumber : reader.overlongLines) {
-    acutPrintf(L"\n%s: line %d is longer than %d bytes; the rest of it is ignored.",
-               widePath.c_str(), lineNumber, static_cast<int>(kMaxLineBytes));
+    acutPrintf(L"\n%s", win::Text(win::UserText::kLayoutLineTooLong,
+                                  {widePath, std::to_wstring(lineNumber), std::to_wstring(kMaxLineBytes)})
+                            .c_str());
   }
   return 1;
 }

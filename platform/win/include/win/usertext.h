@@ -54,6 +54,23 @@ enum class UserText : int {
   kHostMachineRootInUse,   // {1} folder, {2} process id of the other program
   kHostEndedSaved,         // {1} signal, {2} file the drawing went to
   kHostEndedLost,          // {1} signal, {2} why
+  // The drawing plug-in
+  kLinkNotOpened,          // {1} link
+  kPartCommandFailed,      // {1} why
+  kChooseSize,
+  kLayoutLineTooLong,      // {1} path, {2} line number, {3} bytes a line may hold
+  // The command window
+  kModuleNameTooLong,      // {1} name, {2} characters it may hold
+  kModulePathTooLong,      // {1} path, {2} characters it may hold
+  kFunctionNameTooLong,    // {1} name, {2} characters it may hold
+  kWebAddressRefused,      // {1} address
+  kIconStripPathTooLong,   // {1} path, {2} characters it may hold
+  kItemTitleTooLong,       // {1} item's command, {2} characters it may hold
+  kMenuGroupNotLoaded,     // {1} group, {2} menu file, {3} error code in hex
+  kCommandWindowNotMade,
+  kWindowLayoutNotStored,  // {1} registry key under HKEY_CURRENT_USER
+  kLayerNameTooLong,
+  kEnterFiniteNumber,
   kCount  // keep last
 };
 
