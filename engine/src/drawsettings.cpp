@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "engine/layers.h"
 #include "win/window.h"
 
 OptionRecord DrawOptions;
@@ -70,6 +71,7 @@ void RefreshDrawSettings() {
   ReadOptions(set.options);
   set.options.CopyTo(DrawOptions);
   ReadLayers(set.layers);
+  KeepDrawableLayerNames(set.layers);
   CopyLayerTable(set.layers, DrawLayers);
   CopyName(LayerNameCenter, DrawLayers[0].name);
   CopyName(LayerNameThin, DrawLayers[1].name);

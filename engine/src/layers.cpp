@@ -1,6 +1,7 @@
 // Layer kinds, layer creation, the current layer and application names.
 #include "engine/layers.h"
 
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "drawex_internal.h"
 #include "engine/drawex.h"
 #include "engine/drawsettings.h"
+#include "win/usertext.h"
 
 using drawex::GroupList;
 using drawex::PrintWithText;
@@ -24,6 +26,22 @@ int RunCommand(const std::vector<std::wstring>& answers) {
   return acedCmd(list.Head());
 }
 
+// A name as a message shows it: in quotes, control characters as \xNN so
+// that none reaches the command line.
+std::wstring ShownName(const std::wstring& name) {
+  std::wstring out = L"\"";
+  for (wchar_t c : name) {
+    if (c < 0x20 || c == 0x7f) {
+      wchar_t code[8];
+      std::swprintf(code, 8, L"\\x%02X", static_cast<unsigned>(c));
+      out += code;
+    } else {
+      out += c;
+    }
+  }
+  return out + L"\"";
+}
+
 bool TableHas(const wchar_t* table, const std::wstring& name) {
   resbuf* found = acdbTblSearch(table, name.c_str(), 0);
   if (!found) return false;
@@ -31,28 +49,43 @@ bool TableHas(const wchar_t* table, const std::wstring& name) {
   return true;
 }
 
-// The linetype as it may be answered: loaded from the host's linetype file
-// when the drawing lacks it, else left out (empty).
-std::wstring UsableLinetype(const std::wstring& linetype) {
+// The linetype as it may be answered for the layer `layer`: loaded from the
+// host's linetype file when the drawing lacks it, else left out (empty) with
+// a message; the layer is then made without it.
+std::wstring UsableLinetype(const std::wstring& linetype, const std::wstring& layer) {
   if (linetype.empty()) return linetype;
-  if (!IsValidSymbolName(linetype)) {
-    PrintWithText(L"\nDrawEx::MakeLayer: linetype name refused [%s]", linetype);
-    return std::wstring();
-  }
-  if (TableHas(L"LTYPE", linetype)) return linetype;
-  wchar_t file[MAX_PATH] = {};
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-  if (db && acedFindFile(L"ACAD.LIN", file) == RTNORM) {
-    db->loadLineTypeFile(linetype.c_str(), file);
+  if (IsValidSymbolName(linetype)) {
     if (TableHas(L"LTYPE", linetype)) return linetype;
+    wchar_t file[MAX_PATH] = {};
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (db && acedFindFile(L"ACAD.LIN", file) == RTNORM) {
+      db->loadLineTypeFile(linetype.c_str(), file);
+      if (TableHas(L"LTYPE", linetype)) return linetype;
+    }
   }
-  PrintWithText(L"\nDrawEx::MakeLayer: linetype not loaded [%s]", linetype);
+  PrintWithText(L"\n%s", win::Text(win::UserText::kLinetypeNotUsed, {ShownName(linetype), ShownName(layer)}));
   return std::wstring();
 }
 
 }  // namespace
 
 bool IsValidSymbolName(const std::wstring& name) { return acdbSNValid(name.c_str(), 0) == RTNORM; }
+
+void KeepDrawableLayerNames(LayerTable& rows) {
+  LayerTable defaults;
+  InitLayerTable(defaults);
+  std::wstring replaced;
+  for (int row = 0; row < 4; ++row) {
+    const std::wstring name = rows[row].name;
+    if (IsValidSymbolName(name)) continue;
+    const wchar_t* use = IsValidSymbolName(defaults[row].name) ? defaults[row].name : L"0";
+    std::wcsncpy(rows[row].name, use, 255);
+    rows[row].name[255] = L'\0';
+    if (!replaced.empty()) replaced += L", ";
+    replaced += ShownName(name) + L" \u2192 " + use;
+  }
+  if (!replaced.empty()) PrintWithText(L"\n%s", win::Text(win::UserText::kLayerNamesReplaced, {replaced}));
+}
 
 std::vector<std::wstring> MakeLayerAnswers(const std::wstring& name, int colour, const std::wstring& linetype,
                                            const std::wstring& keptLayer) {
@@ -112,7 +145,7 @@ int LuaDrawEx::MakeLayer(const std::wstring& name, int colour, const std::wstrin
   int rc = RTERROR;
   {
     drawex::CommandEchoOff quiet;
-    rc = RunCommand(MakeLayerAnswers(name, colour, UsableLinetype(linetype), kept));
+    rc = RunCommand(MakeLayerAnswers(name, colour, UsableLinetype(linetype, name), kept));
   }
   if (rc != RTNORM) {
     PrintWithText(L"\nDrawEx::MakeLayer: layer not made [%s]", name);

@@ -25,6 +25,8 @@
 #include "win/usertext.h"
 #include "win/window_host.h"
 #include "test_slide_support.h"
+#include "support/check_dxf.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -688,6 +690,123 @@ TEST_F(ProductRun, ARememberedRowPastTheTableEndsTheCommandCleanly) {
   EXPECT_EQ(cad::LiveSelectionSetCount(), 0);
   EXPECT_FALSE(PlacementFilterInstalled());
   EXPECT_NE(Transcript().find(L"could not be drawn"), std::wstring::npos);
+}
+
+// Layer names of the layer file that a drawing cannot hold: every entity of
+// each coupling is still drawn, on the row's default layer, with one message
+// per command; a linetype the drawing cannot load leaves the row's layer
+// without it. The layer file itself is left as it is.
+std::map<std::wstring, int> EntitiesByLayer() {
+  std::map<std::wstring, int> out;
+  ads_name e, none = {0, 0};
+  for (int rc = acdbEntNext(none, e); rc == RTNORM;) {
+    resbuf* list = acdbEntGet(e);
+    const resbuf* layer = FindResbuf(list, 8);
+    ++out[layer && layer->resval.rstring ? layer->resval.rstring : L"?"];
+    acutRelRb(list);
+    ads_name next;
+    rc = acdbEntNext(e, next);
+    ads_name_set(next, e);
+  }
+  return out;
+}
+
+std::size_t Occurrences(const std::wstring& text, const std::wstring& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); !part.empty() && at != std::wstring::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(ProductRun, LayerNamesADrawingRefusesKeepEveryEntity) {
+  struct Case {
+    const char* name;
+    int row;
+    const wchar_t* layer;
+    const wchar_t* linetype;  // nullptr: the row's default
+    bool english;
+    const wchar_t* drawnOn;   // the layer the row's entities are drawn on
+    const wchar_t* message;   // the one message per command, nullptr: none
+  };
+  const Case cases[] = {
+      {"angle brackets", 0, L"A<B", nullptr, false, L"CENTER", L"\"A<B\" \u2192 CENTER"},
+      {"empty name", 1, L"", nullptr, true, L"THIN", L"\"\" \u2192 THIN"},
+      {"pipe and quote", 2, L"X|\"Y", nullptr, false, L"HIDDEN", L"\"X|\"Y\" \u2192 HIDDEN"},
+      {"wildcards", 0, L"C*?", nullptr, false, L"CENTER", L"\"C*?\" \u2192 CENTER"},
+      {"control character", 2, L"H\tID", nullptr, true, L"HIDDEN", L"\"H\\x09ID\" \u2192 HIDDEN"},
+      {"trailing space", 1, L"THIN ", nullptr, false, L"THIN", L"\"THIN \" \u2192 THIN"},
+      {"unknown linetype", 2, L"DASHES", L"NO_SUCH_TYPE", false, L"DASHES", nullptr},
+      {"linetype name refused", 0, L"AXIS", L"DASH*", true, L"AXIS", nullptr},
+  };
+  struct EnglishRestore {
+    ~EnglishRestore() { win::SetUserTextEnglish(false); }
+  } restore;
+  auto writeOptions = [](bool english) {
+    OptionRecord o;
+    o.SetDefaults();
+    o.centerLine = 1;
+    o.multDraw = 0;
+    o.english = english;
+    ASSERT_EQ(WriteOptions(o), 1);
+  };
+  // Each command's entities by layer.
+  auto place = [&](int code) {
+    const std::map<std::wstring, int> before = EntitiesByLayer();
+    Type(L"0,0");
+    Enter();
+    RunPartCommand(code);
+    std::map<std::wstring, int> made = EntitiesByLayer();
+    for (const auto& [layer, n] : before) made[layer] -= n;
+    for (auto it = made.begin(); it != made.end();) it = it->second == 0 ? made.erase(it) : std::next(it);
+    return made;
+  };
+
+  writeOptions(false);
+  std::map<std::wstring, int> expected[kPartCommandCount];
+  for (int code = 0; code < kPartCommandCount; ++code) expected[code] = place(code);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeOptions(c.english);
+    LayerTable layers;
+    InitLayerTable(layers);
+    const std::wstring defaultName = layers[c.row].name;
+    std::wcscpy(layers[c.row].name, c.layer);
+    if (c.linetype) std::wcscpy(layers[c.row].linetype, c.linetype);
+    ASSERT_EQ(WriteLayers(layers), 1);
+    const std::string stored = qwtest::ReadFile(root_ / "drive_c" / "Pardovane" / "2010" / "PDVLAYER.DAT");
+    int linetypeMessages = 0;
+    for (int code = 0; code < kPartCommandCount; ++code) {
+      SCOPED_TRACE(code);
+      win::CommandLineClear();
+      std::map<std::wstring, int> want = expected[code];
+      if (want.count(defaultName) && defaultName != c.drawnOn) {
+        want[c.drawnOn] += want[defaultName];
+        want.erase(defaultName);
+      }
+      EXPECT_EQ(place(code), want);
+      const std::wstring said = Transcript();
+      EXPECT_EQ(said.find(L"refused"), std::wstring::npos) << win::WideToUtf8(said);
+      if (c.message) {
+        EXPECT_EQ(Occurrences(said, win::TextIn(c.english, win::UserText::kLayerNamesReplaced, {c.message})), 1u)
+            << win::WideToUtf8(said);
+      } else {
+        EXPECT_EQ(Occurrences(said, win::TextIn(c.english, win::UserText::kLayerNamesReplaced, {})), 0u);
+        linetypeMessages += static_cast<int>(Occurrences(
+            said, win::TextIn(c.english, win::UserText::kLinetypeNotUsed,
+                              {L"\"" + std::wstring(c.linetype) + L"\"", L"\"" + std::wstring(c.layer) + L"\""})));
+      }
+    }
+    // The layer is made once, without the linetype, and said so once.
+    if (!c.message) {
+      EXPECT_EQ(linetypeMessages, 1);
+    }
+    EXPECT_EQ(qwtest::ReadFile(root_ / "drive_c" / "Pardovane" / "2010" / "PDVLAYER.DAT"), stored);
+  }
+
+  const auto path = root_ / "refused-layers.dxf";
+  std::string error;
+  ASSERT_TRUE(cad::SaveDxf(*acdbHostApplicationServices()->workingDatabase(), path.string(), &error)) << error;
+  EXPECT_EQ(qwtest::AuditDxf(path), "");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "cad/aced.h"
+#include "engine/drawsettings.h"
 #include "engine/layers.h"
+#include "win/usertext.h"
 #include "test_dax_support.h"
 #include "test_prim_support.h"
 
@@ -156,16 +158,18 @@ TEST_F(Layers, BadLayerTableEntriesNeverBecomeAnswers) {
     const wchar_t* linetype;
     bool made;
     int colourAfter;
-    const wchar_t* message;
+    std::wstring message;
   };
+  using win::UserText::kLinetypeNotUsed;
   const Case cases[] = {
       {"empty name", L"", 1, L"", false, 0, L"\nDrawEx::MakeLayer: empty layer name"},
       {"wildcard name", L"LINES*", 1, L"", false, 0, L"\nDrawEx::MakeLayer: layer name refused [LINES*]"},
       {"refused name holding a format", L"A*%s%n", 1, L"", false, 0, L"refused [A*%s%n]"},
       {"colour out of range", L"LINES", 300, L"", true, 7, L"colour 300 not used"},
-      {"bad linetype left out", L"LINES", 2, L"DASH*", true, 2, L"linetype name refused [DASH*]"},
+      {"bad linetype left out", L"LINES", 2, L"DASH*", true, 2,
+       L"\n" + win::Text(kLinetypeNotUsed, {L"\"DASH*\"", L"\"LINES\""})},
       {"linetype the drawing cannot load", L"LINES", 2, L"NO_SUCH_TYPE", true, 2,
-       L"linetype not loaded [NO_SUCH_TYPE]"},
+       L"\n" + win::Text(kLinetypeNotUsed, {L"\"NO_SUCH_TYPE\"", L"\"LINES\""})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,9 +222,39 @@ TEST_F(Layers, MissingLinetypesAreLoadedFromTheLinetypeFileFirst) {
   EXPECT_EQ(hidden.linetype, L"Continuous");
   const std::wstring printed = win::CommandLineText();
   EXPECT_EQ(printed.find(L"[CENTER]"), std::wstring::npos) << win::WideToUtf8(printed);
-  EXPECT_NE(printed.find(L"\nDrawEx::MakeLayer: linetype not loaded [HIDDEN]"), std::wstring::npos)
+  EXPECT_NE(printed.find(L"\n" + win::Text(win::UserText::kLinetypeNotUsed, {L"\"HIDDEN\"", L"\"HIDDEN\""})),
+            std::wstring::npos)
       << win::WideToUtf8(printed);
   EXPECT_EQ(CurrentLayer(), L"0");
+}
+
+// Names a drawing cannot hold take their row's default; one line names them
+// all, control characters shown by their code.
+TEST_F(Layers, RefusedLayerTableNamesTakeTheirRowsDefault) {
+  LayerTable rows;
+  InitLayerTable(rows);
+  std::wcscpy(rows[0].name, L"AXIS");
+  std::wcscpy(rows[1].name, L"T\x1b[2J");
+  std::wcscpy(rows[2].name, L"");
+  std::wcscpy(rows[3].name, L"B?M");
+  for (const bool english : {true, false}) {
+    SCOPED_TRACE(english);
+    win::SetUserTextEnglish(english);
+    win::CommandLineClear();
+    LayerTable kept;
+    CopyLayerTable(rows, kept);
+    KeepDrawableLayerNames(kept);
+    EXPECT_EQ(std::wstring(kept[0].name), L"AXIS");
+    EXPECT_EQ(std::wstring(kept[1].name), L"THIN");
+    EXPECT_EQ(std::wstring(kept[2].name), L"HIDDEN");
+    EXPECT_EQ(std::wstring(kept[3].name), L"BOM");
+    EXPECT_EQ(kept[1].colour, rows[1].colour);
+    EXPECT_EQ(std::wstring(kept[2].linetype), rows[2].linetype);
+    EXPECT_EQ(win::CommandLineText(),
+              L"\n" + win::TextIn(english, win::UserText::kLayerNamesReplaced,
+                                  {L"\"T\\x1B[2J\" \u2192 THIN, \"\" \u2192 HIDDEN, \"B?M\" \u2192 BOM"}));
+  }
+  win::SetUserTextEnglish(false);
 }
 
 TEST_F(Layers, SetCurrentLayerRefusesEmptyNames) {

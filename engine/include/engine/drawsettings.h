@@ -32,8 +32,9 @@ void SetGlobalOptionDefaults();
 // from PDVLAYER.DAT (defaults where it gives nothing).
 void ResetDrawSettings();
 // Before every part command: DrawOptions and DrawLayers from PDVOPTION.DAT
-// and PDVLAYER.DAT (record defaults where they give nothing; mirror 0),
-// and the centre, thin and hidden layer names from DrawLayers.
+// and PDVLAYER.DAT (record defaults where they give nothing; mirror 0;
+// layer names a drawing cannot hold replaced, KeepDrawableLayerNames), and
+// the centre, thin and hidden layer names from DrawLayers.
 void RefreshDrawSettings();
 // `set` := all defaults, then both data files read into it.
 void MakeLoadedOptionSet(OptionSet& set);

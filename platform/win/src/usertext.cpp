@@ -104,6 +104,10 @@ const UserTextEntry kTable[] = {
     {UserText::kLayerNameTooLong, L"도면층이름이 너무 깁니다. 도면층 파일에는 255바이트까지 들어갑니다.",
      L"The layer name is too long: the layer file holds at most 255 bytes."},
     {UserText::kEnterFiniteNumber, L"유한한 숫자를 입력하십시오.", L"Enter a finite number."},
+    {UserText::kLayerNamesReplaced, L"레이어 파일의 레이어 이름을 도면에 쓸 수 없어 다른 레이어에 그립니다: {1}",
+     L"The layer file names layers a drawing cannot hold; the part is drawn on other layers: {1}"},
+    {UserText::kLinetypeNotUsed, L"{1} 선종류를 도면에 불러올 수 없어 {2} 레이어를 선종류 없이 만듭니다.",
+     L"The linetype {1} cannot be loaded into the drawing; layer {2} is made without it."},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -71,6 +71,9 @@ enum class UserText : int {
   kWindowLayoutNotStored,  // {1} registry key under HKEY_CURRENT_USER
   kLayerNameTooLong,
   kEnterFiniteNumber,
+  // Layers of a placed part
+  kLayerNamesReplaced,  // {1} list of: "refused name" -> layer used
+  kLinetypeNotUsed,     // {1} linetype, {2} layer made without it
   kCount  // keep last
 };
 
