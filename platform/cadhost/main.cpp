@@ -50,8 +50,9 @@ const char kUsage[] =
     "Starts the CAD host stand-in: loads the start-up plug-ins registered in the\n"
     "registry of the machine root (LOADCTRLS 2), then each --load MODULE, opens a\n"
     "new drawing, runs the script (or, without --script, an interactive command\n"
-    "line on the terminal: Esc or Ctrl+C cancels a prompt, Ctrl+D ends) and saves\n"
-    "the drawing as DXF. The commands SAVE and SAVEAS save it while it runs.\n"
+    "line on the terminal: Esc or Ctrl+C cancels a prompt, or is the Esc of an\n"
+    "open dialog; Ctrl+D ends) and saves the drawing as DXF. The commands SAVE\n"
+    "and SAVEAS save it while it runs.\n"
     "SIGTERM and SIGHUP end the host after it saved the drawing (with no --save,\n"
     "to a recovery file named on standard error).\n"
     "\n"
@@ -161,8 +162,9 @@ std::wstring ModulePath(const std::string& arg) {
 }
 
 // Signals. Ctrl+C (SIGINT) cancels the open prompt of an interactive
-// session as Esc does; SIGTERM and SIGHUP (and SIGINT while a script runs)
-// end the host: its input stops, the open prompts are cancelled, and the
+// session as Esc does (on a terminal, a modal dialog waiting for input gets
+// it as its Esc); SIGTERM and SIGHUP (and SIGINT while a script runs) end
+// the host: its input stops, the open prompts are cancelled, and the
 // drawing is saved (to the --save target, else to a recovery file).
 volatile std::sig_atomic_t g_interrupted = 0;
 volatile std::sig_atomic_t g_endSignal = 0;
@@ -261,7 +263,20 @@ bool LockMachineRoot(const std::string& root, std::string* holder) {
 // time (it sleeps until the next timer falls due), so timers fire when they
 // would, and messages posted to windows are delivered. On a terminal the
 // keys are read one by one (cadhost::KeyReader): Esc and Ctrl+C cancel the
-// prompt at once, arrow and function keys type nothing.
+// prompt at once, arrow and function keys type nothing. While a modal
+// dialog waits for its next step, what is typed on a terminal answers the
+// dialog or is refused with a word (cadhost::AnswerForWaitingDialog).
+bool QueueTyped(const cadhost::RawTerminal& terminal, std::vector<cad::InputEvent> events) {
+  std::wstring refusal;
+  if (terminal.active() && !cadhost::AnswerForWaitingDialog(&events, &refusal)) {
+    std::cout << "\ncadhost: " << TerminalText(refusal) << "\n" << std::flush;
+    g_lineOpen = false;
+    return true;
+  }
+  cad::QueueInput(events);
+  return true;
+}
+
 bool ReadTerminal(const cadhost::RawTerminal& terminal) {
   using std::chrono::duration_cast;
   using std::chrono::milliseconds;
@@ -285,8 +300,7 @@ bool ReadTerminal(const cadhost::RawTerminal& terminal) {
     if (g_interrupted) {
       g_interrupted = 0;
       keys.Discard();
-      cad::QueueInput(cad::InputEvent::Escape());
-      return true;
+      return QueueTyped(terminal, {cad::InputEvent::Escape()});
     }
     if (g_continued) {
       g_continued = 0;
@@ -306,10 +320,7 @@ bool ReadTerminal(const cadhost::RawTerminal& terminal) {
         g_lineOpen = true;
         break;
       }
-      if (step == cadhost::KeyReader::Step::Escape) {
-        cad::QueueInput(cad::InputEvent::Escape());
-        return true;
-      }
+      if (step == cadhost::KeyReader::Step::Escape) return QueueTyped(terminal, {cad::InputEvent::Escape()});
       if (step == cadhost::KeyReader::Step::End) ended = true;
       incomplete = step == cadhost::KeyReader::Step::Incomplete;
       if (ended) {
@@ -367,8 +378,7 @@ bool ReadTerminal(const cadhost::RawTerminal& terminal) {
     std::cout << "\ncadhost: " << TerminalText(error) << "; the line was ignored.\n" << std::flush;
     return true;
   }
-  cad::QueueInput(events);
-  return true;
+  return QueueTyped(terminal, std::move(events));
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "win/usertext.h"
+#include "win/window_host.h"
+
 namespace cadhost {
 
 namespace {
@@ -105,6 +110,24 @@ KeyReader::Step KeyReader::Next(std::string* line, std::string* echo, bool lone)
     echo->push_back(b);
   }
   return Step::None;
+}
+
+bool AnswerForWaitingDialog(std::vector<cad::InputEvent>* events, std::wstring* refusal) {
+  const HWND dialog = cad::DialogAwaitingInput();
+  if (!dialog) return true;
+  const auto isEsc = [](const cad::InputEvent& e) { return e.kind == cad::InputKind::Esc; };
+  if (!events->empty() && std::all_of(events->begin(), events->end(), isEsc)) {
+    *events = {cad::InputEvent::DialogAction(L"key esc")};
+    return true;
+  }
+  if (std::all_of(events->begin(), events->end(), [](const cad::InputEvent& e) { return cad::IsDialogInput(e); }))
+    return true;
+  wchar_t caption[256] = {};
+  GetWindowTextW(dialog, caption, 256);
+  std::wstring_view shown = caption;
+  while (!shown.empty() && shown.front() == L' ') shown.remove_prefix(1);
+  *refusal = win::Text(win::UserText::kDialogAwaitsAnswer, {shown});
+  return false;
 }
 
 struct RawTerminal::Saved {

@@ -5,8 +5,22 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "cad/aced.h"
 
 namespace cadhost {
+
+// The input of one key or line typed at the terminal, made an answer for a
+// modal dialog when one waits for its next step (cad::DialogAwaitingInput):
+// Esc (the key, Ctrl+C, SIGINT, `!esc`) becomes the dialog's own Esc key,
+// which its keyboard makes Cancel; dialog input (`!dialog`, `!box`,
+// `!clock`, `!color`) stays as it is. Anything else (typed text, Enter, the
+// keys and clicks of a prompt) is no answer to the dialog: false, with
+// *refusal saying that the dialog is open and how to answer it; the caller
+// drops the events and the dialog goes on waiting. With no dialog waiting
+// the events stay as they are.
+bool AnswerForWaitingDialog(std::vector<cad::InputEvent>* events, std::wstring* refusal);
 
 // Turns the bytes a terminal sends for the keys into lines, Esc and the end
 // of input, and says what to echo for them.

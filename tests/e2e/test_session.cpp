@@ -1,7 +1,7 @@
 // Interactive sessions end to end: the host program on a terminal (a
 // pseudo-terminal the test types into) and make run's script. A placed part
 // survives Ctrl+C, Esc, the keys of a terminal, SIGINT, SIGTERM, SIGHUP and a
-// second session; SAVE and SAVEAS write the drawing while the session runs.
+// second session; in an open dialog those keys are the dialog's; SAVE and SAVEAS write the drawing while the session runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -225,6 +225,65 @@ TEST_P(PromptEndTest, ThePlacedPartIsSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Session, PromptEndTest, ::testing::ValuesIn(kPromptEnds),
                          [](const ::testing::TestParamInfo<PromptEnd>& i) { return std::string(i.param.name); });
+
+// --- a dialog open on the terminal ------------------------------------------------------
+
+// The specification dialog open on the terminal: Esc, Ctrl+C, SIGINT and
+// the line !esc are the dialog's Esc (Cancel: back to the drag), never a
+// cancel of the drag's prompt beneath it. A line that is no dialog action
+// (a point, Enter) is refused with a word; the dialog goes on waiting.
+struct DialogEsc {
+  const char* name;
+  const char* keys;  // typed while the dialog waits ("" when a signal is sent)
+  int signal;
+};
+
+const DialogEsc kDialogEscs[] = {
+    {"EscKey", "\x1B", 0},
+    {"CtrlC", "\x03", 0},
+    {"Sigint", "", SIGINT},
+    {"EscLine", "!esc\n", 0},
+};
+
+void PrintTo(const DialogEsc& c, std::ostream* os) { *os << c.name; }
+
+class DialogEscTest : public Session, public ::testing::WithParamInterface<DialogEsc> {};
+
+TEST_P(DialogEscTest, CancelsTheDialogAndTheDragGoesOn) {
+  const DialogEsc& c = GetParam();
+  const fs::path dxf = root_ / "out.dxf";
+  Terminal t(Host(Machine(), dxf.string()), root_);
+  ASSERT_TRUE(t.started());
+  PlaceOneAndStartTheNext(t);
+  t.Type("s\n!dialog dump\n");
+  ASSERT_TRUE(t.Expect("1017 LISTBOX")) << t.output();
+  // The staged options are Korean: so is the host's word.
+  const std::string refused = "\" is open: answer it with !dialog";
+  const std::string refusedKorean = "\"이(가) 열려 있습니다. !dialog 동작";
+  for (const char* line : {"200,50\n", "\n"}) {
+    t.Type(line);
+    ASSERT_TRUE(t.Expect(refusedKorean)) << t.output();
+  }
+  const std::size_t dialogFrom = t.output().size();
+  if (*c.keys) t.Type(c.keys);
+  if (c.signal) t.Signal(c.signal);
+  ASSERT_TRUE(t.Expect(kPointPrompt)) << t.output();
+  t.Type("200,50\n");
+  ASSERT_TRUE(t.Expect(kAnglePrompt)) << t.output();
+  t.Type("0\n");
+  ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+  t.Type("\x04");
+  EXPECT_EQ(t.Wait(), 0) << t.output();
+  const std::string after = t.output().substr(dialogFrom);
+  EXPECT_EQ(after.find("*Cancel*"), std::string::npos) << after;
+  EXPECT_EQ(after.find("No dialog action is left"), std::string::npos) << after;
+  EXPECT_EQ(t.output().find(refused), std::string::npos) << t.output();
+  // Both parts are placed: the refused point did not place one.
+  EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 2") << t.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, DialogEscTest, ::testing::ValuesIn(kDialogEscs),
+                         [](const ::testing::TestParamInfo<DialogEsc>& i) { return std::string(i.param.name); });
 
 TEST_F(Session, SigtermWithoutASaveTargetWritesARecoveryFile) {
   Terminal t(Host(Machine(), ""), root_);

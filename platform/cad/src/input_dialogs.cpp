@@ -13,10 +13,28 @@ namespace cad {
 namespace {
 
 int g_failedActions = 0;
+HWND g_awaiting = nullptr;
 
-bool DialogStep(HWND) {
+// Names the dialog whose loop asks for input for as long as it asks; a
+// dialog opened on the way (by a timer) names itself and gives the name
+// back.
+class Awaiting {
+ public:
+  explicit Awaiting(HWND dialog) : outer_(g_awaiting) { g_awaiting = dialog; }
+  ~Awaiting() { g_awaiting = outer_; }
+  Awaiting(const Awaiting&) = delete;
+  Awaiting& operator=(const Awaiting&) = delete;
+
+ private:
+  HWND outer_;
+};
+
+bool DialogStep(HWND dialog) {
   std::wstring action;
-  if (!TakeDialogAction(action)) return false;
+  {
+    const Awaiting asking(dialog);
+    if (!TakeDialogAction(action)) return false;
+  }
   RunDialogActionFromScript(action);
   return true;
 }
@@ -38,6 +56,8 @@ void RunDialogActionFromScript(const std::wstring& action) {
     app::Print(L"\n; The dialog action \"" + action + L"\" was not carried out: " + error + L".\n");
   }
 }
+
+HWND DialogAwaitingInput() { return g_awaiting; }
 
 int FailedDialogActions() { return g_failedActions; }
 void ResetFailedDialogActions() { g_failedActions = 0; }

@@ -148,16 +148,21 @@ int CommandActiveFlags() {
   return flags;
 }
 
+bool IsDialogInput(const InputEvent& e) {
+  return e.kind == InputKind::Dialog || e.kind == InputKind::Clock || e.kind == InputKind::BoxAnswer ||
+         e.kind == InputKind::ColorAnswer;
+}
+
 bool TakeDialogAction(std::wstring& action) {
   for (;;) {
     InputEvent e;
     if (!app::PeekEvent(e)) return false;
-    if (e.kind == InputKind::Clock || e.kind == InputKind::BoxAnswer || e.kind == InputKind::ColorAnswer) {
+    if (!IsDialogInput(e)) return false;
+    if (e.kind != InputKind::Dialog) {
       app::PopEvent(e);
       app::CarryOut(e);
       continue;
     }
-    if (e.kind != InputKind::Dialog) return false;
     app::PopEvent(e);
     action = e.text;
     return true;

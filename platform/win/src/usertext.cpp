@@ -108,6 +108,11 @@ const UserTextEntry kTable[] = {
      L"The layer file names layers a drawing cannot hold; the part is drawn on other layers: {1}"},
     {UserText::kLinetypeNotUsed, L"{1} 선종류를 도면에 불러올 수 없어 {2} 레이어를 선종류 없이 만듭니다.",
      L"The linetype {1} cannot be loaded into the drawing; layer {2} is made without it."},
+    {UserText::kDialogAwaitsAnswer,
+     L"대화상자 \"{1}\"이(가) 열려 있습니다. !dialog 동작(click, pick, type, key ...)이나 Esc로 답하십시오. 이 줄은 "
+     L"쓰지 않았습니다.",
+     L"The dialog \"{1}\" is open: answer it with !dialog ACTION (click, pick, type, key ...) or Esc. The line "
+     L"was not used."},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -231,6 +231,15 @@ void ResetFailedDialogActions();
 // Takes the next queued event if it is a dialog action (clock steps and
 // message-box answers before it are carried out). false otherwise.
 bool TakeDialogAction(std::wstring& action);
+// Whether the event is input that a modal dialog takes while it waits for
+// its next step: a dialog action, a clock step, a message-box or colour
+// answer. Anything else is input for a prompt.
+bool IsDialogInput(const InputEvent& e);
+// The modal dialog whose loop is waiting for its next step of input (the
+// input provider is being asked on its behalf), else null. Input asked for
+// while a dialog is open but a prompt waits (a point picked for the
+// dialog) is the prompt's: null then.
+HWND DialogAwaitingInput();
 
 // The host's script notation, one line at a time (see the README). A line
 // may give no event (comment) or several (a click is move, down, up). false

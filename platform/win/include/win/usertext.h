@@ -74,6 +74,8 @@ enum class UserText : int {
   // Layers of a placed part
   kLayerNamesReplaced,  // {1} list of: "refused name" -> layer used
   kLinetypeNotUsed,     // {1} linetype, {2} layer made without it
+  // The host program's terminal session
+  kDialogAwaitsAnswer,  // {1} the dialog's caption
   kCount  // keep last
 };
 
