@@ -73,8 +73,10 @@ const char kUsage[] =
     "(an interactive session may end at a prompt), and the drawing was saved when\n"
     "asked; 1 when a prompt or dialog was cancelled so, a dialog action failed,\n"
     "a start-up step failed (a plug-in, a registry file that cannot be read, a\n"
-    "machine root another host program uses), or the save target is not a\n"
-    "regular file or the save failed; 2 for a wrong\n"
+    "machine root another host program uses, a lock file cadhost.lock that\n"
+    "cannot be made or locked), or the save target is not a regular file or the\n"
+    "save failed (the drawing then goes to a recovery file named on standard\n"
+    "error); 2 for a wrong\n"
     "command line, a machine root that is not a folder or a script that cannot be\n"
     "read; 128+N when signal N ended the host.\n";
 
@@ -151,8 +153,7 @@ bool ReadText(const std::string& path, std::wstring* text) {
 // A plug-in given on the command line: a Windows path as it is, a host path
 // in its Windows form (Z:\... or C:\... under the machine root).
 std::wstring ModulePath(const std::string& arg) {
-  bool windows = arg.size() >= 2 && arg[1] == ':';
-  if (windows || arg.find('\\') != std::string::npos) return win::Utf8ToWide(arg);
+  if (win::IsWindowsPathText(win::Utf8ToWide(arg))) return win::Utf8ToWide(arg);
   std::string host = arg;
   if (!host.empty() && host[0] != '/') {
     char cwd[4096];
@@ -197,9 +198,10 @@ void InstallSignalHandlers(bool interactive) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a wait for input wakes up
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) sigaction(sig, &sa, nullptr);
-  // Output to a reader that went away fails; it does not end the host
-  // before the drawing is saved.
+  // Output to a reader that went away fails, and so does a write beyond the
+  // file size limit; neither ends the host before the drawing is saved.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   cad::SetInputStopFlag(&g_endSignal);
 }
 
@@ -218,8 +220,10 @@ const char* SignalName(int sig) {
   }
 }
 
-// Where the drawing goes when a signal ends a host without a save target:
-// a new file in the working folder, else in the temporary folder.
+// Where the drawing goes when a signal ends a host without a save target,
+// or when the save target cannot take it at the end: a new file in the
+// working folder, else in the temporary folder. Empty when neither takes
+// it; *error then says why for each.
 std::string SaveRecovery(const AcDbDatabase& db, std::string* error) {
   const std::string name = "cadhost-recovery-" + std::to_string(::getpid()) + ".dxf";
   std::vector<std::string> folders;
@@ -227,9 +231,12 @@ std::string SaveRecovery(const AcDbDatabase& db, std::string* error) {
   if (getcwd(cwd, sizeof cwd)) folders.emplace_back(cwd);
   const char* tmp = std::getenv("TMPDIR");
   folders.emplace_back(tmp && *tmp ? tmp : "/tmp");
+  error->clear();
   for (const std::string& folder : folders) {
     const std::string path = folder + "/" + name;
-    if (cad::SaveDxf(db, path, error)) return path;
+    std::string why;
+    if (cad::SaveDxf(db, path, &why)) return path;
+    *error += (error->empty() ? "" : "; ") + why;
   }
   return {};
 }
@@ -237,25 +244,35 @@ std::string SaveRecovery(const AcDbDatabase& db, std::string* error) {
 // One host program at a time on a machine root: two would each write their
 // own registry and option files over the other's. The lock (the file
 // cadhost.lock in the machine root, holding the pid) lasts as long as the
-// process. Answers false, with the holder's pid, when another host has it;
-// a machine root that cannot take the file is used without a lock.
-bool LockMachineRoot(const std::string& root, std::string* holder) {
-  const std::string path = root + "/cadhost.lock";
+// process.
+enum class MachineLock { kHeld, kInUse, kFailed };
+// Takes the lock. kInUse with the holder's pid when another host has it;
+// kFailed with the reason when the file cannot be created or locked.
+MachineLock LockMachineRoot(const std::string& path, std::string* holder, std::string* error) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return true;
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return MachineLock::kFailed;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    if (err != EWOULDBLOCK) {
+      *error = std::strerror(err);
+      ::close(fd);
+      return MachineLock::kFailed;
+    }
     char pid[32] = {};
     const ssize_t n = ::read(fd, pid, sizeof pid - 1);
     *holder = n > 0 ? std::string(pid, static_cast<std::size_t>(n)) : "?";
     while (!holder->empty() && (holder->back() == '\n' || holder->back() == ' ')) holder->pop_back();
     ::close(fd);
-    return false;
+    return MachineLock::kInUse;
   }
   const std::string pid = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) == 0) {
     [[maybe_unused]] ssize_t n = ::write(fd, pid.data(), pid.size());
   }
-  return true;  // the descriptor stays open: the lock is held until the end
+  return MachineLock::kHeld;  // the descriptor stays open: the lock is held until the end
 }
 
 // Interactive input: one line from the terminal at a time, in the script
@@ -440,9 +457,19 @@ int main(int argc, char** argv) {
   if (!opt.machine.empty()) win::SetMachineRoot(opt.machine);
   if (win::MachineRoot().empty()) {
     std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootMissing) << "\n";
-  } else if (std::string holder; !LockMachineRoot(win::MachineRoot(), &holder)) {
-    std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootInUse, win::MachineRoot(), holder) << "\n";
-    return 1;
+  } else {
+    const std::string lockFile = win::MachineRoot() + "/cadhost.lock";
+    std::string holder, error;
+    switch (LockMachineRoot(lockFile, &holder, &error)) {
+      case MachineLock::kHeld:
+        break;
+      case MachineLock::kInUse:
+        std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootInUse, win::MachineRoot(), holder) << "\n";
+        return 1;
+      case MachineLock::kFailed:
+        std::cerr << "cadhost: " << HostText(win::UserText::kHostLockFailed, lockFile, error) << "\n";
+        return 1;
+    }
   }
 
   InstallSignalHandlers(!opt.scriptGiven);
@@ -523,6 +550,15 @@ int main(int argc, char** argv) {
     std::cerr << "cadhost: "
               << (savedTo.empty() ? HostText(win::UserText::kHostEndedLost, SignalName(endSignal), error)
                                   : HostText(win::UserText::kHostEndedSaved, SignalName(endSignal), savedTo))
+              << "\n";
+  } else if (saveFailed && doc) {
+    // The save target could not take the drawing at the end: it goes to a
+    // recovery file as on a signal, so the session loses nothing.
+    std::string error;
+    savedTo = SaveRecovery(*doc->database(), &error);
+    std::cerr << "cadhost: "
+              << (savedTo.empty() ? HostText(win::UserText::kHostRecoveryFailed, error)
+                                  : HostText(win::UserText::kHostRecoverySaved, savedTo))
               << "\n";
   }
   cad::SetInputProvider(nullptr);

@@ -8,12 +8,16 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +26,8 @@
 
 #include "support/check_dxf.h"
 #include "support/files.h"
+#include "win/codepage.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -40,6 +46,47 @@ std::string Drawing(const fs::path& dxf) {
   std::string text = qwtest::ReadFile(out);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
+}
+
+// A message of the host in the staged (Korean) language, as UTF-8.
+std::string Korean(win::UserText id, std::initializer_list<std::wstring_view> args) {
+  return win::WideToUtf8(win::TextIn(false, id, args));
+}
+
+// Runs a program in a child process whose files may grow to `maxFileBytes`
+// at most (RLIMIT_FSIZE), with TMPDIR set; answers its exit status (-1 when
+// it did not exit) and what it wrote to standard output and error.
+std::pair<int, std::string> RunWithFileLimit(const std::vector<std::string>& argv, const fs::path& cwd,
+                                             const fs::path& tmp, rlim_t maxFileBytes) {
+  int out[2];
+  if (::pipe(out) != 0) return {-1, "pipe failed"};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    ::close(out[0]);
+    ::close(out[1]);
+    const rlimit limit{maxFileBytes, maxFileBytes};
+    if (::chdir(cwd.c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    _exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
 }
 
 // A program on a pseudo-terminal: what it writes is kept, keys are typed
@@ -300,6 +347,83 @@ TEST_F(Session, SigtermWithoutASaveTargetWritesARecoveryFile) {
   EXPECT_EQ(Drawing(path), "AUDIT 0 GROUPS 1") << out;
 }
 
+// --- the end of a session ---------------------------------------------------------------
+
+// The save target cannot take the drawing when the session ends: the drawing
+// goes to a recovery file, in the working folder or else in the temporary
+// folder, named on standard error, and the exit status is 1.
+struct LostTarget {
+  const char* name;
+  bool targetBecomesFolder;   // else the working folder (the target's too) is removed
+  bool recoveryInWorkFolder;  // else in TMPDIR
+};
+
+const LostTarget kLostTargets[] = {
+    {"TargetBecomesAFolder", true, true},
+    {"TargetFolderAndWorkingFolderGone", false, false},
+};
+
+void PrintTo(const LostTarget& c, std::ostream* os) { *os << c.name; }
+
+class LostTargetTest : public Session, public ::testing::WithParamInterface<LostTarget> {};
+
+TEST_P(LostTargetTest, TheDrawingGoesToTheRecoveryFile) {
+  const LostTarget& c = GetParam();
+  const fs::path work = root_ / "work", tmp = root_ / "tmp", dxf = work / "out.dxf";
+  fs::create_directories(work);
+  fs::create_directories(tmp);
+  std::vector<std::string> argv = Host(Machine(), dxf.string());
+  argv.insert(argv.begin(), {"/usr/bin/env", "TMPDIR=" + tmp.string()});
+  Terminal t(argv, work);
+  ASSERT_TRUE(t.started());
+  PlaceOneAndStartTheNext(t);
+  if (c.targetBecomesFolder)
+    fs::create_directory(dxf);
+  else
+    fs::remove_all(work);
+  t.Type("\x04");
+  EXPECT_EQ(t.Wait(), 1) << t.output();
+  const fs::path recovery =
+      (c.recoveryInWorkFolder ? work : tmp) / ("cadhost-recovery-" + std::to_string(t.pid()) + ".dxf");
+  EXPECT_NE(t.output().find(dxf.string()), std::string::npos) << "the failed target is named: " << t.output();
+  EXPECT_NE(t.output().find(Korean(win::UserText::kHostRecoverySaved, {win::Utf8ToWide(recovery.string())})),
+            std::string::npos)
+      << t.output();
+  EXPECT_EQ(Drawing(recovery), "AUDIT 0 GROUPS 1") << t.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, LostTargetTest, ::testing::ValuesIn(kLostTargets),
+                         [](const ::testing::TestParamInfo<LostTarget>& i) { return std::string(i.param.name); });
+
+// A file size limit that neither the save target nor a recovery file fits:
+// the drawing is lost, and both failures are said, each naming the file
+// that could not be written (never a temporary file).
+TEST_F(Session, WhenTheRecoveryFileFailsTooBothFailuresAreSaid) {
+  const fs::path tmp = root_ / "tmp", dxf = root_ / "out.dxf";
+  fs::create_directories(tmp);
+  std::ofstream(root_ / "script.txt") << "(QIXWYN_QIXWYNH)\n100,50\n30\n";
+  std::vector<std::string> argv = Host(Machine(), dxf.string());
+  argv.insert(argv.end(), {"--script", (root_ / "script.txt").string()});
+  // Room for the option and registry files, none for a drawing.
+  const auto [status, out] = RunWithFileLimit(argv, root_, tmp, 4 << 10);
+  EXPECT_EQ(status, 1) << out;
+  const std::string tooLarge = std::string(": ") + std::strerror(EFBIG);
+  EXPECT_NE(out.find("cannot write " + dxf.string() + tooLarge), std::string::npos) << out;
+  EXPECT_EQ(out.find(".tmp"), std::string::npos) << out;
+  const std::size_t at = out.find("cadhost-recovery-");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string name = out.substr(at, out.find(".dxf", at) + 4 - at);
+  const std::string why = "cannot write " + (root_ / name).string() + tooLarge + "; cannot write " +
+                          (tmp / name).string() + tooLarge;
+  EXPECT_NE(out.find(Korean(win::UserText::kHostRecoveryFailed, {win::Utf8ToWide(why)})), std::string::npos)
+      << out;
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(root_)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"machine", "script.txt", "tmp"}));
+  EXPECT_TRUE(fs::is_empty(tmp));
+}
+
 // Two host programs on one machine root would write their registry and
 // option files over each other's: the second refuses before it loads
 // anything, and the first goes on.
@@ -325,6 +449,41 @@ TEST_F(Session, ASecondHostOnTheMachineRootRefuses) {
   first.Type("\x04");
   EXPECT_EQ(first.Wait(), 0) << first.output();
   EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1");
+}
+
+// A machine root where the lock file cannot be made or locked: the host
+// says so and ends before it loads or changes anything.
+TEST_F(Session, AMachineRootThatCannotTakeTheLockRefuses) {
+  const fs::path machine = Machine(), lock = machine / "cadhost.lock";
+  std::ofstream(root_ / "script.txt") << "(QIXWYN_QIXWYNH)\n300,50\n0\n";
+  const std::string registry = qwtest::ReadFile(machine / "registry.txt");
+  struct Case {
+    const char* name;
+    bool folder;  // the lock file is a folder; else a link into a missing folder
+    int err;
+  };
+  for (const Case& c : {Case{"a folder", true, EISDIR}, Case{"a link into a missing folder", false, ENOENT}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(lock);
+    if (c.folder)
+      fs::create_directory(lock);
+    else
+      fs::create_symlink(root_ / "missing" / "cadhost.lock", lock);
+    const std::string cmd = std::string(QW_CADHOST) + " --machine " + machine.string() +
+                            " --load 'C:\\Pardovane\\2010\\QixWyn.arx' --script " +
+                            (root_ / "script.txt").string() + " --save " + (root_ / "out.dxf").string() + " > " +
+                            (root_ / "out.txt").string() + " 2>&1";
+    const int s = std::system(cmd.c_str());
+    const std::string out = qwtest::ReadFile(root_ / "out.txt");
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 1) << out;
+    EXPECT_NE(out.find("cadhost: " + Korean(win::UserText::kHostLockFailed,
+                                            {win::Utf8ToWide(lock.string()), win::Utf8ToWide(std::strerror(c.err))})),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Command:"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(root_ / "out.dxf"));
+    EXPECT_EQ(qwtest::ReadFile(machine / "registry.txt"), registry);
+  }
 }
 
 // --- SAVE and SAVEAS --------------------------------------------------------------------
@@ -372,6 +531,54 @@ TEST_F(Session, SaveasNamesTheDrawingAndRefusesWhatSaveRefuses) {
   // SAVE wrote both parts to the name SAVEAS gave.
   EXPECT_EQ(Drawing(copy), "AUDIT 0 GROUPS 2") << out;
   EXPECT_TRUE(fs::is_directory(root_ / "folder.dxf"));
+}
+
+// A Windows path answered at SAVEAS is mapped as the system maps every
+// Windows path (C: on the machine root, without regard to case; Z: on the
+// host's root); one that cannot be mapped is refused. No file is ever
+// named after the Windows path in the working folder.
+TEST_F(Session, SaveasMapsWindowsPaths) {
+  const fs::path machine = Machine(), drawings = machine / "drive_c" / "Drawings";
+  fs::create_directories(drawings);
+  std::string zPath = "Z:" + (root_ / "z.dxf").string();
+  std::replace(zPath.begin(), zPath.end(), '/', '\\');
+  struct Case {
+    const char* answer;
+    std::string savedAs;  // the host path it is saved as; empty when refused
+  };
+  const Case cases[] = {
+      {"C:\\drawings\\a.dxf", (drawings / "a.dxf").string()},
+      {"c:/DRAWINGS/b.dxf", (drawings / "b.dxf").string()},
+      {zPath.c_str(), (root_ / "z.dxf").string()},
+      {"D:\\d.dxf", ""},
+      {"C:\\..\\up.dxf", ""},
+      {"\\\\server\\share\\n.dxf", ""},
+  };
+  std::ofstream script(root_ / "script.txt");
+  script << "(QIXWYN_QIXWYNH)\n100,50\n30\n";
+  for (const Case& c : cases) script << "SAVEAS\n" << c.answer << "\n";
+  script << "SAVEAS\nC:\\missing\\m.dxf\n";
+  script.close();
+  const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " + machine.string() +
+                          " --load 'C:\\Pardovane\\2010\\QixWyn.arx' --script " +
+                          (root_ / "script.txt").string() + " > " + (root_ / "out.txt").string() + " 2>&1";
+  std::system(cmd.c_str());
+  const std::string out = qwtest::ReadFile(root_ / "out.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    if (c.savedAs.empty()) {
+      EXPECT_NE(out.find(Korean(win::UserText::kHostSaveAsUnmapped, {win::Utf8ToWide(c.answer)})), std::string::npos)
+          << out;
+    } else {
+      EXPECT_NE(out.find("Drawing saved as " + c.savedAs + "."), std::string::npos) << out;
+      EXPECT_EQ(Drawing(c.savedAs), "AUDIT 0 GROUPS 1") << out;
+    }
+  }
+  // A save that fails names its target, not the temporary file beside it.
+  EXPECT_NE(out.find((machine / "drive_c" / "missing" / "m.dxf").string()), std::string::npos) << out;
+  EXPECT_EQ(out.find(".tmp"), std::string::npos) << out;
+  for (const auto& e : fs::directory_iterator(root_))
+    EXPECT_EQ(e.path().filename().string().find_first_of(":\\"), std::string::npos) << e.path();
 }
 
 // --- make run ---------------------------------------------------------------------------

@@ -1,12 +1,14 @@
 // SAVE and SAVEAS: the drawing written whole as DXF while the session runs.
 // SAVE writes to the drawing's file (the host program's save target, or the
-// name SAVEAS gave last); SAVEAS asks for a host path and keeps it as the
-// drawing's file. A target that cannot take the drawing is refused as the
+// name SAVEAS gave last); SAVEAS asks for a host path or a Windows path
+// and keeps the host path as the drawing's file. A target that cannot take the drawing is refused as the
 // host program refuses its save target, and the drawing stays as it was.
 #include "cad/database.h"
 #include "cad/session.h"
 #include "cmd_internal.h"
 #include "win/codepage.h"
+#include "win/path.h"
+#include "win/usertext.h"
 
 namespace cad {
 
@@ -46,7 +48,18 @@ int CmdSaveAs(Prompter& p) {
       if (!p.Reject(L"Requires a file name.")) return p.Failed();
       continue;
     }
-    return Write(p, win::WideToUtf8(name));
+    // A Windows path is mapped as every Windows path of the system is (drive
+    // C: on the machine root, Z: on the host's root); one that cannot be is
+    // refused as a save that fails is, never taken for a host file name.
+    std::string target = win::WideToUtf8(name);
+    if (win::IsWindowsPathText(name)) {
+      target = win::MapPath(name);
+      if (target.empty()) {
+        p.Reject(win::Text(win::UserText::kHostSaveAsUnmapped, {name}));
+        return RTERROR;
+      }
+    }
+    return Write(p, target);
   }
 }
 

@@ -196,6 +196,11 @@ std::string MapPath(std::wstring_view windowsPath) {
   return path;
 }
 
+bool IsWindowsPathText(std::wstring_view path) {
+  const bool drive = path.size() >= 2 && path[1] == L':' && std::iswalpha(static_cast<wint_t>(path[0]));
+  return drive || path.find(L'\\') != std::wstring_view::npos;
+}
+
 std::wstring ToWindowsPath(const std::string& hostPath) {
   std::vector<std::string> parts;
   if (!NormalizeHost(AbsoluteHost(hostPath), parts)) return {};

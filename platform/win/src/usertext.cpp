@@ -113,6 +113,17 @@ const UserTextEntry kTable[] = {
      L"쓰지 않았습니다.",
      L"The dialog \"{1}\" is open: answer it with !dialog ACTION (click, pick, type, key ...) or Esc. The line "
      L"was not used."},
+    {UserText::kHostLockFailed,
+     L"머신 루트의 잠금 파일 {1}을(를) 만들거나 잠글 수 없습니다: {2}. 아무것도 불러오거나 바꾸지 않았습니다.",
+     L"cannot create or lock {1} in the machine root: {2}. Nothing was loaded or changed."},
+    {UserText::kHostRecoverySaved, L"도면을 저장 대상 대신 복구 파일 {1}에 저장했습니다.",
+     L"the drawing is saved as {1} instead."},
+    {UserText::kHostRecoveryFailed, L"복구 파일도 저장하지 못했습니다({1}). 도면은 저장되지 않았습니다.",
+     L"the recovery file could not be written either ({1}); the drawing is lost."},
+    {UserText::kHostSaveAsUnmapped,
+     L"{1}은(는) 이 시스템의 경로로 바꿀 수 없습니다(알 수 없는 드라이브, 머신 루트 없음, 드라이브 루트 위의 '..'). 도면은 저장하지 않았습니다.",
+     L"{1} cannot be mapped to a path of this system (an unknown drive, no machine root, or '..' above the "
+     L"drive's root); the drawing was not saved."},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

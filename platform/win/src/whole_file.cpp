@@ -199,7 +199,9 @@ bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill, FileMod
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return Fail(error, errno, "cannot create", temp);
+  // Failures name the target, the file the caller asked for: the temporary
+  // file is gone by the time anyone reads the message.
+  if (fd < 0) return Fail(error, errno, "cannot create", hostPath);
 
   unsigned bits = 0;
   bool setBits = false;
@@ -219,7 +221,7 @@ bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill, FileMod
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    return Fail(error, err ? err : EIO, "cannot write", temp);
+    return Fail(error, err ? err : EIO, "cannot write", hostPath);
   }
   if (::rename(temp.c_str(), hostPath.c_str()) != 0) {
     err = errno;

@@ -116,6 +116,9 @@ TEST_F(WholeFileTest, WritesWholeOrLeavesAllAsItWas) {
     if (!c.ok) {
       EXPECT_EQ(err, c.err) << std::strerror(err);
       EXPECT_NE(error.find(c.message), std::string::npos) << error;
+      // The message names the file asked for, not the temporary beside it.
+      EXPECT_NE(error.find(target), std::string::npos) << error;
+      EXPECT_EQ(error.find(".tmp"), std::string::npos) << error;
     }
     if (!seenTemp.empty()) {
       // The temporary file was made beside the target.

@@ -24,6 +24,10 @@ std::string MapPath(std::wstring_view windowsPath);
 // The Windows form of a host path: under the machine root's drive_c it is
 // C:\..., elsewhere Z:\...
 std::wstring ToWindowsPath(const std::string& hostPath);
+// Whether a path a user gives (a command line argument, an answer at a
+// prompt) is a Windows path, to be mapped with MapPath: it begins with a
+// drive letter and ':' or holds a '\'. Anything else is a host path.
+bool IsWindowsPathText(std::wstring_view path);
 
 // Opens a regular file given by a Windows path (a folder fails, as on Windows).
 FILE* OpenFile(std::wstring_view windowsPath, const char* mode);

@@ -76,6 +76,11 @@ enum class UserText : int {
   kLinetypeNotUsed,     // {1} linetype, {2} layer made without it
   // The host program's terminal session
   kDialogAwaitsAnswer,  // {1} the dialog's caption
+  // The host program's session
+  kHostLockFailed,      // {1} lock file, {2} reason
+  kHostRecoverySaved,   // {1} recovery file
+  kHostRecoveryFailed,  // {1} why each recovery file failed
+  kHostSaveAsUnmapped,  // {1} the Windows path typed
   kCount  // keep last
 };
 

@@ -28,17 +28,18 @@ struct FileMode {
 
 // Writes `bytes` as the file `hostPath`. True when the target holds them.
 // False otherwise, with errno set to the cause and `*error` (when given)
-// naming what failed:
+// naming what failed, always by the target's name (never the temporary's):
 //   "no file name", "<target> is not a regular file" (a folder, say),
-//   "cannot create <temporary>: <reason>" (the folder is missing, not
-//   writable, not a folder), "cannot write <temporary>: <reason>" (a short
-//   write, a full disk), "cannot replace <target>: <reason>".
+//   "cannot create <target>: <reason>" (the folder is missing, not
+//   writable, not a folder), "cannot write <target>: <reason>" (a short
+//   write, a full disk, the file size limit), "cannot replace <target>:
+//   <reason>".
 bool WriteFileWhole(const std::string& hostPath, std::string_view bytes,
                     FileMode mode = FileMode::Created(), std::string* error = nullptr);
 
 // The same, for a writer that fills the temporary file itself: `fill` gets
 // its descriptor and path and answers whether every byte went in. When it
-// fails, the message is "cannot write <temporary>: <reason>" from errno.
+// fails, the message is "cannot write <target>: <reason>" from errno.
 using FileFiller = std::function<bool(int fd, const std::string& tempPath)>;
 bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill,
                     FileMode mode = FileMode::Created(), std::string* error = nullptr);
