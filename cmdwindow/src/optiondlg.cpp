@@ -50,7 +50,7 @@ void CPdvOptionBasic::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, 1041, shown.specification);
   DDX_Check(dx, 1039, shown.incrementOn);
   DDX_Text(dx, 1037, shown.drawAngle);
-  if (dx->m_bSaveAndValidate && !std::isfinite(shown.drawAngle)) {
+  if (dx->m_bSaveAndValidate && !IsStorableDegrees(shown.drawAngle)) {
     AfxMessageBox(win::Text(win::UserText::kEnterFiniteNumber).c_str());
     dx->Fail();
   }

@@ -23,7 +23,7 @@ DrawOptionValues ShownValues(const OptionRecord& r) {
 
 bool StoreShownValues(const DrawOptionValues& v, OptionRecord& r) {
   for (const OptionField& f : kOptionFields)
-    if (f.angle && !std::isfinite(v.*f.angle)) return false;
+    if (f.angle && !IsStorableDegrees(v.*f.angle)) return false;
   for (const OptionField& f : kOptionFields) {
     if (f.flag)
       r.*f.flag = v.*f.flag;

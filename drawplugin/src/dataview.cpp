@@ -87,7 +87,7 @@ void CDaxViewDlg::OnSize(UINT, int, int) {
 void CDaxViewDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
   if (id != kSlideButton || !specOwner || !specOwner->Drawer()) return;
   UpdateData(TRUE);
-  const std::wstring library = std::wstring(InstallFolder) + specOwner->SlideLibrary();
+  const std::wstring& library = specOwner->SlideLibrary();
   const std::wstring name = specOwner->Drawer()->QueryRowSlideName(this);
   if (name.empty()) return;
   DrawSlideButton(id, item, library.c_str(), name.c_str(), 0.0);

@@ -97,7 +97,7 @@ CPdvSpecDlg::CPdvSpecDlg(CPdvDrawEx* d, CWnd* parent) : CDialog(kDialog, parent)
     width = drawer->dialogWidth;
     layoutFile = drawer->GetDialogLayout();
     configFile = drawer->GetDialogConfig();
-    slideLibrary = Widen(drawer->GetSlideFile());
+    slideLibrary = ProductFilePath(Widen(drawer->GetSlideFile()));
     subdataIndex = drawer->subdataIndex;
     specText = Widen(drawer->GetDiaSpec());
   }
@@ -167,7 +167,7 @@ void CPdvSpecDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, kAngleCheck, angleOn);
   if (!angleSkipped_) {
     DDX_Text(dx, kAngleEdit, angleDegrees);
-    if (dx->m_bSaveAndValidate && !std::isfinite(angleDegrees)) {
+    if (dx->m_bSaveAndValidate && !IsStorableDegrees(angleDegrees)) {
       AfxMessageBox(L"Enter a number.");
       dx->PrepareEditCtrl(kAngleEdit);
       dx->Fail();
@@ -234,9 +234,9 @@ BOOL CPdvSpecDlg::OnInitDialog() {
   sizeList.SetTabStops(2, tabs);
   ApplyLanguage(DrawOptions.english);
 
-  const std::string path = std::string(InstallFolderA) + layoutFile;
+  const std::string path = ProductFilePathA(layoutFile);
   LayoutReader reader;
-  if (!FitsPathBuffer(win::Cp949ToWide(path)) || !LoadLayoutSection(reader, layout, path, "data")) return FALSE;
+  if (path.empty() || !FitsPathBuffer(win::Cp949ToWide(path)) || !LoadLayoutSection(reader, layout, path, "data")) return FALSE;
   layoutLoaded_ = true;
   RegisterLayoutControls();
   mainGrid.SetTable(layout.Group("main"));
@@ -349,7 +349,8 @@ void CPdvSpecDlg::ShowPartCode() { SetDlgItemText(kPartCode, Widen(partCode).c_s
 // The text-style file named by the specification gives the part code, the
 // note, the specification text and the model code their fonts.
 void CPdvSpecDlg::ApplyTextStyles() {
-  const std::string path = std::string(InstallFolderA) + configFile;
+  const std::string path = ProductFilePathA(configFile);
+  if (path.empty()) return;  // said where it was refused
   if (!FitsPathBuffer(win::Cp949ToWide(path))) {
     ReportDecorationStatus(DecorationStatus::kUnreadable);
     return;
@@ -631,7 +632,7 @@ void CPdvSpecDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
   const int selected = viewCombo.GetSafeHwnd() ? viewCombo.GetCurSel() : -1;
   viewIndex = selected < 0 ? 0 : selected;
   const double angle = angleOn ? DegreesToRadians(angleDegrees) : 0.0;
-  const std::wstring library = std::wstring(InstallFolder) + slideLibrary;
+  const std::wstring& library = slideLibrary;
   const std::wstring name = drawer->QuerySlideName(this);
   DrawSlideButton(id, item, library.c_str(), name.c_str(), angle);
 }

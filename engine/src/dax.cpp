@@ -136,7 +136,9 @@ CPdvDax::~CPdvDax() = default;
 
 int CPdvDax::Load(const char* name) {
   file.Reset();
-  std::wstring path = win::Cp949ToWide(std::string(InstallFolderA) + (name ? name : ""));
+  const std::string named = ProductFilePathA(name ? name : "");
+  if (named.empty()) return 0;  // said where it was refused
+  std::wstring path = win::Cp949ToWide(named);
   const std::wstring openFailed = L"파일을 열기에 실패했습니다.\n" + path;
   if (path.size() >= kPathChars) {  // would not fit the path buffer
     ShowMessage(openFailed);

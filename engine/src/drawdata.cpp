@@ -383,9 +383,10 @@ ParsedFile::Stamp StampOf(const std::wstring& path) {
 ParsedFile* CheckedRoot(ParsedFile& cached, const std::string& name);
 
 // The root object of the file, parsed or taken from the cache; null after
-// the file's message when it cannot be read or parsed, or is not inside the
-// install folder, or its root is no object.
+// the file's message when it cannot be read or parsed, or is not in the
+// product's folders, or its root is no object.
 ParsedFile* ReadDrawDataFile(const char* file) {
+  if (!NarrowFoldersReady()) return nullptr;  // said there
   // What a name the scripts pass means in the install folder, worked out
   // once per name and folder.
   struct Named {
@@ -412,12 +413,12 @@ ParsedFile* ReadDrawDataFile(const char* file) {
     named.folder = InstallFolderA;
     bool converted = false;
     const std::wstring wide = win::Cp949ToWide(name, &converted);
-    named.inside = converted && IsNameInsideFolder(wide);
+    named.inside = converted && IsNameInProductFolders(wide);
     named.full = named.folder + name;
     named.parsed = &ParsedFiles()[named.full];
   }
   if (!named.inside) {
-    acutPrintf(L"\nDrawData Error: \"%S\" is not a file inside the install folder", name.c_str());
+    acutPrintf(L"\nDrawData Error: \"%S\" is not a file in the product's folders", name.c_str());
     drawdata::ShowBox(L"draw-data spec file open filed!!");
     return nullptr;
   }

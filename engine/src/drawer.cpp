@@ -170,8 +170,13 @@ void CPdvDrawEx::Prepare() {
   PublishFrame(ucs, DrawFrameEcsOrigin, z);
   SetTitle();
 
-  // The script path must fit the 260-byte buffer the path is made in.
-  const std::string path = std::string(InstallFolderA) + scriptFile;
+  // The script path must fit the 260-byte buffer the path is made in. A
+  // script name that was refused has been said: the command ends.
+  const std::string path = ProductFilePathA(scriptFile);
+  if (path.empty()) {
+    loaded = 0;
+    return;
+  }
   if (path.size() > 259) {
     acutPrintf(L"\n%s", win::Text(win::UserText::kScriptPathTooLong, {win::Cp949ToWide(path)}).c_str());
     return;

@@ -94,6 +94,7 @@ void LuaDrawEx::ScriptLoad(const char* name) {
     acutPrintf(L"\nscript load error: DrawEx:load()");
     return;
   }
+  if (!NarrowFoldersReady()) return;  // said there
   const std::string path = std::string(SpecFolderA) + (name ? name : "") + ".LUA";
   if (path.size() >= kScriptPathBytes) {
     drawex::PrintWithText(L"\nscript load error: path too long [%s]", drawex::ScriptText(path.c_str()));

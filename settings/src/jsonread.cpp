@@ -58,6 +58,10 @@ bool ParseJson(const std::string& text, Json::Value& root, JsonSyntaxError* erro
   return true;
 }
 
+std::wstring JsonPlaceText(int line, int column, int english) {
+  return win::TextIn(english == 1, win::UserText::kJsonValuePlace, {std::to_wstring(line), std::to_wstring(column)});
+}
+
 std::wstring JsonErrorPlace(const JsonSyntaxError& error, int english) {
   std::wstring what = win::Utf8ToWide(error.message);
   if (error.line <= 0) return what;
@@ -68,6 +72,22 @@ std::wstring JsonErrorPlace(const JsonSyntaxError& error, int english) {
 std::wstring JsonNotValidText(const std::wstring& path, const JsonSyntaxError& error) {
   const bool english = win::UserTextEnglish();
   return win::TextIn(english, win::UserText::kJsonNotValid, {path, JsonErrorPlace(error, english ? 1 : 0)});
+}
+
+JsonSyntaxError JsonValuePlace(const std::string& text, const Json::Value& value) {
+  JsonSyntaxError place;
+  const std::size_t offset = static_cast<std::size_t>(value.getOffsetStart());
+  if (offset > text.size() || (offset == 0 && value.getOffsetLimit() == 0)) return place;
+  place.line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++place.line;
+      lineStart = i + 1;
+    }
+  }
+  place.column = static_cast<int>(offset - lineStart) + 1;
+  return place;
 }
 
 const Json::Value& JsonMember(const Json::Value& obj, const char* key) {

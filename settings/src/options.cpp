@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "cad/ads.h"
+#include "settings/angles.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
 #include "win/little_endian.h"
@@ -90,7 +91,7 @@ bool WriteText(std::string& out, const wchar_t* field, std::size_t count) {
 bool KeepDamagedFile(const std::wstring& path, std::size_t maxBytes, bool (*readable)(std::string_view)) {
   if (!win::IsRegularFile(path)) return true;  // nothing there, or no file a write could replace
   std::string bytes;
-  if (win::ReadFileBytes(path, bytes, maxBytes) && readable(bytes)) return true;
+  if (win::ReadFileHead(path, bytes, maxBytes) && readable(bytes)) return true;
   std::wstring aside;
   if (!win::SetFileAside(path, &aside)) {
     acutPrintf(L"\n%s\n", win::Text(win::UserText::kFileNotSetAside, {path}).c_str());
@@ -165,16 +166,18 @@ std::string OptionFileBytes(const OptionRecord& o) {
 }
 
 bool ParseOptionFile(std::string_view bytes, OptionRecord& options) {
-  if (bytes.size() != kOptionFileSize ||
+  // Bytes after the last field are no part of the record and are ignored.
+  if (bytes.size() < kOptionFileSize ||
       std::memcmp(bytes.data(), kOptionHeader, sizeof kOptionHeader) != 0) {
     return false;
   }
-  ByteReader r(bytes.substr(sizeof kOptionHeader));
+  ByteReader r(bytes.substr(sizeof kOptionHeader, kOptionFileSize - sizeof kOptionHeader));
   OptionRecord o = options;
   bool ok = true;
   for (const OptionField& f : kOptionFields) ok = ok && (f.flag ? r.Int(o.*f.flag) : r.Double(o.*f.angle));
-  // Angles that are no numbers would spread into every placed entity.
-  if (!ok || !std::isfinite(o.drawAngle) || !std::isfinite(o.increment)) return false;
+  // Angles that are no numbers would spread into every placed entity, and
+  // one too large to show in degrees could not be shown or typed again.
+  if (!ok || !IsShowableRadians(o.drawAngle) || !IsShowableRadians(o.increment)) return false;
   // `english` indexes two-element pairs: any non-zero value means English.
   o.english = o.english != 0 ? 1 : 0;
   options = o;
@@ -183,7 +186,7 @@ bool ParseOptionFile(std::string_view bytes, OptionRecord& options) {
 
 int ReadOptions(OptionRecord& options) {
   std::string bytes;
-  int read = win::ReadFileBytes(OptionFilePath(), bytes, kOptionFileSize) && ParseOptionFile(bytes, options) ? 1 : 0;
+  int read = win::ReadFileHead(OptionFilePath(), bytes, kOptionFileSize) && ParseOptionFile(bytes, options) ? 1 : 0;
   // The system's own messages follow the option from here on (the record's
   // defaults, when the file gave nothing).
   win::SetUserTextEnglish(options.english != 0);
@@ -191,7 +194,7 @@ int ReadOptions(OptionRecord& options) {
 }
 
 int WriteOptions(const OptionRecord& options) {
-  if (!std::isfinite(options.drawAngle) || !std::isfinite(options.increment)) return 0;
+  if (!IsShowableRadians(options.drawAngle) || !IsShowableRadians(options.increment)) return 0;
   const std::wstring path = OptionFilePath();
   if (!KeepDamagedFile(path, kOptionFileSize, ReadableOptionFile)) return 0;
   if (!win::WriteFileAtomic(path, OptionFileBytes(options))) return 0;
@@ -252,14 +255,13 @@ bool ParseLayerFile(std::string_view bytes, LayerTable& table) {
     }
     row.colour = colour;
   }
-  if (!r.AtEnd()) return false;
   std::memcpy(table, rows, sizeof rows);
   return true;
 }
 
 int ReadLayers(LayerTable& table) {
   std::string bytes;
-  if (!win::ReadFileBytes(LayerFilePath(), bytes, kMaxLayerFileSize)) return 0;
+  if (!win::ReadFileHead(LayerFilePath(), bytes, kMaxLayerFileSize)) return 0;
   return ParseLayerFile(bytes, table) ? 1 : 0;
 }
 

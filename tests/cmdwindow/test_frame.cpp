@@ -89,6 +89,38 @@ TEST_F(Frame, MenuGroupCases) {
   }
 }
 
+// An item that will not do is passed over alone, said once; the other items
+// and the built-in ones get their commands. A menu file in a sibling folder
+// of the install folder is loaded.
+TEST_F(Frame, ItemThatWillNotDoIsPassedOverAlone) {
+  std::filesystem::create_directories(install_.parent_path() / "MENU");
+  std::filesystem::rename(install_ / "QIXWYN.MNU", install_.parent_path() / "MENU" / "QIXWYN.MNU");
+  Write("QIXWYNCMD.JSON",
+        R"({"main": {"cmd": "QIXWYN", "title": "Kapeulling", "etitle": "Couplings", "code": 20101,
+            "menu": "..\\MENU\\QIXWYN.MNU", "image": "..\\SLD\\QIXWYN"},
+            "commands": [
+              {"cmd": "COUNT", "title": ["Seda", "Count"], "arx": "qixwyn.arx"},
+              {"cmd": "EVIL", "title": ["Nappeun", "Evil"], "arx": "..\\..\\evil.arx"},
+              {"cmd": "LOST", "title": ["Eopseum", "Lost"], "arx": "NONE.ARX"}
+            ]})");
+  LoadCommandWindow();
+  EXPECT_EQ(cad::MenuBarMenus(), std::vector<std::wstring>{L"QIXWYN"});
+  EXPECT_TRUE(win::MessageBoxes().empty());
+  const std::wstring t = Transcript();
+  const std::wstring line = L"항목 \"Nappeun\"을(를) 건너뜁니다.";
+  ASSERT_NE(t.find(line), std::wstring::npos) << win::WideToUtf8(t);
+  EXPECT_EQ(t.find(line), t.rfind(line)) << "said once";
+  for (const wchar_t* name : {L"C:COUNT", L"C:LOST", L"C:QIXWYNOPT", L"C:QIXWYNOPTL", L"C:QIXWYNWEB"}) {
+    int rc = 0;
+    Call(name, &rc);
+    EXPECT_NE(rc, RTERROR) << win::WideToUtf8(name);
+  }
+  int rc = 0;
+  Call(L"C:EVIL", &rc);
+  EXPECT_EQ(rc, RTERROR);
+  EXPECT_EQ(ModuleCount(L"EVIL.ARX"), 0);
+}
+
 TEST_F(Frame, ItemsRunInTheirModuleLoadedOnce) {
   LoadCommandWindow();
   // Three items of the file and the three built-in items, in list order.

@@ -253,10 +253,10 @@ TEST_P(DamagedCommandFile, DoesNotSpoilTheNextStart) {
 INSTANTIATE_TEST_SUITE_P(
     Layout, DamagedCommandFile,
     ::testing::Values(R"({"main": {"cmd": "QIXWYN", "width": 180,)",
-                      R"({"main": {"cmd": "QIXWYN", "title": "K", "etitle": "C", "height": 300, "width": 180,
-                          "code": 20101}, "commands": [{"cmd": "BAD CMD", "title": ["A", "B"], "arx": "X.ARX"}]})"),
+                      R"([{"main": {"cmd": "QIXWYN", "title": "K", "etitle": "C", "height": 300, "width": 180,
+                          "code": 20101}}])"),
     [](const ::testing::TestParamInfo<const char*>& info) {
-      return info.index == 0 ? std::string("broken_json") : std::string("item_with_a_bad_cmd");
+      return info.index == 0 ? std::string("broken_json") : std::string("root_not_an_object");
     });
 
 // A layout the registry refuses to store is said on the command line.

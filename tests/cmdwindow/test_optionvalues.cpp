@@ -28,7 +28,7 @@ TEST(DrawOptionValues, DegreesShownRadiansStored) {
   EXPECT_EQ(back.drawAngle, kPi / 2);
   EXPECT_EQ(back.mirror, 1);  // never shown, kept
 
-  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e308}) {
     DrawOptionValues b = v;
     b.drawAngle = bad;
     OptionRecord kept = back;

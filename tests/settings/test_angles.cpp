@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +42,19 @@ TEST(Angles, TenthsOfADegreeShowAsTyped) {
     std::snprintf(shown, sizeof shown, "%g", RadiansToDegrees(DegreesToRadians(typed)));
     EXPECT_EQ(std::strtod(shown, nullptr), typed) << shown;
   }
+}
+
+// Degrees are stored as radians and shown again as degrees: only what comes
+// back as a finite number of degrees can be stored.
+TEST(Angles, StorableDegrees) {
+  const struct {
+    double degrees;
+    bool storable;
+  } cases[] = {{0, true},      {-720, true},     {5.7e307, true},  {-5.7e307, true},        {5.8e307, false},
+               {1e308, false}, {-1e308, false},  {HUGE_VAL, false}, {std::nan(""), false}};
+  for (const auto& c : cases) EXPECT_EQ(IsStorableDegrees(c.degrees), c.storable) << c.degrees;
+  EXPECT_FALSE(IsShowableRadians(1e307));
+  EXPECT_TRUE(IsShowableRadians(2 * kPi));
 }
 
 }  // namespace

@@ -157,9 +157,6 @@ TEST_F(CommandList, FailuresShowTheirMessageAndKeepTheHeader) {
       {"drive letter", "{\"commands\": \"C:\\\\x.json\"}", "{}", kParse},
       {"rooted", "{\"commands\": \"\\\\x.json\"}", "{}", kParse},
       {"rooted forward", "{\"commands\": \"/x.json\"}", "{}", kParse},
-      {"item module outside", "{\"commands\": \"pdv.json\"}",
-       "{\"main\": {\"cmd\": \"NEW\"}, \"commands\": [{\"cmd\": \"H\", \"arx\": \"..\\\\evil.arx\"}]}",
-       kParse},
   };
   std::filesystem::create_directories(install_ + "/sub");
   for (const auto& c : cases) {
@@ -179,10 +176,8 @@ TEST_F(CommandList, FailuresShowTheirMessageAndKeepTheHeader) {
 
     win::MessageBoxesClear();
     LoadCommandListMain(CommandListPath(), main);
-    if (std::string(c.name) != "item module outside") {
-      EXPECT_EQ(MessageTexts(), c.messages) << c.name;
-      EXPECT_EQ(main.cmd, L"OLD") << c.name;
-    }
+    EXPECT_EQ(MessageTexts(), c.messages) << c.name;
+    EXPECT_EQ(main.cmd, L"OLD") << c.name;
   }
 }
 
@@ -203,7 +198,24 @@ TEST(CommandFileText, ValuesOfAnotherTypeCountAsAbsent) {
   main.code = 13;
   main.image = L"keep";
   std::vector<tagLIST_ITEM_DATA> items;
-  ASSERT_TRUE(ParseCommandFile(text, main, &items));
+  std::vector<CommandFileNote> notes;
+  ASSERT_TRUE(ParseCommandFile(text, main, &items, nullptr, &notes));
+  // Each value that is there but cannot be read is noted with its place; a
+  // null counts as absent.
+  std::vector<std::wstring> keys;
+  for (const auto& n : notes) {
+    EXPECT_EQ(n.kind, n.key == L"main.image" ? CommandFileNote::Kind::kNotCodePage949
+                                             : CommandFileNote::Kind::kUnreadable)
+        << win::WideToUtf8(n.key);
+    EXPECT_GT(n.line, 0) << win::WideToUtf8(n.key);
+    keys.push_back(n.key);
+  }
+  EXPECT_EQ(keys, (std::vector<std::wstring>{L"main.cmd", L"main.title", L"main.height", L"main.width",
+                                             L"main.image", L"main.url", L"main.code", L"main.menu",
+                                             L"commands[1].title", L"commands[1].arx", L"commands[1].disable",
+                                             L"commands[2].title[1]", L"commands[3].disable"}));
+  EXPECT_EQ(notes[0].line, 1);
+  EXPECT_EQ(notes[0].column, 18);
   EXPECT_EQ(main.cmd, L"keep");
   EXPECT_EQ(main.title[0], L"");
   EXPECT_EQ(main.title[1], L"E");
@@ -231,45 +243,126 @@ TEST(CommandFileText, ValuesOfAnotherTypeCountAsAbsent) {
 }
 
 // An item's cmd is typed into the host and names its commands; the header's
-// cmd prefixes the built-in items' cmds; menu and icon strip lie in the
-// install folder. Anything else refuses the whole file.
-TEST(CommandFileText, CommandNamesAndFileNames) {
+// cmd prefixes the built-in items' cmds; module, menu and icon strip are files
+// of the product. What will not do costs its own entry, never the file.
+TEST(CommandFileText, EntriesThatWillNotDoArePassedOverAlone) {
   const std::string l253(253, 'Q'), l249(249, 'Q');
+  using K = CommandFileNote::Kind;
   struct Case {
     std::string main;   // members of "main"
-    std::string items;  // elements of "commands"
-    bool accepted;
+    std::string items;  // elements of "commands", each after a good item "G"
+    std::wstring cmd;   // the header's cmd after reading (it was "OLD")
+    std::vector<std::wstring> cmds;  // the items read
+    std::vector<std::pair<K, std::wstring>> notes;
   } cases[] = {
-      {"\"cmd\": \"QIXWYN\"", "{\"cmd\": \"QIXWYNH\"}, {\"cmd\": \"a-b_9\"}", true},
-      {"", "{\"cmd\": \"" + l253 + "\"}", true},
-      {"", "{\"cmd\": \"" + l253 + "Q\"}", false},
-      {"", "{\"cmd\": \"\"}", false},
-      {"", "{\"title\": [\"no cmd\"]}", false},
-      {"", "\"not an item\"", false},
-      {"", "{\"cmd\": \"A B\"}", false},
-      {"", "{\"cmd\": \"A\\nLINE\"}", false},
-      {"", "{\"cmd\": \"(command)\"}", false},
-      {"", "{\"cmd\": \"A;B\"}", false},
-      {"", "{\"cmd\": \"\xC7\xB0\"}", false},
-      {"\"cmd\": \"" + l249 + "\"", "", true},
-      {"\"cmd\": \"" + l249 + "Q\"", "", false},
-      {"\"cmd\": \"QIX WYN\"", "", false},
-      {"\"cmd\": \"\"", "", true},
-      {"\"menu\": \"QIXWYN.MNU\", \"image\": \"icons\\\\QIXWYN\"", "", true},
-      {"\"menu\": \"..\\\\QIXWYN.MNU\"", "", false},
-      {"\"image\": \"C:\\\\x\"", "", false},
+      {"\"cmd\": \"QIXWYN\"", ", {\"cmd\": \"QIXWYNH\"}, {\"cmd\": \"a-b_9\"}", L"QIXWYN", {L"G", L"QIXWYNH", L"a-b_9"}, {}},
+      {"", ", {\"cmd\": \"" + l253 + "\"}", L"OLD", {L"G", std::wstring(253, L'Q')}, {}},
+      {"", ", {\"cmd\": \"" + l253 + "Q\"}", L"OLD", {L"G"}, {{K::kNotCommandName, L"commands[2]"}}},
+      {"", ", {\"cmd\": \"\"}, {\"cmd\": \"H\"}", L"OLD", {L"G", L"H"}, {{K::kNotCommandName, L"commands[2]"}}},
+      {"", ", {\"title\": [\"no cmd\"]}", L"OLD", {L"G"}, {{K::kNoCommand, L"commands[2]"}}},
+      {"", ", \"not an item\"", L"OLD", {L"G"},
+       {{K::kUnreadable, L"commands[2]"}, {K::kNoCommand, L"commands[2]"}}},
+      {"", ", {\"cmd\": \"A B\"}, {\"cmd\": \"A\\nLINE\"}, {\"cmd\": \"(command)\"}, {\"cmd\": \"\xC7\xB0\"}",
+       L"OLD", {L"G"},
+       {{K::kNotCommandName, L"commands[2]"}, {K::kNotCommandName, L"commands[3]"},
+        {K::kNotCommandName, L"commands[4]"}, {K::kNotCommandName, L"commands[5]"}}},
+      {"", ", {\"cmd\": \"H\", \"arx\": \"..\\\\evil.arx\"}, {\"cmd\": \"J\", \"arx\": \"..\\\\2010\\\\J.arx\"}",
+       L"OLD", {L"G", L"J"}, {{K::kOutsideFolders, L"commands[2]"}}},
+      {"\"cmd\": \"" + l249 + "\"", "", std::wstring(249, L'Q'), {L"G"}, {}},
+      {"\"cmd\": \"" + l249 + "Q\"", "", L"OLD", {L"G"}, {{K::kNotCommandName, L"main.cmd"}}},
+      {"\"cmd\": \"QIX WYN\", \"code\": 7", "", L"OLD", {L"G"}, {{K::kNotCommandName, L"main.cmd"}}},
+      {"\"cmd\": \"\"", "", L"", {L"G"}, {}},
+      {"\"menu\": \"QIXWYN.MNU\", \"image\": \"icons\\\\QIXWYN\"", "", L"OLD", {L"G"}, {}},
+      {"\"menu\": \"..\\\\MENU\\\\QIXWYN.MNU\", \"image\": \"..\\\\SLD\\\\QIXWYN\"", "", L"OLD", {L"G"}, {}},
+      {"\"menu\": \"..\\\\QIXWYN.MNU\", \"image\": \"..\\\\..\\\\x\\\\QIXWYN\"", "", L"OLD", {L"G"},
+       {{K::kOutsideFolders, L"main.menu"}, {K::kOutsideFolders, L"main.image"}}},
+      {"\"image\": \"C:\\\\x\"", "", L"OLD", {L"G"}, {{K::kOutsideFolders, L"main.image"}}},
   };
   for (const auto& c : cases) {
-    const std::string text = "{\"main\": {" + c.main + "}, \"commands\": [" + c.items + "]}";
+    const std::string text = "{\"main\": {" + c.main + "}, \"commands\": [{\"cmd\": \"G\"}" + c.items + "]}";
     tagLIST_MAIN_DATA main;
     main.cmd = L"OLD";
+    main.menu = L"old.mnu";
     std::vector<tagLIST_ITEM_DATA> items;
-    EXPECT_EQ(ParseCommandFile(text, main, &items), c.accepted) << text;
-    if (!c.accepted) {
-      EXPECT_EQ(main.cmd, L"OLD") << text;
-      EXPECT_TRUE(items.empty()) << text;
+    std::vector<CommandFileNote> notes;
+    ASSERT_TRUE(ParseCommandFile(text, main, &items, nullptr, &notes)) << text;
+    EXPECT_EQ(main.cmd, c.cmd) << text;
+    std::vector<std::wstring> cmds;
+    for (const auto& item : items) cmds.push_back(item.cmd);
+    EXPECT_EQ(cmds, c.cmds) << text;
+    std::vector<std::pair<K, std::wstring>> got;
+    for (const auto& n : notes) got.emplace_back(n.kind, n.key);
+    EXPECT_EQ(got, c.notes) << text;
+    // A refused menu name leaves the menu as it was.
+    for (const auto& n : notes) {
+      if (n.key == L"main.menu") {
+        EXPECT_EQ(main.menu, L"old.mnu");
+      }
     }
   }
+}
+
+// The command window's reader loads every other item and the built-in
+// items, and says each entry it does not use on one line; the header-only
+// reader says only values that cannot be read, after the parse message.
+TEST_F(CommandList, EntriesNotUsedAreSaidOneLineEach) {
+  Put("YIVCMDS.JSON", "{\"commands\": \"pdv.json\"}");
+  Put("pdv.json",
+      "{\"main\": {\"cmd\": \"PDV\", \"code\": \"7\", \"etitle\": \"Parts\",\n"
+      "          \"menu\": \"..\\\\..\\\\PDV.MNU\"},\n"
+      " \"commands\": [\n"
+      "  {\"cmd\": \"H\", \"title\": [\"\xC7\xEF\", \"Helical\"], \"arx\": \"QixWyn.arx\"},\n"
+      "  {\"title\": [\"\xC1\xD2\", \"Jaw\"], \"arx\": \"QixWyn.arx\"},\n"
+      "  {\"cmd\": \"D\", \"title\": [\"\xB5\xF0\"], \"arx\": \"..\\\\..\\\\QixWyn.arx\"},\n"
+      "  {\"cmd\": \"O\", \"title\": [\"\xBF\xC3\", \"Oldham\"], \"disable\": -1}\n"
+      " ]}");
+  const std::wstring file = L"C:\\Pardovane\\2010x64\\pdv.json";
+  struct Language {
+    bool english;
+    std::wstring lines;
+  } languages[] = {
+      {true,
+       L"\n" + file + L": the value of main.code (line 1, column 33) cannot be read and is not used." +
+           L"\n" + file + L": main.menu is not used: \"..\\..\\PDV.MNU\" leads out of the product's folders." +
+           L"\n" + file + L": item 2 \"Jaw\" is passed over: it has no \"cmd\"." +
+           L"\n" + file + L": item 3 \"디\" is passed over: \"..\\..\\QixWyn.arx\" leads out of the product's folders." +
+           L"\n" + file + L": the value of commands[4].disable (line 7, column 54) cannot be read and is not used."},
+      {false,
+       L"\n" + file + L": main.code(1행 33열)의 값을 읽을 수 없어 쓰지 않습니다." +
+           L"\n" + file + L": main.menu 값을 쓰지 않습니다. \"..\\..\\PDV.MNU\"은(는) 제품 폴더 밖을 가리킵니다." +
+           L"\n" + file + L": 2번째 항목 \"죠\"을(를) 건너뜁니다. \"cmd\"가 없습니다." +
+           L"\n" + file + L": 3번째 항목 \"디\"을(를) 건너뜁니다. \"..\\..\\QixWyn.arx\"은(는) 제품 폴더 밖을 가리킵니다." +
+           L"\n" + file + L": commands[4].disable(7행 54열)의 값을 읽을 수 없어 쓰지 않습니다."},
+  };
+  const bool wasEnglish = win::UserTextEnglish();
+  for (const Language& l : languages) {
+    win::SetUserTextEnglish(l.english);
+    win::CommandLineClear();
+    win::MessageBoxesClear();
+    tagLIST_MAIN_DATA main;
+    std::vector<tagLIST_ITEM_DATA> items;
+    LoadCommandList(CommandListPath(), main, items);
+    EXPECT_EQ(MessageTexts(), std::wstring(kParseFailedMessage) + L"|");
+    EXPECT_EQ(win::CommandLineText(), l.lines);
+    EXPECT_EQ(main.cmd, L"PDV");
+    EXPECT_EQ(main.title[1], L"Parts");
+    EXPECT_EQ(main.code, 0);
+    EXPECT_EQ(main.menu, L"");
+    std::vector<std::wstring> cmds;
+    for (const auto& item : items) cmds.push_back(item.cmd);
+    EXPECT_EQ(cmds, (std::vector<std::wstring>{L"H", L"O", L"PDVOPT", L"PDVOPTL", L"PDVWEB"}));
+    EXPECT_EQ(items[1].disable, 0);
+
+    win::CommandLineClear();
+    win::MessageBoxesClear();
+    tagLIST_MAIN_DATA header;
+    LoadCommandListMain(CommandListPath(), header);
+    EXPECT_EQ(MessageTexts(), std::wstring(kParseFailedMessage) + L"|");
+    EXPECT_EQ(win::CommandLineText(), l.lines.substr(0, l.lines.find(L"\n", 1)));
+    EXPECT_EQ(header.cmd, L"PDV");
+    EXPECT_EQ(header.title[1], L"Parts");
+  }
+  win::SetUserTextEnglish(wasEnglish);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "machine.h"
 #include "settings/folders.h"
+#include "settings/options.h"
+#include "win/usertext.h"
 #include "win/module.h"
 
 namespace {
@@ -46,6 +48,53 @@ INSTANTIATE_TEST_SUITE_P(
                       InsideCase{"RootedWithSlash", L"/x", false}),
     [](const ::testing::TestParamInfo<InsideCase>& i) { return i.param.name; });
 
+// Names of the product's files may also reach the install folder's sibling
+// folders through one "..\\", never anything higher or beside them.
+class NameInProductFolders : public ::testing::TestWithParam<InsideCase> {};
+
+TEST_P(NameInProductFolders, Answers) { EXPECT_EQ(IsNameInProductFolders(GetParam().fileName), GetParam().inside); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameInProductFolders,
+    ::testing::Values(InsideCase{"Plain", L"pdv.json", true}, InsideCase{"InSubFolder", L"qixwyn\\QIXWYN.LAY", true},
+                      InsideCase{"DataSibling", L"..\\DATA\\QIXWYNH", true},
+                      InsideCase{"SlideSibling", L"..\\SLD\\QIXWYN.SLB", true},
+                      InsideCase{"SpecSibling", L"..\\SPEC\\QIXWYN.LUA", true},
+                      InsideCase{"OtherSibling", L"..\\MENU\\QIXWYN.MNU", true},
+                      InsideCase{"SiblingWithSlashes", L"../SLD/x.slb", true},
+                      InsideCase{"OwnFolderByName", L"..\\2010x64\\x.json", true},
+                      InsideCase{"ClimbsOutAndBack", L"a\\..\\..\\DATA\\x", true},
+                      InsideCase{"FileInTheParent", L"..\\x.json", false},
+                      InsideCase{"TheParent", L"..", false}, InsideCase{"SiblingItself", L"..\\DATA", false},
+                      InsideCase{"SiblingItselfWithSeparator", L"..\\DATA\\", false},
+                      InsideCase{"TwoUp", L"..\\..\\DATA\\x", false},
+                      InsideCase{"DownAndTwoUp", L"..\\DATA\\..\\..\\x\\y", false},
+                      InsideCase{"Drive", L"C:\\Pardovane\\DATA\\x", false},
+                      InsideCase{"Rooted", L"\\Pardovane\\DATA\\x", false}, InsideCase{"Empty", L"", false}),
+    [](const ::testing::TestParamInfo<InsideCase>& i) { return i.param.name; });
+
+// The path of a file a product file names: refused names are said.
+TEST_F(MachineTest, ProductFilePaths) {
+  win::CommandLineClear();
+  EXPECT_EQ(ProductFilePathA("..\\DATA\\QIXWYNH.Dax"), "C:\\Pardovane\\2010x64\\..\\DATA\\QIXWYNH.Dax");
+  EXPECT_EQ(ProductFilePathA(""), "C:\\Pardovane\\2010x64\\");
+  EXPECT_EQ(ProductFilePath(L"qixwyn\\x.lay"), L"C:\\Pardovane\\2010x64\\qixwyn\\x.lay");
+  EXPECT_EQ(win::CommandLineText(), L"");
+  const bool wasEnglish = win::UserTextEnglish();
+  win::SetUserTextEnglish(true);
+  for (const char* name : {"..\\..\\x.lua", "C:\\x.lua", "..\\x.lua", "\xC7"}) {
+    win::CommandLineClear();
+    EXPECT_EQ(ProductFilePathA(name), "") << name;
+    EXPECT_NE(win::CommandLineText().find(L"names a file outside the product's folders; it is not read."),
+              std::wstring::npos)
+        << name;
+  }
+  win::CommandLineClear();
+  EXPECT_EQ(ProductFilePath(L"..\\x.slb"), L"");
+  EXPECT_EQ(win::CommandLineText(), L"\n\"..\\x.slb\" names a file outside the product's folders; it is not read.\n");
+  win::SetUserTextEnglish(wasEnglish);
+}
+
 TEST(Folders, ResolvedFromModuleName) {
   const std::wstring longDir = L"C:\\" + std::wstring(248, L'a') + L"\\";  // 252 characters
   const FolderCase cases[] = {
@@ -65,9 +114,6 @@ TEST(Folders, ResolvedFromModuleName) {
       {"drawing plug-in with a folder", kDrawingFixedInstallFolder, L"Z:\\opt\\QixWyn.arx",
        L"Z:\\opt\\", L"Z:\\opt\\..\\DATA\\", L"Z:\\opt\\..\\SLD\\", L"Z:\\opt\\..\\SPEC\\"},
       {"sibling folder would not fit", kCommandWindowFixedInstallFolder, longDir + L"x.arx",
-       L"C:\\Pardovane\\2010x64\\", L"C:\\Pardovane\\DATA\\", L"C:\\Pardovane\\SLD\\",
-       L"C:\\Pardovane\\SPEC\\"},
-      {"unconvertible folder", kCommandWindowFixedInstallFolder, L"C:\\\U0001F600\\x.arx",
        L"C:\\Pardovane\\2010x64\\", L"C:\\Pardovane\\DATA\\", L"C:\\Pardovane\\SLD\\",
        L"C:\\Pardovane\\SPEC\\"},
   };
@@ -100,10 +146,74 @@ TEST(Folders, KoreanFolderTakesTwoBytesPerCharacter) {
   EXPECT_EQ(std::wstring(InstallFolder), L"C:\\부품\\");
   EXPECT_STREQ(InstallFolderA, "C:\\\xBA\xCE\xC7\xB0\\");
   EXPECT_STREQ(DataFolderA, "C:\\\xBA\xCE\xC7\xB0\\..\\DATA\\");
-  // A Korean folder that fits as wide text but not in 259 bytes is refused.
-  std::wstring dir = L"C:\\" + std::wstring(140, L'부') + L"\\";
-  ResolveFoldersFrom((dir + L"x.arx").c_str());
-  EXPECT_EQ(std::wstring(InstallFolder), kCommandWindowFixedInstallFolder);
+}
+
+// A folder whose name code page 949 cannot hold (or not in 259 bytes) keeps
+// its wide folders, never the fixed ones; the code page 949 copies stay
+// empty, and the first reader that needs them says why, once.
+TEST_F(MachineTest, FolderNotInCodePage949KeepsItsWideFolders) {
+  const struct {
+    const char* name;
+    std::wstring folder;
+  } cases[] = {
+      {"accented letter", L"C:\\Pardované\\2010\\"},
+      {"emoji", L"C:\\\U0001F600\\"},
+      {"Korean too long for 259 bytes", L"C:\\" + std::wstring(140, L'부') + L"\\"},
+  };
+  const bool wasEnglish = win::UserTextEnglish();
+  for (const auto& c : cases) {
+    for (const wchar_t* fixed : {kCommandWindowFixedInstallFolder, kDrawingFixedInstallFolder}) {
+      SetFixedInstallFolder(fixed);
+      ResolveFoldersFrom((c.folder + L"QixWyn.arx").c_str());
+      EXPECT_EQ(std::wstring(InstallFolder), c.folder) << c.name;
+      EXPECT_EQ(std::wstring(DataFolder), c.folder + L"..\\DATA\\") << c.name;
+      EXPECT_EQ(std::wstring(SlideFolder), c.folder + L"..\\SLD\\") << c.name;
+      EXPECT_EQ(std::wstring(SpecFolder), c.folder + L"..\\SPEC\\") << c.name;
+      for (const char* narrow : {InstallFolderA, DataFolderA, SlideFolderA, SpecFolderA})
+        EXPECT_STREQ(narrow, "") << c.name;
+      EXPECT_EQ(OptionFilePath(), c.folder + L"PDVOPTION.DAT") << c.name;
+
+      win::SetUserTextEnglish(true);
+      win::CommandLineClear();
+      EXPECT_FALSE(NarrowFoldersReady()) << c.name;
+      EXPECT_EQ(ProductFilePathA("..\\SPEC\\QIXWYN.LUA"), "") << c.name;
+      EXPECT_FALSE(NarrowFoldersReady()) << c.name;
+      EXPECT_EQ(win::CommandLineText(), L"\nThe name of the folder " + c.folder +
+                                            L" cannot be written in code page 949; no specification, table, "
+                                            L"script or dialog file is read from it.\n")
+          << c.name;
+      // The wide paths still serve.
+      EXPECT_EQ(ProductFilePath(L"..\\SLD\\QIXWYN.SLB"), c.folder + L"..\\SLD\\QIXWYN.SLB") << c.name;
+    }
+  }
+  SetFixedInstallFolder(kCommandWindowFixedInstallFolder);
+  ResolveFoldersFrom(L"C:\\Pardované\\x.arx");
+  win::SetUserTextEnglish(false);
+  win::CommandLineClear();
+  EXPECT_FALSE(NarrowFoldersReady());
+  EXPECT_EQ(win::CommandLineText(), L"\nC:\\Pardované\\ 폴더의 이름을 코드 페이지 949로 쓸 수 없어 사양, 표, "
+                                    L"스크립트와 화면 파일을 읽지 않습니다.\n");
+  win::SetUserTextEnglish(wasEnglish);
+  // Resolving again from a folder code page 949 holds makes them ready.
+  ResolveFoldersFrom(L"C:\\Pardovane\\2010x64\\x.arx");
+  win::CommandLineClear();
+  EXPECT_TRUE(NarrowFoldersReady());
+  EXPECT_EQ(win::CommandLineText(), L"");
+}
+
+// The options written by a plug-in in such a folder are its own, not those
+// of the installation at the fixed folder.
+TEST_F(MachineTest, FolderNotInCodePage949WritesItsOwnOptions) {
+  std::filesystem::create_directories(root_ + "/drive_c/Pardovane/2010");
+  std::filesystem::create_directories(root_ + "/drive_c/Pardované/2010");
+  SetFixedInstallFolder(kDrawingFixedInstallFolder);
+  ResolveFoldersFrom(L"C:\\Pardované\\2010\\QixWyn.arx");
+  SetFixedInstallFolder(kCommandWindowFixedInstallFolder);
+  OptionRecord o;
+  o.english = 1;
+  ASSERT_EQ(WriteOptions(o), 1);
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/drive_c/Pardované/2010/PDVOPTION.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/drive_c/Pardovane/2010/PDVOPTION.DAT"));
 }
 
 TEST(Folders, ResolveFoldersUsesOwnModule) {

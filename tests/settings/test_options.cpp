@@ -165,13 +165,19 @@ TEST_F(OptionFile, MalformedFilesLeaveTheRecordUntouched) {
     bad.emplace_back("header byte " + std::to_string(i), b);
   }
   for (size_t n = 0; n < 93; n += 1) bad.emplace_back("cut to " + std::to_string(n), good.substr(0, n));
-  bad.emplace_back("one byte more", good + "x");
   std::string nan = good;
   nan.replace(61, 8, Double(std::numeric_limits<double>::quiet_NaN()));
   bad.emplace_back("angle not a number", nan);
   std::string inf = good;
   inf.replace(73, 8, Double(std::numeric_limits<double>::infinity()));
   bad.emplace_back("infinite increment", inf);
+  // Radians whose degrees overflow are read as an infinite angle is.
+  std::string huge = good;
+  huge.replace(61, 8, Double(1e307));
+  bad.emplace_back("angle beyond degrees", huge);
+  huge = good;
+  huge.replace(73, 8, Double(-std::numeric_limits<double>::max()));
+  bad.emplace_back("increment beyond degrees", huge);
 
   for (const auto& [name, bytes] : bad) {
     Put("PDVOPTION.DAT", bytes);
@@ -222,7 +228,7 @@ TEST_F(OptionFile, AnglesTheReaderRefusesAreNeverWritten) {
   ASSERT_EQ(WriteOptions(Changed()), 1);
   const std::string before = Get("PDVOPTION.DAT");
   for (double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::quiet_NaN()}) {
+                     std::numeric_limits<double>::quiet_NaN(), 1e307}) {
     OptionRecord o;
     o.drawAngle = bad;
     EXPECT_EQ(WriteOptions(o), 0) << bad;
@@ -381,7 +387,6 @@ TEST_F(LayerFile, MalformedFilesLeaveTheTableUntouched) {
     bad.emplace_back("header byte " + std::to_string(i), b);
   }
   for (size_t n = 0; n < good.size(); ++n) bad.emplace_back("cut to " + std::to_string(n), good.substr(0, n));
-  bad.emplace_back("trailing byte", good + "x");
   bad.emplace_back("name count 256", kLayerHeader + Int(256) + std::string(256, 'A') + Int(1) + Text("C") + rows12);
   bad.emplace_back("name count negative", kLayerHeader + Int(-1) + Int(1) + Text("C") + rows12);
   bad.emplace_back("name count huge", kLayerHeader + Int(0x7FFFFFFF) + "CENTER" + Int(1) + Text("C") + rows12);
@@ -436,6 +441,41 @@ TEST_F(LayerFile, LimitsOfStoredTexts) {
   OptionSet unterminated;
   std::wmemset(unterminated.layers[0].name, L'A', 256);
   EXPECT_EQ(WriteLayers(unterminated.layers), 0);
+}
+
+// Bytes after the stored layout are no part of either file: the values are
+// read, and the next write replaces the file without setting it aside.
+TEST_F(MachineTest, FilesLongerThanTheirLayoutAreRead) {
+  OptionRecord options = Changed();
+  OptionSet changed;
+  std::wcscpy(changed.layers[1].name, L"가는선");
+  changed.layers[1].colour = 42;
+  std::string layerBytes;
+  ASSERT_TRUE(LayerFileBytes(changed.layers, layerBytes));
+  const struct {
+    const char* file;
+    std::string bytes;
+  } files[] = {{"PDVOPTION.DAT", OptionFileBytes(options)}, {"PDVLAYER.DAT", layerBytes}};
+  for (const auto& f : files) {
+    for (std::size_t extra : {0, 1, 100}) {
+      const std::string what = std::string(f.file) + " + " + std::to_string(extra);
+      // Trailing bytes that look like another header or row change nothing.
+      Put(f.file, f.bytes + (f.bytes + std::string(100, '\xFF')).substr(0, extra));
+      OptionSet read;
+      ASSERT_EQ(std::string(f.file) == "PDVOPTION.DAT" ? ReadOptions(read.options) : ReadLayers(read.layers), 1)
+          << what;
+      if (std::string(f.file) == "PDVOPTION.DAT")
+        ExpectSameRecord(read.options, options);
+      else
+        ExpectSameTable(read.layers, changed.layers);
+      win::CommandLineClear();
+      ASSERT_EQ(std::string(f.file) == "PDVOPTION.DAT" ? WriteOptions(read.options) : WriteLayers(read.layers), 1)
+          << what;
+      EXPECT_EQ(win::CommandLineText(), L"") << what;
+      EXPECT_FALSE(std::filesystem::exists(install_ + "/" + f.file + ".damaged")) << what;
+      EXPECT_EQ(Get(f.file), f.bytes) << what;
+    }
+  }
 }
 
 TEST(LayerText, CheckedInCodePage949Bytes) {

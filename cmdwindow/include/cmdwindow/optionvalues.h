@@ -17,7 +17,8 @@
 using DrawOptionValues = OptionRecord;
 DrawOptionValues ShownValues(const OptionRecord& record);
 // Copies the shown values into the record (angles to radians; mirror kept).
-// False, and the record untouched, when an angle is not a finite number.
+// False, and the record untouched, when an angle cannot be stored
+// (IsStorableDegrees).
 bool StoreShownValues(const DrawOptionValues& shown, OptionRecord& record);
 // The increment presets "90" ... "5" ("%g"), and the current increment as a
 // ninth entry when no preset lies within 0.1 degrees of it; *selected is

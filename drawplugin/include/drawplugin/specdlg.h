@@ -66,7 +66,8 @@ class CPdvSpecDlg : public CDialog, public SpecDialogState, private CAsciiIO {
 
   CPdvDia& SizeItems() { return dia; }
   CPdvDrawEx* Drawer() const { return drawer; }
-  // SLIDE "file" of the specification, relative to the install folder.
+  // The path of the specification's SLIDE "file" (a name relative to the
+  // install folder); empty when the name was refused (ProductFilePath).
   const std::wstring& SlideLibrary() const { return slideLibrary; }
 
   CCorpInfo corp;

@@ -139,7 +139,7 @@ class LuaDrawEx {
   int drawData(const char* file, LuaPoint base, const char* key, int kind);
   // Stores the key's member of the file's root object into `out` (null when
   // absent); 0 after a message box when the file cannot be read, parsed or
-  // is not inside the install folder.
+  // is not in the product's folders.
   int LoadDrawData(const char* key, const char* file, Json::Value& out);
 
   // --- splines and hatches -----------------------------------------------------

@@ -326,6 +326,20 @@ bool ReadFileBytes(std::wstring_view windowsPath, std::string& out, std::size_t 
   return ReadFileWhole(host, out, maxBytes);
 }
 
+bool ReadFileHead(std::wstring_view windowsPath, std::string& out, std::size_t maxBytes) {
+  out.clear();
+  FILE* f = OpenFile(windowsPath, "rb");
+  if (f == nullptr) return false;
+  std::string data(maxBytes, '\0');
+  size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return false;
+  data.resize(got);
+  out.swap(data);
+  return true;
+}
+
 bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes) {
   std::string host = MapPath(windowsPath);
   if (host.empty() || host == "/") return false;

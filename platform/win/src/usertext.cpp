@@ -124,6 +124,27 @@ const UserTextEntry kTable[] = {
      L"{1}은(는) 이 시스템의 경로로 바꿀 수 없습니다(알 수 없는 드라이브, 머신 루트 없음, 드라이브 루트 위의 '..'). 도면은 저장하지 않았습니다.",
      L"{1} cannot be mapped to a path of this system (an unknown drive, no machine root, or '..' above the "
      L"drive's root); the drawing was not saved."},
+    {UserText::kOptionValueRefused, L"{1}에는 {2} 값을 넣을 수 없습니다. 아무것도 저장하지 않았습니다.",
+     L"{1} cannot hold {2}; nothing was written."},
+    {UserText::kMachineRootNotFolder, L"머신 루트 {1}이(가) 폴더가 아닙니다.",
+     L"The machine root {1} is not a folder."},
+    {UserText::kCommandItemPassedOver, L"{1}: {2}번째 항목 \"{3}\"을(를) 건너뜁니다. {4}",
+     L"{1}: item {2} \"{3}\" is passed over: {4}"},
+    {UserText::kCommandValueNotUsed, L"{1}: {2} 값을 쓰지 않습니다. {3}", L"{1}: {2} is not used: {3}"},
+    {UserText::kJsonValueUnreadable, L"{1}: {2}({3})의 값을 읽을 수 없어 쓰지 않습니다.",
+     L"{1}: the value of {2} ({3}) cannot be read and is not used."},
+    {UserText::kReasonNoCommand, L"\"cmd\"가 없습니다.", L"it has no \"cmd\"."},
+    {UserText::kReasonNotCommandName, L"\"{1}\"은(는) 명령 이름이 될 수 없습니다.",
+     L"\"{1}\" cannot be a command name."},
+    {UserText::kReasonOutsideFolders, L"\"{1}\"은(는) 제품 폴더 밖을 가리킵니다.",
+     L"\"{1}\" leads out of the product's folders."},
+    {UserText::kFolderNotCodePage949,
+     L"{1} 폴더의 이름을 코드 페이지 949로 쓸 수 없어 사양, 표, 스크립트와 화면 파일을 읽지 않습니다.",
+     L"The name of the folder {1} cannot be written in code page 949; no specification, table, script or "
+     L"dialog file is read from it."},
+    {UserText::kFileNameOutsideFolders, L"\"{1}\"은(는) 제품 폴더 밖의 파일을 가리키므로 읽지 않습니다.",
+     L"\"{1}\" names a file outside the product's folders; it is not read."},
+    {UserText::kJsonValuePlace, L"{1}행 {2}열", L"line {1}, column {2}"},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -32,15 +32,40 @@ void SetFixedInstallFolder(const wchar_t* folder);
 // linked into. Call first thing at plug-in initialisation.
 void ResolveFolders();
 // The same from a given module file name (Windows form). A name without a
-// folder, or a folder too long for the buffers in either form, gives the
-// fixed folders.
+// folder, or a folder too long for the wide buffers, gives the fixed
+// folders. A folder whose name code page 949 cannot hold (or not in 259
+// bytes) keeps its wide folders and leaves all four code page 949 copies
+// empty (NarrowFoldersReady).
 void ResolveFoldersFrom(const wchar_t* moduleFileName);
+// True when the code page 949 copies hold the folders. False when the
+// folders' names cannot be written in code page 949: the first such answer
+// after the folders were resolved says so on the command line. Whoever
+// builds a path from a code page 949 copy asks first and reads nothing when
+// the answer is false.
+bool NarrowFoldersReady();
+
+// The path of a file that one of the product's JSON files names (a code
+// page 949 name such as "..\SPEC\QIXWYN.LUA"), written behind
+// InstallFolderA. Empty when it cannot be used: the name is outside the
+// product's folders (IsNameInProductFolders; said on the command line) or
+// the folders have no code page 949 copy (NarrowFoldersReady).
+std::string ProductFilePathA(std::string_view name);
+// The same behind the wide InstallFolder, for a name already widened.
+std::wstring ProductFilePath(std::wstring_view name);
 
 // True when a file name written behind a folder names something below that
 // folder: not empty, not rooted, without a drive or stream colon, and never
 // climbing above the folder on the way ("sub\..\x.json" stays inside;
 // "..\x.json", "sub\..\..\x.json", "." and "sub\.." do not).
 bool IsNameInsideFolder(std::wstring_view name);
+// True when a file name written behind InstallFolder names a file of the
+// product: below the install folder (IsNameInsideFolder) or below one of
+// its sibling folders, reached through one "..\" ("..\DATA\x.dax",
+// "..\MENU\x.mnu"). Refused: a name that climbs higher ("..\..\x"), one
+// that names the parent folder itself or a file in it ("..\x.json"), and
+// rooted names or names with a drive or stream colon. Every file name that
+// the product's JSON files give is checked by this rule.
+bool IsNameInProductFolders(std::wstring_view name);
 
 // System code page (949) to wide, and wide to code page 949. The two-argument
 // forms write the converted text without a terminator; the caller zeroes

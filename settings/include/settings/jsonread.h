@@ -26,6 +26,12 @@ std::wstring JsonErrorPlace(const JsonSyntaxError& error, int english);
 
 // "<path> is not valid JSON (<place>)" in the session's language.
 std::wstring JsonNotValidText(const std::wstring& path, const JsonSyntaxError& error);
+// Where a parsed value starts in the text it was parsed from: line and
+// column counted from 1 (columns in bytes); 0 and 0 when the value carries
+// no place.
+JsonSyntaxError JsonValuePlace(const std::string& text, const Json::Value& value);
+// "line 3, column 5" (english 1) or "3행 5열" (english 0).
+std::wstring JsonPlaceText(int line, int column, int english);
 
 // The string under `key` of an object, widened from code page 949 up to its
 // first zero character. False (and `out` untouched) when `obj` is no object,

@@ -90,11 +90,13 @@ std::wstring LayerFilePath();
 // language of the `english` flag (1 English, 0 Korean).
 std::wstring WriteFailedMessage(const std::wstring& path, int english);
 
-// 1 when the option file was read; 0 when it is missing, not exactly the
-// stored layout, or its header differs; the record is then untouched.
+// 1 when the option file was read; 0 when it is missing, shorter than the
+// stored layout, its header differs or an angle is no usable number
+// (IsShowableRadians); the record is then untouched. Bytes after the last
+// field are ignored.
 int ReadOptions(OptionRecord& options);
-// 1 when written; 0 when an angle of the record is no finite number (the
-// reader would refuse the file) or the file could not be written whole (the
+// 1 when written; 0 when an angle of the record is not usable (the reader
+// would refuse the file) or the file could not be written whole (the
 // previous file is then left as it was). A file in the way that is no
 // readable option file is first renamed aside ("PDVOPTION.DAT.damaged",
 // ".damaged.1", ...) and that is said on the command line; when that fails
@@ -112,6 +114,7 @@ void InitLayerTable(LayerTable& table);
 void SetDefaultLayers(LayerTable& table);
 // 1 when read (rows 0 to 2; row 3 keeps what it held); 0 when the file is
 // missing, malformed or its header differs: the table is then untouched.
+// Bytes after the third row are ignored.
 int ReadLayers(LayerTable& table);
 // 1 when written; 0 when a row cannot be stored (CheckLayerText) or the file
 // could not be written whole. Row 3 is not stored. A damaged file in the way
@@ -119,7 +122,8 @@ int ReadLayers(LayerTable& table);
 int WriteLayers(const LayerTable& table);
 
 // Byte-level forms of the readers and writers. The parsers answer false and
-// leave their output untouched on any malformed input.
+// leave their output untouched on any malformed input; bytes after the
+// stored layout are ignored.
 std::string OptionFileBytes(const OptionRecord& options);
 bool ParseOptionFile(std::string_view bytes, OptionRecord& options);
 bool LayerFileBytes(const LayerTable& table, std::string& bytes);

@@ -54,6 +54,10 @@ bool IsDirectory(std::wstring_view windowsPath);
 // file cannot be opened, is larger than maxBytes, or cannot be read in full.
 bool ReadFileBytes(std::wstring_view windowsPath, std::string& out,
                    std::size_t maxBytes = std::size_t{1} << 30);
+// Reads the first maxBytes bytes of a regular file into `out` (all of it
+// when it is shorter), for files whose layout ends before the file may. Fails
+// (false, `out` empty) when the file cannot be opened or read.
+bool ReadFileHead(std::wstring_view windowsPath, std::string& out, std::size_t maxBytes);
 // Writes a file whole or not at all (win/whole_file.h), with permissions
 // rw-r--r--. False when the path cannot be mapped or the write fails.
 bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes);

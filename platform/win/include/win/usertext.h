@@ -81,6 +81,20 @@ enum class UserText : int {
   kHostRecoverySaved,   // {1} recovery file
   kHostRecoveryFailed,  // {1} why each recovery file failed
   kHostSaveAsUnmapped,  // {1} the Windows path typed
+  // The option tool
+  kOptionValueRefused,    // {1} field name, {2} value as typed
+  kMachineRootNotFolder,  // {1} host path
+  // Command list files
+  kCommandItemPassedOver,  // {1} file, {2} position, {3} title, {4} reason
+  kCommandValueNotUsed,    // {1} file, {2} key, {3} reason
+  kJsonValueUnreadable,    // {1} file, {2} key, {3} place in the file
+  kReasonNoCommand,
+  kReasonNotCommandName,   // {1} the cmd
+  kReasonOutsideFolders,   // {1} the file name
+  // Folders
+  kFolderNotCodePage949,   // {1} the folder
+  kFileNameOutsideFolders,  // {1} the file name
+  kJsonValuePlace,          // {1} line, {2} column
   kCount  // keep last
 };
 
