@@ -25,7 +25,8 @@ bool FlagOf(const Json::Value& style, const char* key) {
 
 // "font" and "font-size": both are needed.
 bool FontOf(const Json::Value& style, std::wstring& face, unsigned& height) {
-  return JsonWide(style, "font", face) && JsonUnsigned(JsonMember(style, "font-size"), height);
+  return JsonWide(style, "font", face) && style.isMember("font-size") &&
+         JsonUnsigned(JsonMember(style, "font-size"), height);
 }
 
 // A colour component: a number truncated to an integer, its low byte.
@@ -43,8 +44,8 @@ unsigned ComponentOf(const Json::Value& colour, Json::ArrayIndex i) {
 
 CCorpItem CCorpItem::FromJson(const Json::Value& object) {
   CCorpItem item;
-  JsonWide(object, "kr", item.korean);
-  JsonWide(object, "en", item.english);
+  JsonTextWide(JsonMember(object, "kr"), item.korean);
+  JsonTextWide(JsonMember(object, "en"), item.english);
   return item;
 }
 
@@ -103,8 +104,8 @@ DecorationStatus ReadDecorationText(const std::string& text, const std::string& 
   if (note.isObject() && note.isMember(english == 1 ? "etitle" : "title")) {
     out.noteTitle[0].clear();
     out.noteTitle[1].clear();
-    JsonWide(note, "title", out.noteTitle[0]);
-    JsonWide(note, "etitle", out.noteTitle[1]);
+    JsonTextWide(JsonMember(note, "title"), out.noteTitle[0]);
+    JsonTextWide(JsonMember(note, "etitle"), out.noteTitle[1]);
     out.noteChanged = true;
   }
   return DecorationStatus::kRead;

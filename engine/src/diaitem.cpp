@@ -11,11 +11,11 @@ CDiaItem::CDiaItem() { Reset(); }
 
 CDiaItem::CDiaItem(const Json::Value& object) {
   Reset();
-  JsonWide(object, "title", title);
+  JsonTextWide(JsonMember(object, "title"), title);
   JsonNumber(JsonMember(object, "subdata"), subdata);
   unsigned row = 0;
   if (JsonUnsigned(JsonMember(object, "daxidx"), row) && row <= 0x7FFFFFFFu) daxidx = static_cast<int>(row);
-  JsonWide(object, "draw", draw);
+  JsonTextWide(JsonMember(object, "draw"), draw);
 }
 
 void CDiaItem::Reset() {

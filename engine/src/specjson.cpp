@@ -2,10 +2,7 @@
 
 #include <json/json.h>
 
-#include <climits>
-#include <cmath>
-#include <memory>
-#include <sstream>
+#include <string>
 
 #include "cad/aced.h"
 #include "engine/drawsettings.h"
@@ -21,9 +18,10 @@ DataViewConfig::~DataViewConfig() = default;
 
 namespace {
 
-// Accessors that never throw: a member of something that is not an object,
-// an element of something that is not an array, or a value of a type that
-// cannot be converted all count as absent.
+// Accessors that never throw: a member of something that is not an object
+// or an element of something that is not an array is absent (null); values
+// convert as the JSON library converts them (jsonread.h), and a value it
+// cannot convert counts as absent.
 const Json::Value& Member(const Json::Value& v, const char* key) { return JsonMember(v, key); }
 
 bool Has(const Json::Value& v, const char* key) { return v.isObject() && v.isMember(key); }
@@ -34,21 +32,16 @@ const Json::Value& Element(const Json::Value& v, Json::ArrayIndex i) {
   return v[i];
 }
 
-std::string Text(const Json::Value& v) { return v.isString() ? v.asString() : std::string(); }
-
-bool IntOf(const Json::Value& v, int& out) {
-  if (v.isNull() || !v.isConvertibleTo(Json::intValue)) return false;
-  if (v.isDouble() && !std::isfinite(v.asDouble())) return false;
-  out = v.asInt();
-  return true;
+std::string Text(const Json::Value& v) {
+  std::string text;
+  JsonText(v, text);
+  return text;
 }
 
 int IntOr(const Json::Value& v, int fallback) {
-  IntOf(v, fallback);
+  JsonInt(v, fallback);
   return fallback;
 }
-
-bool DoubleOf(const Json::Value& v, double& out) { return JsonNumber(v, out); }
 
 void ShowMessage(const wchar_t* text) { MessageBoxW(nullptr, text, L"", MB_OK); }
 
@@ -79,7 +72,7 @@ void ReadDrawType(const Json::Value& drawType, int& drawTypeCount) {
   }
 
   int mirror = 0;
-  if (IntOf(Member(drawType, "mirror"), mirror)) SetMirrorEnabled(mirror);
+  if (Has(drawType, "mirror") && JsonInt(Member(drawType, "mirror"), mirror)) SetMirrorEnabled(mirror);
 }
 
 void ReadDataView(const Json::Value& dataView, DataViewConfig& config) {
@@ -140,9 +133,9 @@ bool ReadSpec(SpecConfig& spec, int& drawTypeCount) {
     spec.currentItem = CDiaItem(dia);
     spec.defaultListIndex = IntOr(Member(dia, "listidx"), 0);
     if (Has(dia, "title")) spec.defaultCode = win::Cp949ToWide(Text(Member(dia, "title")));
-    IntOf(Member(dia, "subdata_idx"), spec.subdataIndex);
-    DoubleOf(Member(dia, "l"), spec.defaultL);
-    DoubleOf(Member(dia, "r"), spec.defaultR);
+    if (Has(dia, "subdata_idx")) JsonInt(Member(dia, "subdata_idx"), spec.subdataIndex);
+    if (Has(dia, "l")) JsonNumber(Member(dia, "l"), spec.defaultL);
+    if (Has(dia, "r")) JsonNumber(Member(dia, "r"), spec.defaultR);
   }
 
   if (Has(section, "DRAWTYPE")) ReadDrawType(Member(section, "DRAWTYPE"), drawTypeCount);

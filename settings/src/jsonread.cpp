@@ -104,15 +104,22 @@ bool JsonBytes(const Json::Value& obj, const char* key, std::string& out) {
   return true;
 }
 
-bool JsonWide(const Json::Value& value, std::wstring& out) {
-  if (!value.isString()) return false;
-  // Widened as a C string: a "\u0000" inside ends the text there.
-  const std::string bytes = value.asString();
+namespace {
+
+// Widened as a C string: a "\u0000" inside ends the text there. False when
+// the bytes are not code page 949.
+bool WidenText(const std::string& bytes, std::wstring& out) {
   bool ok = false;
   std::wstring text = win::Cp949ToWide(std::string_view(bytes.c_str()), &ok);
   if (!ok) return false;
   out = std::move(text);
   return true;
+}
+
+}  // namespace
+
+bool JsonWide(const Json::Value& value, std::wstring& out) {
+  return value.isString() && WidenText(value.asString(), out);
 }
 
 bool JsonWide(const Json::Value& obj, const char* key, std::wstring& out) {
@@ -133,22 +140,35 @@ bool JsonUInt(const Json::Value& obj, const char* key, int& out) {
   return true;
 }
 
+// The JSON library's own conversions, asked first whether they can convert
+// (they would throw otherwise): null gives 0, a boolean 1 or 0, a number
+// within the target's range its value (a fraction cut off for whole
+// numbers); a text, an array or an object cannot be converted.
 bool JsonNumber(const Json::Value& value, double& out) {
-  if (value.isBool()) {
-    out = value.asBool() ? 1.0 : 0.0;
-    return true;
-  }
-  if (!value.isNumeric() || !std::isfinite(value.asDouble())) return false;
+  if (!value.isConvertibleTo(Json::realValue) || !std::isfinite(value.asDouble())) return false;
   out = value.asDouble();
   return true;
 }
 
+bool JsonInt(const Json::Value& value, int& out) {
+  if (!value.isConvertibleTo(Json::intValue)) return false;
+  out = value.asInt();
+  return true;
+}
+
 bool JsonUnsigned(const Json::Value& value, unsigned& out) {
-  if (value.isBool()) {
-    out = value.asBool() ? 1u : 0u;
-    return true;
-  }
-  if (!value.isNumeric() || !value.isConvertibleTo(Json::uintValue)) return false;
+  if (!value.isConvertibleTo(Json::uintValue)) return false;
   out = value.asUInt();
   return true;
+}
+
+bool JsonText(const Json::Value& value, std::string& out) {
+  if (!value.isConvertibleTo(Json::stringValue)) return false;
+  out = value.asString();
+  return true;
+}
+
+bool JsonTextWide(const Json::Value& value, std::wstring& out) {
+  std::string bytes;
+  return JsonText(value, bytes) && WidenText(bytes, out);
 }

@@ -96,7 +96,7 @@ TEST(Decoration, ModelStyleAndTheStyleFile) {
 
 // The files are code page 949.
 const std::string kSpec = win::WideToCp949(LR"({"QIXWYNH": {
-  "CORP": [{"kr": "가", "en": "A"}, {"en": "B"}, 7, {"kr": 5}],
+  "CORP": [{"kr": "가", "en": "A"}, {"en": "B"}, 7, {"kr": 5, "en": [5]}],
   "DIANOTE": {"title": "단위", "etitle": "Unit"}},
   "QIXWYNJ": {"DIANOTE": {"title": "단위만"}, "CORP": "none"}})");
 
@@ -108,7 +108,8 @@ TEST(Decoration, SuppliersAndNote) {
   EXPECT_EQ(d.corp[1].korean, L"");
   EXPECT_EQ(d.corp[1].english, L"B");
   EXPECT_EQ(d.corp[2].english, L"");  // not an object: both texts empty
-  EXPECT_EQ(d.corp[3].korean, L"");
+  EXPECT_EQ(d.corp[3].korean, L"5");  // a number is its text, an array no text
+  EXPECT_EQ(d.corp[3].english, L"");
   EXPECT_TRUE(d.noteChanged);
   EXPECT_EQ(d.noteTitle[0], L"단위");
   EXPECT_EQ(d.noteTitle[1], L"Unit");

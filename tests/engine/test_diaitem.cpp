@@ -46,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"empty_object", "{}", L"", 0, 0, L""},
         // UTF-8 in the file is not code page 949.
         JsonCase{"title_not_in_the_code_page", R"({"title":"\uD5EC"})", L"", 0, 0, L""},
-        JsonCase{"every_key_of_the_wrong_kind", R"({"daxidx":-2,"subdata":"big","title":7,"draw":[1]})", L"", 0, 0, L""},
+        JsonCase{"every_key_of_the_wrong_kind", R"({"daxidx":-2,"subdata":"big","title":[7],"draw":{}})", L"", 0, 0, L""},
+        // Converted as the JSON library converts them.
+        JsonCase{"texts_from_numbers_and_booleans", R"({"title":7,"draw":true})", L"7", 0, 0, L"true"},
+        JsonCase{"nulls", R"({"title":null,"subdata":null,"daxidx":null,"draw":null})", L"", 0, 0, L""},
         JsonCase{"fractional_index", R"({"daxidx":4.9})", L"", 0, 4, L""},
         JsonCase{"true_as_numbers", R"({"daxidx":true,"subdata":true})", L"", 1, 1, L""},
         JsonCase{"index_past_int", R"({"daxidx":5000000000})", L"", 0, 0, L""},

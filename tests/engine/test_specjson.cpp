@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/viewstate.h"
 #include "settings/jsonread.h"
 #include "test_dax_support.h"
+#include "win/codepage.h"
 #include "win/usertext.h"
 
 namespace {
@@ -151,23 +153,27 @@ TEST_F(SpecJsonTest, AFileThatIsNoJsonIsNamedWithItsLineAndColumn) {
   win::SetUserTextEnglish(false);
 }
 
-TEST_F(SpecJsonTest, ValuesOfTheWrongTypeCountAsAbsent) {
+// What the JSON library cannot convert (a text where a number is read, an
+// array or object anywhere, a number out of range) counts as absent.
+TEST_F(SpecJsonTest, ValuesTheJsonLibraryCannotConvertCountAsAbsent) {
   Write(R"({"QIXWYNH": {
-      "DAX": 12, "SLIDE": "flat", "CODE": ["x"], "SCRIPT": {"func": {"a": 1}},
-      "DIALOG": {"width": "wide", "height": 1e300, "layout": null},
-      "DEFAULT_DIA": {"listidx": "3", "title": 5, "subdata_idx": [], "l": "x", "r": {}, "daxidx": -1},
+      "DAX": [12], "SLIDE": "flat", "CODE": ["x"], "SCRIPT": {"func": {"a": 1}},
+      "DIALOG": {"width": "wide", "height": 1e300, "layout": {}},
+      "DEFAULT_DIA": {"listidx": "3", "title": [5], "subdata_idx": [], "l": "x", "r": {}, "daxidx": -1},
       "DRAWTYPE": {"default": "front", "list": [5, [1], "x", [2, 1, 9]], "mirror": "no"},
-      "DATAVIEW": {"slide": 3, "dax": [1, -2, "3", 4.5], "col": [1, "ok"]}}})");
+      "DATAVIEW": {"slide": {}, "dax": [1, -2, "3", 4.5, 5e9], "col": [[1], "ok"]}}})");
   MirrorEnabled = 1;
   ReadSpec(spec, drawTypeCount);
   EXPECT_TRUE(win::MessageBoxes().empty());
   EXPECT_EQ(spec.daxName, "");
   EXPECT_EQ(spec.partCode, "");
   EXPECT_EQ(spec.scriptFunc, "");
+  EXPECT_EQ(spec.dialogLayout, "");
   EXPECT_EQ(spec.dialogWidth, 0);
   EXPECT_EQ(spec.dialogHeight, 0);
   EXPECT_EQ(spec.defaultListIndex, 0);
   EXPECT_EQ(spec.defaultCode, L"");
+  EXPECT_EQ(spec.currentItem.title, L"");
   EXPECT_EQ(spec.subdataIndex, -1);
   EXPECT_EQ(spec.defaultL, 0.0);
   EXPECT_EQ(spec.defaultR, 0.0);
@@ -176,8 +182,78 @@ TEST_F(SpecJsonTest, ValuesOfTheWrongTypeCountAsAbsent) {
   EXPECT_EQ(drawTypeCount, 4);
   EXPECT_EQ(GetViewStateCount(), 1 + 1 + 1 + 1 + 3);
   EXPECT_EQ(MirrorEnabled, 1);
+  EXPECT_EQ(spec.dataView.slide, L"");
   EXPECT_EQ(spec.dataView.dax, (std::vector<unsigned>{1, 4}));
   EXPECT_EQ(spec.dataView.col, (std::vector<std::wstring>{L"", L"ok"}));
+}
+
+// Values of another kind convert as the JSON library converts them: where a
+// number is read null is 0, where a text is read a boolean or a number is
+// its text as the library writes it.
+TEST_F(SpecJsonTest, ValuesConvertAsTheJsonLibraryConvertsThem) {
+  struct Case {
+    const char* name;
+    const char* section;
+    std::function<std::string(const SpecConfig&)> read;
+    std::string want;
+  };
+  auto utf8 = [](const std::wstring& w) { return win::WideToUtf8(w); };
+  auto list = [](const auto& values, auto show) {
+    std::string out;
+    for (const auto& v : values) out += (out.empty() ? "" : ",") + show(v);
+    return out;
+  };
+  const Case cases[] = {
+      // numbers
+      {"null mirror forbids mirroring", R"("DRAWTYPE": {"mirror": null})",
+       [](const SpecConfig&) { return std::to_string(MirrorEnabled); }, "0"},
+      {"null subdata_idx is column 0", R"("DEFAULT_DIA": {"subdata_idx": null})",
+       [](const SpecConfig& s) { return std::to_string(s.subdataIndex); }, "0"},
+      {"null dax elements keep their place", R"("DATAVIEW": {"dax": [null, 3, null]})",
+       [&](const SpecConfig& s) { return list(s.dataView.dax, [](unsigned v) { return std::to_string(v); }); },
+       "0,3,0"},
+      {"null daxidx is row 0", R"("DEFAULT_DIA": {"daxidx": null, "subdata": null})",
+       [](const SpecConfig& s) { return std::to_string(s.currentItem.daxidx) + "/" + std::to_string(s.currentItem.subdata); },
+       "0/0.000000"},
+      {"null view state", R"("DRAWTYPE": {"default": [null, null], "list": [[null, null]]})",
+       [](const SpecConfig&) { return std::to_string(GetViewStateCount()); }, "2"},
+      {"fractions cut off", R"("DIALOG": {"width": 640.9, "height": -2.5}, "DEFAULT_DIA": {"listidx": 2.99})",
+       [](const SpecConfig& s) {
+         return std::to_string(s.dialogWidth) + " " + std::to_string(s.dialogHeight) + " " +
+                std::to_string(s.defaultListIndex);
+       },
+       "640 -2 2"},
+      // texts
+      {"number DAX", R"("DAX": 12)", [](const SpecConfig& s) { return s.daxName; }, "12"},
+      {"boolean CODE and DIASPEC", R"("CODE": true, "DIASPEC": false)",
+       [](const SpecConfig& s) { return s.partCode + " " + s.diaSpec; }, "true false"},
+      {"negative and large whole numbers", R"("SCRIPT": {"func": -2, "model_func": 4294967296})",
+       [](const SpecConfig& s) { return s.scriptFunc + " " + s.modelFunc; }, "-2 4294967296"},
+      {"fractions as the library writes them", R"("SLIDE": {"file": 2.5, "func": 0.1}, "DIALOG": {"layout": 3.0})",
+       [](const SpecConfig& s) { return s.slideFile + " " + s.slideFunc + " " + s.dialogLayout; },
+       "2.5 0.10000000000000001 3.0"},
+      {"null text is empty", R"("DAX": null, "SCRIPT": {"file": null})",
+       [](const SpecConfig& s) { return "[" + s.daxName + s.scriptFile + "]"; }, "[]"},
+      {"title and draw of the first size", R"("DEFAULT_DIA": {"title": 25, "draw": true})",
+       [&](const SpecConfig& s) {
+         return utf8(s.defaultCode) + " " + utf8(s.currentItem.title) + " " + utf8(s.currentItem.draw);
+       },
+       "25 25 true"},
+      {"data view slide and captions", R"("DATAVIEW": {"slide": 1, "col": [1, null, false, 1e3]})",
+       [&](const SpecConfig& s) { return utf8(s.dataView.slide) + " " + list(s.dataView.col, utf8); },
+       "1 1,,false,1000.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewStateCount = 0;
+    MirrorEnabled = 1;
+    spec = SpecConfig{};
+    spec.name = "QIXWYNH";
+    spec.specPath = L"C:\\Pardovane\\2010\\qixwyn//qixwyn.json";
+    Write(std::string(R"({"QIXWYNH": {)") + c.section + "}}");
+    ASSERT_TRUE(ReadSpec(spec, drawTypeCount));
+    EXPECT_EQ(c.read(spec), c.want);
+  }
 }
 
 // Where a number is read, a boolean is 1 or 0.

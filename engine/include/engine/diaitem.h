@@ -13,9 +13,10 @@ class CDiaItem {
  public:
   CDiaItem();
   // From a JSON object (DEFAULT_DIA): "title", "subdata", "daxidx", "draw",
-  // each only when present. A value of a type that cannot be converted
-  // (a negative "daxidx", a text where a number belongs, ...) keeps the
-  // field's default.
+  // each only when present, converted as the JSON library converts them
+  // (null "daxidx" is row 0, a number "title" its text). A value it cannot
+  // convert (a negative "daxidx", a text where a number belongs, ...) keeps
+  // the field's default.
   explicit CDiaItem(const Json::Value& object);
   CDiaItem(const CDiaItem&) = default;
   CDiaItem& operator=(const CDiaItem&) = default;

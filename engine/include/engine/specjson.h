@@ -49,8 +49,11 @@ struct SpecConfig {
 // A file that is missing or empty shows "spec file open filed!!", one that
 // is not JSON "Failed to parse configuration\n"; both name the file on the
 // command line, leave `spec` as it was and answer false. A section without DRAWTYPE leaves the view-state table, the mirror
-// flag and `drawTypeCount` as they are. A value of a type that cannot be
-// converted counts as absent.
+// flag and `drawTypeCount` as they are. Values convert as the JSON library
+// converts them (JsonNumber, JsonText: null is 0 where a number is read,
+// a number or a boolean is its text where a text is read); a value it
+// cannot convert counts as absent, and an element of the data view's "dax"
+// list that cannot be converted is left out.
 bool ReadSpec(SpecConfig& spec, int& drawTypeCount);
 // The DRAWTYPE object: the view-state table (reset to "default", then the
 // "list" pairs appended), `drawTypeCount` (the list's length, 1 without a

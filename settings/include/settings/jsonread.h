@@ -1,6 +1,8 @@
 // Reading values from the product's JSON files. Files are parsed with
 // comments allowed; values are taken by key, and a value of another type
-// than the one asked for counts as absent, so no reader ever throws.
+// than the one asked for counts as absent (or, for the specification's
+// values, converts as the JSON library converts it: JsonNumber, JsonText),
+// so no reader ever throws.
 #pragma once
 #include <string>
 
@@ -46,12 +48,21 @@ bool JsonBytes(const Json::Value& obj, const char* key, std::string& out);
 // fraction is cut off) and stored in 32 bits. Negative numbers, numbers
 // beyond 32 bits and other types count as absent.
 bool JsonUInt(const Json::Value& obj, const char* key, int& out);
-// A number as the specification JSON reads it: a boolean gives 1 or 0, as
-// the JSON library converts it; other types, and numbers that are not
-// finite, count as absent.
+// Values as the specification JSON reads them, converted as the JSON
+// library converts them. A number: null gives 0, a boolean 1 or 0, a
+// number its value; for the whole-number forms a fraction is cut off and a
+// number outside the target's range (negative for the unsigned one) counts
+// as absent. A text, an array or an object counts as absent, and so does a
+// number that is not finite.
 bool JsonNumber(const Json::Value& value, double& out);
-// The same for an unsigned number: a fraction is cut off; a negative number
-// or one beyond 32 bits counts as absent.
+bool JsonInt(const Json::Value& value, int& out);
 bool JsonUnsigned(const Json::Value& value, unsigned& out);
+// A text: a string as stored, null as the empty text, a boolean as "true" or
+// "false", a number as the JSON library writes it ("7", "-2", "2.5",
+// "3.0"); an array or an object counts as absent.
+bool JsonText(const Json::Value& value, std::string& out);
+// The same widened from code page 949 up to its first zero character; false
+// also when the bytes are not code page 949.
+bool JsonTextWide(const Json::Value& value, std::wstring& out);
 // The member under `key` of an object, or a null value when there is none.
 const Json::Value& JsonMember(const Json::Value& obj, const char* key);
