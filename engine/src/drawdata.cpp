@@ -22,6 +22,7 @@
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/sinks.h"
+#include "win/usertext.h"
 
 namespace drawdata {
 
@@ -418,7 +419,7 @@ ParsedFile* ReadDrawDataFile(const char* file) {
     named.parsed = &ParsedFiles()[named.full];
   }
   if (!named.inside) {
-    acutPrintf(L"\nDrawData Error: \"%S\" is not a file in the product's folders", name.c_str());
+    acutPrintf(L"\nDrawData Error: %s", win::Text(win::UserText::kDrawDataOutside, {win::Cp949ToWide(name)}).c_str());
     drawdata::ShowBox(L"draw-data spec file open filed!!");
     return nullptr;
   }
@@ -460,7 +461,8 @@ ParsedFile* ReadDrawDataFile(const char* file) {
 // The parsed file when its root is an object; null after the message.
 ParsedFile* CheckedRoot(ParsedFile& cached, const std::string& name) {
   if (!cached.root.isObject()) {
-    acutPrintf(L"\nDrawData Error: the root of \"%S\" is not an object", name.c_str());
+    acutPrintf(L"\nDrawData Error: %s",
+               win::Text(win::UserText::kDrawDataRootNotObject, {win::Cp949ToWide(name)}).c_str());
     return nullptr;
   }
   return &cached;

@@ -2,11 +2,13 @@
 
 #include <cwchar>
 #include <new>
+#include <string>
 
 #include "cad/acdb.h"
 #include "engine/drawex.h"
 #include "engine/script.h"
 #include "win/codepage.h"
+#include "win/usertext.h"
 
 namespace drawex {
 
@@ -103,7 +105,8 @@ int MakeEntity(const GroupList& list, const wchar_t* type) {
   // Past the draw's budget the script is stopped; nothing more is made.
   if (!DrawEntityBudget::Take()) return RTERROR;
   const int rc = list.Complete() ? acdbEntMake(list.Head()) : RTERROR;
-  if (rc != RTNORM) acutPrintf(L"\nDrawEx: the drawing refused a %s entity [%d]", type, rc);
+  if (rc != RTNORM)
+    PrintWithText(L"\nDrawEx: %s", win::Text(win::UserText::kEntityRefused, {type, std::to_wstring(rc)}));
   return rc;
 }
 

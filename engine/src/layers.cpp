@@ -129,11 +129,11 @@ void LuaDrawEx::set_layer(int flags) {
 
 int LuaDrawEx::MakeLayer(const std::wstring& name, int colour, const std::wstring& linetype) {
   if (name.empty()) {
-    acutPrintf(L"\nDrawEx::MakeLayer: empty layer name");
+    PrintWithText(L"\nDrawEx::MakeLayer: %s", win::Text(win::UserText::kLayerNameEmpty));
     return 0;
   }
   if (!IsValidSymbolName(name)) {
-    PrintWithText(L"\nDrawEx::MakeLayer: layer name refused [%s]", name);
+    PrintWithText(L"\nDrawEx::MakeLayer: %s", win::Text(win::UserText::kLayerNameRefused, {name}));
     return 0;
   }
   if (TableHas(L"LAYER", name)) return 1;
@@ -141,14 +141,15 @@ int LuaDrawEx::MakeLayer(const std::wstring& name, int colour, const std::wstrin
   std::wstring kept = drawex::CurrentLayerName();
   if (kept.size() > 255) kept.resize(255);
 
-  if (colour < 0 || colour > 255) acutPrintf(L"\nDrawEx::MakeLayer: colour %d not used", colour);
+  if (colour < 0 || colour > 255)
+    PrintWithText(L"\nDrawEx::MakeLayer: %s", win::Text(win::UserText::kLayerColourNotUsed, {std::to_wstring(colour)}));
   int rc = RTERROR;
   {
     drawex::CommandEchoOff quiet;
     rc = RunCommand(MakeLayerAnswers(name, colour, UsableLinetype(linetype, name), kept));
   }
   if (rc != RTNORM) {
-    PrintWithText(L"\nDrawEx::MakeLayer: layer not made [%s]", name);
+    PrintWithText(L"\nDrawEx::MakeLayer: %s", win::Text(win::UserText::kLayerNotMade, {name}));
     return 0;
   }
   return 1;
@@ -156,7 +157,7 @@ int LuaDrawEx::MakeLayer(const std::wstring& name, int colour, const std::wstrin
 
 int LuaDrawEx::SetCurrentLayer(const std::wstring& name) {
   if (!IsValidSymbolName(name)) {
-    PrintWithText(L"\nDrawEx::SetCurrentLayer: layer name refused [%s]", name);
+    PrintWithText(L"\nDrawEx::SetCurrentLayer: %s", win::Text(win::UserText::kLayerNameRefused, {name}));
     return RTERROR;
   }
   return RunCommand({L"-LAYER", L"Set", name, L""});

@@ -1,9 +1,11 @@
 // Splines from control points and knots, or from fit points. SPLINE points
 // are world points, so they take the world route.
 #include <cmath>
+#include <cwchar>
 
 #include "drawex_internal.h"
 #include "engine/drawex.h"
+#include "win/usertext.h"
 
 using drawex::GroupList;
 using drawex::MakeEntity;
@@ -18,7 +20,9 @@ constexpr double kHighestDegree = 11.0;
 // cut to an integer (a huge value would not fit one).
 bool UsableDegree(const wchar_t* method, double degree) {
   if (std::isfinite(degree) && degree >= kLowestDegree && degree < kHighestDegree + 1.0) return true;
-  acutPrintf(L"\nPdvDraw:%s(): degree %g is not from 1 to 11; no spline made", method, degree);
+  wchar_t number[32];
+  std::swprintf(number, 32, L"%g", degree);
+  acutPrintf(L"\nPdvDraw:%s(): %s", method, win::Text(win::UserText::kSplineDegreeRefused, {number}).c_str());
   return false;
 }
 

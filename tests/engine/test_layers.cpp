@@ -162,10 +162,10 @@ TEST_F(Layers, BadLayerTableEntriesNeverBecomeAnswers) {
   };
   using win::UserText::kLinetypeNotUsed;
   const Case cases[] = {
-      {"empty name", L"", 1, L"", false, 0, L"\nDrawEx::MakeLayer: empty layer name"},
-      {"wildcard name", L"LINES*", 1, L"", false, 0, L"\nDrawEx::MakeLayer: layer name refused [LINES*]"},
-      {"refused name holding a format", L"A*%s%n", 1, L"", false, 0, L"refused [A*%s%n]"},
-      {"colour out of range", L"LINES", 300, L"", true, 7, L"colour 300 not used"},
+      {"empty name", L"", 1, L"", false, 0, L"\nDrawEx::MakeLayer: 도면층 이름이 비어 있습니다"},
+      {"wildcard name", L"LINES*", 1, L"", false, 0, L"\nDrawEx::MakeLayer: 쓸 수 없는 도면층 이름입니다 [LINES*]"},
+      {"refused name holding a format", L"A*%s%n", 1, L"", false, 0, L"도면층 이름입니다 [A*%s%n]"},
+      {"colour out of range", L"LINES", 300, L"", true, 7, L"색 300은(는) 쓰지 않습니다"},
       {"bad linetype left out", L"LINES", 2, L"DASH*", true, 2,
        L"\n" + win::Text(kLinetypeNotUsed, {L"\"DASH*\"", L"\"LINES\""})},
       {"linetype the drawing cannot load", L"LINES", 2, L"NO_SUCH_TYPE", true, 2,

@@ -68,7 +68,7 @@ TEST_F(Answers, ASplineDegreeOutsideOneToElevenIsRefusedBeforeItIsCut) {
     d.put_spline_fit(fit, degree, false, 0);
     d.put_spline(fit, LuaValues(), degree, false, 0);
     EXPECT_EQ(EntityCount(), 0) << degree;
-    EXPECT_NE(win::CommandLineText().find(L"no spline made"), std::wstring::npos) << degree;
+    EXPECT_NE(win::CommandLineText().find(L"스플라인을 만들지 않았습니다"), std::wstring::npos) << degree;
   }
   d.put_spline_fit(fit, 11.9, false, 0);  // cut to 11: too few fit points, refused by the drawing
   d.put_spline_fit(fit, 1.0, false, 0);

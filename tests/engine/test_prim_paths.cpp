@@ -336,7 +336,7 @@ TEST_F(PrimPaths, RefusedEntitiesAreReportedAsFailures) {
     EntityLog log;
     EXPECT_EQ(c.draw(d), c.failure);
     EXPECT_TRUE(log.Since().empty());
-    EXPECT_NE(win::CommandLineText().find(L"\nDrawEx: the drawing refused a "), std::wstring::npos);
+    EXPECT_NE(win::CommandLineText().find(L"\nDrawEx: 도면이 "), std::wstring::npos);
   }
 }
 

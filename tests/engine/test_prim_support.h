@@ -17,6 +17,7 @@
 #include "engine/drawsettings.h"
 #include "win/codepage.h"
 #include "win/sinks.h"
+#include "win/usertext.h"
 
 namespace primtest {
 
@@ -227,6 +228,7 @@ class DrawingTest : public ::testing::Test {
     DrawOptions.centerLine = 1;
     DrawOptions.mirror = 0;
     DrawOptions.modelDisp = 1;
+    win::SetUserTextEnglish(false);  // the language of the options' defaults
     SetDimcen(0.0);
     win::CommandLineClear();
   }

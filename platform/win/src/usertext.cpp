@@ -145,6 +145,16 @@ const UserTextEntry kTable[] = {
     {UserText::kFileNameOutsideFolders, L"\"{1}\"은(는) 제품 폴더 밖의 파일을 가리키므로 읽지 않습니다.",
      L"\"{1}\" names a file outside the product's folders; it is not read."},
     {UserText::kJsonValuePlace, L"{1}행 {2}열", L"line {1}, column {2}"},
+    {UserText::kLayerNameEmpty, L"도면층 이름이 비어 있습니다", L"empty layer name"},
+    {UserText::kLayerNameRefused, L"쓸 수 없는 도면층 이름입니다 [{1}]", L"layer name refused [{1}]"},
+    {UserText::kLayerColourNotUsed, L"색 {1}은(는) 쓰지 않습니다", L"colour {1} not used"},
+    {UserText::kLayerNotMade, L"도면층을 만들지 못했습니다 [{1}]", L"layer not made [{1}]"},
+    {UserText::kEntityRefused, L"도면이 {1} 객체를 받지 않았습니다 [{2}]", L"the drawing refused a {1} entity [{2}]"},
+    {UserText::kSplineDegreeRefused, L"차수 {1}이(가) 1에서 11 사이가 아니어서 스플라인을 만들지 않았습니다",
+     L"degree {1} is not from 1 to 11; no spline made"},
+    {UserText::kDrawDataOutside, L"\"{1}\"은(는) 제품 폴더 안의 파일이 아닙니다",
+     L"\"{1}\" is not a file in the product's folders"},
+    {UserText::kDrawDataRootNotObject, L"\"{1}\"의 최상위 값이 객체가 아닙니다", L"the root of \"{1}\" is not an object"},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

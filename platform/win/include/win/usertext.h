@@ -95,6 +95,15 @@ enum class UserText : int {
   kFolderNotCodePage949,   // {1} the folder
   kFileNameOutsideFolders,  // {1} the file name
   kJsonValuePlace,          // {1} line, {2} column
+  // Layers, entities and draw-data files of a draw
+  kLayerNameEmpty,
+  kLayerNameRefused,       // {1} name
+  kLayerColourNotUsed,     // {1} colour number
+  kLayerNotMade,           // {1} name
+  kEntityRefused,          // {1} entity type, {2} the drawing's answer
+  kSplineDegreeRefused,    // {1} degree
+  kDrawDataOutside,        // {1} file name as the script gave it
+  kDrawDataRootNotObject,  // {1} file name as the script gave it
   kCount  // keep last
 };
 
