@@ -1,7 +1,8 @@
 // The product's specification dialog driven by the host's dialog actions,
 // in the staged installation's default (Korean) texts: the README's example
 // runs as it is written there, a size row is picked by the text a user sees
-// of it, and a script whose dialog actions failed ends with exit status 1.
+// of it, a script whose dialog actions failed ends with exit status 1, and
+// the dialog paints when it opens whether or not pictures are taken.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,12 +47,12 @@ class SpecDialogRun : public ::testing::Test {
 
   // Runs the host with the drawing plug-in on the script; answers its exit
   // status and puts what it printed into *out.
-  int Host(const std::string& script, std::string* out) {
+  int Host(const std::string& script, std::string* out, const std::string& options = "") {
     std::ofstream(root_ / "script.scr", std::ios::binary) << script;
     const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " +
                             (root_ / "machine").string() + " --load 'C:\\Pardovane\\2010\\QixWyn.arx' --script " +
-                            (root_ / "script.scr").string() + " --save " + (root_ / "out.dxf").string() + " > " +
-                            (root_ / "out.txt").string() + " 2>&1";
+                            (root_ / "script.scr").string() + " --save " + (root_ / "out.dxf").string() + " " +
+                            options + " > " + (root_ / "out.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
     *out = qwtest::ReadFile(root_ / "out.txt");
     return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
@@ -120,6 +121,47 @@ TEST_F(SpecDialogRun, ActionWithoutAnOpenDialogFails) {
   EXPECT_EQ(Host("!dialog click \"확인\"\n(QIXWYN_QIXWYNH)\n0,0\n0\n", &out), 1) << out;
   EXPECT_NE(out.find("No dialog is open for the action"), std::string::npos) << out;
   EXPECT_EQ(Drawing(), "AUDIT 0, GROUPS 1");
+}
+
+// The dialog paints when it opens, as on a desktop, not when a picture is
+// first taken: the same script gives the same output and drawing with and
+// without --snapshots and a snapshot action. The first paint of the
+// specification dialog runs its size update, which taken late replaced a
+// bore typed as 1.2.3 without a word.
+TEST_F(SpecDialogRun, PicturesChangeNothing) {
+  struct Variant {
+    const char* name;
+    const char* options;
+    const char* action;  // a dialog line before the first dump
+  };
+  const Variant variants[] = {{"plain", "", ""},
+                              {"--snapshots", "--snapshots pictures", ""},
+                              {"snapshot action", "", "!dialog snapshot picture.png\n"},
+                              {"both", "--snapshots pictures", "!dialog snapshot picture.png\n"}};
+  std::string firstOut, firstDxf;
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    fs::remove_all(root_);
+    CopyStagedInstallation(root_ / "machine");
+    const std::string script = std::string("(QIXWYN_QIXWYNH)\ns\n!dialog type 1126 \"1.2.3\"\n") + v.action +
+                               "!dialog dump\n!dialog type 1126 \"12\"\n!dialog dump\n!dialog click \"확인\"\n0,0\n0\n";
+    std::string out;
+    EXPECT_EQ(Host(script, &out, v.options), 0) << out;
+    // The echo of the snapshot action is the one line it adds.
+    if (const std::size_t at = out.find("\n[dialog] snapshot "); at != std::string::npos)
+      out.erase(at, out.find('\n', at + 1) - at);
+    EXPECT_NE(out.find("1126 COMBOBOX drop-down \"1.2.3\""), std::string::npos) << out;
+    EXPECT_NE(out.find("1083 EDIT \"HC-25-12-8\""), std::string::npos) << out;
+    EXPECT_EQ(Drawing(), "AUDIT 0, GROUPS 1");
+    const std::string dxf = qwtest::ReadFile(root_ / "out.dxf");
+    if (firstOut.empty()) {
+      firstOut = out;
+      firstDxf = dxf;
+      continue;
+    }
+    EXPECT_EQ(out, firstOut);
+    EXPECT_TRUE(dxf == firstDxf) << "the drawing differs";
+  }
 }
 
 }  // namespace

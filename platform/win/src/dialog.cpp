@@ -220,6 +220,11 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
     Guarded(dlg, [] { win::PumpMessages(); });
     d = Find(dlg);
     if (!d || d->ended) break;
+    // The queue is idle: the windows due a paint get it before the next
+    // step, a newly shown dialog its first.
+    Guarded(dlg, [] { win::PaintDueWindows(); });
+    d = Find(dlg);
+    if (!d || d->ended) break;
     bool more = false;
     // A step whose handler failed was still a step: the loop goes on.
     if (D().source && !Guarded(dlg, [&] { more = D().source(dlg); })) more = true;

@@ -1228,6 +1228,20 @@ void PaintNow(HWND h) {
 }
 }  // namespace
 
+int win::PaintDueWindows() {
+  std::vector<HWND> windows;
+  const std::vector<HWND> tops = S().topLevel;
+  for (HWND t : tops) CollectTree(t, windows);
+  int painted = 0;
+  for (HWND h : windows) {
+    Window* w = Get(h);
+    if (!w || !w->needsPaint || !IsWindowVisible(h)) continue;
+    CallProc(h, WM_PAINT, 0, 0);
+    ++painted;
+  }
+  return painted;
+}
+
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
   if (!hwnd) {
     std::vector<HWND> tops = S().topLevel;

@@ -53,6 +53,12 @@ WNDPROC ClassProc(std::wstring_view className);
 int PumpMessages();
 // Number of posted messages waiting for delivery.
 std::size_t PendingMessageCount();
+// What a desktop does when a message queue goes idle: every visible window
+// due a paint (newly shown, moved or sized, invalidated) gets WM_PAINT once,
+// top-level windows in creation order, each before its children. Answers
+// how many were painted. An exception from a window procedure leaves the
+// call; the windows not painted yet stay due.
+int PaintDueWindows();
 
 // Destroys every window and drops every posted message; the focus and active
 // window are cleared. For tests and for the host program's shut-down.
