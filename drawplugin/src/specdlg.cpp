@@ -467,6 +467,8 @@ void CPdvSpecDlg::OnSizeSelected() {
 void CPdvSpecDlg::OnBoreEdit() {
   // Loading the data sets the combos' texts; that is no typing.
   if (!drawer || saving_) return;
+  refusedL_.clear();
+  refusedR_.clear();
   saving_ = true;
   const AngleLeftOut angle(angleSkipped_);
   if (UpdateData(TRUE)) {
@@ -484,13 +486,31 @@ void CPdvSpecDlg::OnBoreKillFocusR() { OnBoreKillFocus(insideRCombo, insideR); }
 void CPdvSpecDlg::OnBoreKillFocus(CComboBox& combo, std::wstring& text) {
   if (!drawer || saving_) return;
   const AngleLeftOut angle(angleSkipped_);
-  if (!UpdateData(TRUE) || BoreRefused(combo)) return;
+  if (!UpdateData(TRUE)) return;
+  if (LeavingWithoutSaving()) {
+    std::wstring message;
+    if (!IsValidBoreText(combo.GetWindowText(), message)) return;
+  } else if (BoreRefused(combo)) {
+    return;
+  }
   text = FormatNumber(std::wcstod(text.c_str(), nullptr));
   TakeBores();
 }
 
+bool CPdvSpecDlg::LeavingWithoutSaving() const {
+  const HWND focus = ::GetFocus();
+  return focus && (focus == ::GetDlgItem(m_hWnd, IDCANCEL) || focus == ::GetDlgItem(m_hWnd, kExitButton));
+}
+
 bool CPdvSpecDlg::BoreRefused(CComboBox& combo) {
-  if (IsValidNumber(combo.GetWindowText())) return false;
+  const std::wstring text = combo.GetWindowText();
+  std::wstring& said = &combo == &insideLCombo ? refusedL_ : refusedR_;
+  if (text == said && !said.empty()) {
+    MessageBeep(MB_ICONEXCLAMATION);
+  } else {
+    if (IsValidNumber(text)) return false;
+    said = text;
+  }
   combo.SetEditSel(0, -1);
   const HWND focus = ::GetFocus();
   if (!focus || (focus != combo.m_hWnd && !::IsChild(combo.m_hWnd, focus))) combo.SetFocus();

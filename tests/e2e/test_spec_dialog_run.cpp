@@ -1,8 +1,9 @@
 // The product's specification dialog driven by the host's dialog actions,
 // in the staged installation's default (Korean) texts: the README's example
 // runs as it is written there, a size row is picked by the text a user sees
-// of it, a script whose dialog actions failed ends with exit status 1, and
-// the dialog paints when it opens whether or not pictures are taken.
+// of it, a script whose dialog actions failed ends with exit status 1, the
+// dialog paints when it opens whether or not pictures are taken, and a
+// refused bore is said once for one action.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "case_names.h"
 #include "staged_host.h"
@@ -163,5 +166,56 @@ TEST_F(SpecDialogRun, PicturesChangeNothing) {
     EXPECT_TRUE(dxf == firstDxf) << "the drawing differs";
   }
 }
+
+// A bore the filter refuses is said once for one click, double click or
+// key, however often that action moves the focus; refused again unchanged
+// it only beeps. Cancel leaves the dialog without a word: it saves nothing.
+struct RefusedBoreCase {
+  const char* name;
+  std::vector<std::pair<const char*, int>> actions;  // after "1.2.3" is typed: action, message boxes it shows
+  int exit;
+};
+void PrintTo(const RefusedBoreCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusedBoreCase kRefusedBoreCases[] = {
+    {"DoubleClickInTheSizeList", {{"dblclick 1017 3", 1}, {"key esc", 0}, {"click 2", 0}}, 0},
+    {"ClickInTheSizeList", {{"click 1017", 1}, {"click 1017", 0}, {"click 2", 0}}, 0},
+    {"TabKey", {{"key tab", 1}, {"key tab", 0}, {"click 2", 0}}, 0},
+    // The check box cannot take the focus from the bore: the action fails.
+    {"CheckBox", {{"check 1129 off", 1}, {"click 2", 0}}, 1},
+    {"OkButtonAndEnter", {{"click 1", 1}, {"key enter", 0}, {"click 1", 0}, {"click 2", 0}}, 0},
+    {"SupplierAfterTheMessage", {{"key tab", 1}, {"click 1049", 0}, {"click 2", 0}}, 0},
+    {"CancelAtOnce", {{"click 2", 0}}, 0},
+};
+
+class RefusedBore : public SpecDialogRun, public ::testing::WithParamInterface<RefusedBoreCase> {};
+
+TEST_P(RefusedBore, SaidOnceForOneAction) {
+  const RefusedBoreCase& c = GetParam();
+  std::string script = "(QIXWYN_QIXWYNH)\ns\n!dialog type 1126 \"1.2.3\"\n";
+  for (const auto& [action, boxes] : c.actions) script += std::string("!dialog ") + action + "\n";
+  script += "0,0\n0\n";
+  std::string out;
+  EXPECT_EQ(Host(script, &out), c.exit) << out;
+  // What each action printed: from its echo to the next one.
+  std::size_t at = out.find("\n[dialog] type 1126");
+  ASSERT_NE(at, std::string::npos) << out;
+  for (const auto& [action, boxes] : c.actions) {
+    const std::string echo = std::string("\n[dialog] ") + action + "\n";
+    at = out.find(echo, at + 1);
+    ASSERT_NE(at, std::string::npos) << action << "\n" << out;
+    const std::size_t end = out.find("\n[dialog] ", at + 1);
+    const std::string printed = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    int shown = 0;
+    for (std::size_t p = printed.find("[message box]"); p != std::string::npos; p = printed.find("[message box]", p + 1))
+      ++shown;
+    EXPECT_EQ(shown, boxes) << action << "\n" << out;
+  }
+  // The last Cancel closed the dialog: the part is placed after it.
+  EXPECT_EQ(out.find("it gets Cancel"), std::string::npos) << out;
+  EXPECT_EQ(Drawing(), "AUDIT 0, GROUPS 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedBore, ::testing::ValuesIn(kRefusedBoreCases), qwtest::CaseName());
 
 }  // namespace

@@ -113,8 +113,13 @@ class CPdvSpecDlg : public CDialog, public SpecDialogState, private CAsciiIO {
  private:
   void OnBoreKillFocus(CComboBox& combo, std::wstring& text);
   // The bore filter on a combo's text: a text it refuses is said, selected
-  // and keeps (or takes) the focus.
+  // and keeps (or takes) the focus. A text is said once: refused again
+  // unchanged (one click that moves the focus several times, another try
+  // to leave), it only beeps.
   bool BoreRefused(CComboBox& combo);
+  // The focus went to Cancel or Exit, which close the dialog without
+  // saving: a bore they leave is not held.
+  bool LeavingWithoutSaving() const;
   // Bores that passed the filter, written back as numbers: pulled into the
   // size's range, with the model code and the slide they give.
   void TakeBores();
@@ -148,6 +153,9 @@ class CPdvSpecDlg : public CDialog, public SpecDialogState, private CAsciiIO {
   int fileAngleOn_ = 0;
   double fileAngle_ = 0.0;
   bool angleWriteReported_ = false;
+  // The bore texts last refused and said (left, right combo); typing in a
+  // bore forgets them.
+  std::wstring refusedL_, refusedR_;
 
   DECLARE_MESSAGE_MAP()
 };
