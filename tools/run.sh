@@ -53,17 +53,38 @@ mkdir -p "$machine"
 done
 
 # As the installation leaves the machine: a host installation, and the
-# setup program's start-up registration of the command window.
-if ! grep -qF 'Applications\DRU_QIX]' "$machine/registry.txt" 2>/dev/null; then
-  "$hostinstall" --machine "$machine" --product ACAD-8001:409 --location 'C:\Program Files\AutoCAD 2010' \
-    --profile '<<Unnamed Profile>>' --current
+# setup program's start-up registration of the command window. Every run
+# asks the registry as the host program reads it; when the registration is
+# gone (uninstalled, a damaged registry file), the setup program runs again
+# as on the first run, and a host installation is made first when there is
+# none.
+cmdwindow=PDVDRU2010.x64.ARX
+registered=0
+"$hostinstall" --machine "$machine" --startup "$cmdwindow" 2> "$out/startup.txt" || registered=$?
+case $registered in
+0) ;;
+1|3)
+  if [ -f "$out/setup.txt" ]; then
+    cat "$out/startup.txt" >&2
+    echo "run: the setup program runs again, as on the first run"
+  fi
+  if [ "$registered" = 3 ]; then
+    "$hostinstall" --machine "$machine" --product ACAD-8001:409 --location 'C:\Program Files\AutoCAD 2010' \
+      --profile '<<Unnamed Profile>>' --current
+  fi
   printf '!dialog click 1\n' | "$machine/$folder/DRUSETUP.x64.EXE" --machine "$machine" > "$out/setup.txt" 2>&1 || {
     cat "$out/setup.txt" >&2
     echo "run: the setup program failed" >&2
     exit 1
   }
   echo "run: the setup program registered the command window for start-up ($out/setup.txt)"
-fi
+  ;;
+*)
+  cat "$out/startup.txt" >&2
+  echo "run: cannot read the registry of $machine" >&2
+  exit 1
+  ;;
+esac
 
 echo "run: machine root $machine; the drawing goes to $dxf"
 if [ -f "$dxf" ]; then

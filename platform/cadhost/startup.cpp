@@ -59,9 +59,9 @@ class Key {
   HKEY key_ = nullptr;
 };
 
-// The installation: the release key's "CurVer" when it names one, else the
-// first product key.
-std::wstring ProductKey() {
+}  // namespace
+
+std::wstring InstalledProduct() {
   Key release(HKEY_LOCAL_MACHINE, kReleaseKey);
   if (!release) return {};
   std::wstring cur;
@@ -72,11 +72,9 @@ std::wstring ProductKey() {
   return products.empty() ? std::wstring() : products.front();
 }
 
-}  // namespace
-
 std::vector<std::wstring> StartupModules(const std::function<void(const std::wstring&)>& setProfile) {
   std::vector<std::wstring> out;
-  std::wstring product = ProductKey();
+  std::wstring product = InstalledProduct();
   if (product.empty()) return out;
   std::wstring install = std::wstring(kReleaseKey) + L"\\" + product;
 

@@ -659,6 +659,62 @@ TEST_F(RunScript, ASecondSessionRefusesAndTheFirstKeepsItsParts) {
   EXPECT_EQ(Drawing(run / "drawing.dxf"), "AUDIT 0 GROUPS 0");
 }
 
+// A machine root that no longer registers the command window for start-up
+// (its registration removed, a registry file that is no registry file at
+// all): the next run says so, runs the setup program again as the first run
+// did, and the host loads the command window.
+TEST_F(RunScript, ALostStartUpRegistrationRunsTheSetupAgain) {
+  const fs::path machine = build_ / "run" / "machine", registry = machine / "registry.txt";
+  struct Case {
+    const char* name;
+    bool wholeFile;  // the file is replaced by one that is no registry file; else the section goes
+    std::string said;
+  };
+  const Case cases[] = {
+      {"registration removed", false,
+       Korean(win::UserText::kHostStartupNotRegistered, {win::Utf8ToWide(machine.string()), L"PDVDRU2010.x64.ARX"})},
+      {"no registry file", true, Korean(win::UserText::kHostNoInstallation, {win::Utf8ToWide(machine.string())})},
+  };
+  {
+    Terminal first(Run(), root_);
+    ASSERT_TRUE(first.Expect("registered the command window for start-up")) << first.output();
+    ASSERT_TRUE(first.Expect("Menu group QIXWYN loaded.")) << first.output();
+    ASSERT_TRUE(first.Expect(kCommandPrompt)) << first.output();
+    first.Type("\x04");
+    EXPECT_EQ(first.Wait(), 0) << first.output();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.wholeFile) {
+      std::ofstream(registry, std::ios::trunc) << "not a registry\n";
+    } else {
+      std::istringstream lines(qwtest::ReadFile(registry));
+      std::string kept, line;
+      bool skip = false;
+      while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '[') skip = line.find("\\Applications\\DRU_QIX]") != std::string::npos;
+        if (!skip) kept += line + "\n";
+      }
+      std::ofstream(registry, std::ios::trunc) << kept;
+    }
+    Terminal next(Run(), root_);
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(next.Expect(c.said)) << next.output();
+    ASSERT_TRUE(next.Expect("run: the setup program runs again, as on the first run")) << next.output();
+    ASSERT_TRUE(next.Expect("registered the command window for start-up")) << next.output();
+    ASSERT_TRUE(next.Expect("Menu group QIXWYN loaded.")) << next.output();
+    ASSERT_TRUE(next.Expect(kCommandPrompt)) << next.output();
+    next.Type("\x04");
+    EXPECT_EQ(next.Wait(), 0) << next.output();
+  }
+  // Registered again, the next run starts at once.
+  Terminal last(Run(), root_);
+  ASSERT_TRUE(last.Expect(kCommandPrompt)) << last.output();
+  last.Type("\x04");
+  EXPECT_EQ(last.Wait(), 0) << last.output();
+  EXPECT_EQ(last.output().find("runs again"), std::string::npos) << last.output();
+}
+
 // Staging puts a new file in place of the old one: a module that a host
 // has mapped keeps its bytes while the staged file changes.
 TEST_F(Session, StagingNeverRewritesALoadedModuleInPlace) {

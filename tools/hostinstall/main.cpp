@@ -5,8 +5,11 @@
 #include <string>
 
 #include "hostinstall.h"
+#include "startup.h"
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/textcase.h"
+#include "win/usertext.h"
 
 namespace {
 const char kUsage[] =
@@ -19,12 +22,34 @@ const char kUsage[] =
     "REG_EXPAND_SZ when it holds %references%). A profile without =SUPPORTPATH\n"
     "gets the default support path of the installation; --no-general NAME makes\n"
     "a profile without a General key. --current makes the installation the\n"
-    "current one (CurVer). The first profile is the current profile.\n";
+    "current one (CurVer). The first profile is the current profile.\n"
+    "\n"
+    "hostinstall --machine DIR --startup MODULE asks instead whether the host\n"
+    "program would load MODULE (a file name) at start-up: exit status 0 when it\n"
+    "would, 1 when the host installation does not register it, 3 when the\n"
+    "machine root has no host installation (each said on standard error).\n";
+
+// Whether the host program, started on the machine root, loads a plug-in of
+// the file name `module` at start-up.
+int CheckStartup(const std::string& machine, const std::string& module) {
+  win::SetMachineRoot(machine);
+  const std::wstring root = win::Utf8ToWide(machine), name = win::Utf8ToWide(module);
+  if (cadhost::InstalledProduct().empty()) {
+    std::cerr << "hostinstall: " << win::TextUtf8(win::UserText::kHostNoInstallation, {root}) << "\n";
+    return 3;
+  }
+  for (const std::wstring& loader : cadhost::StartupModules(nullptr)) {
+    const std::wstring file = loader.substr(loader.find_last_of(L"\\/") + 1);
+    if (win::EqualNoCase(file, name)) return 0;
+  }
+  std::cerr << "hostinstall: " << win::TextUtf8(win::UserText::kHostStartupNotRegistered, {root, name}) << "\n";
+  return 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   hostinstall::Installation inst;
-  std::string machine;
+  std::string machine, startup;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string* out) {
@@ -54,6 +79,7 @@ int main(int argc, char** argv) {
       p.name = win::Utf8ToWide(v);
       p.general = false;
       inst.profiles.push_back(p);
+    } else if (a == "--startup" && value(&startup)) {
     } else if (a == "--current") {
       inst.current = true;
     } else {
@@ -61,6 +87,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!startup.empty() && !machine.empty()) return CheckStartup(machine, startup);
   if (machine.empty() || inst.product.empty() || inst.location.empty()) {
     std::cerr << "hostinstall: --machine, --product and --location are needed\n\n" << kUsage;
     return 2;

@@ -155,6 +155,10 @@ const UserTextEntry kTable[] = {
     {UserText::kDrawDataOutside, L"\"{1}\"은(는) 제품 폴더 안의 파일이 아닙니다",
      L"\"{1}\" is not a file in the product's folders"},
     {UserText::kDrawDataRootNotObject, L"\"{1}\"의 최상위 값이 객체가 아닙니다", L"the root of \"{1}\" is not an object"},
+    {UserText::kHostNoInstallation, L"머신 루트 {1}에 호스트 설치가 없습니다.",
+     L"The machine root {1} has no host installation."},
+    {UserText::kHostStartupNotRegistered, L"머신 루트 {1}의 호스트 설치가 {2}을(를) 시작할 때 불러오도록 등록하고 있지 않습니다.",
+     L"The host installation of the machine root {1} does not register {2} to load at start-up."},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

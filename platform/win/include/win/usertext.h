@@ -104,6 +104,8 @@ enum class UserText : int {
   kSplineDegreeRefused,    // {1} degree
   kDrawDataOutside,        // {1} file name as the script gave it
   kDrawDataRootNotObject,  // {1} file name as the script gave it
+  kHostNoInstallation,        // {1} machine root
+  kHostStartupNotRegistered,  // {1} machine root, {2} plug-in file name
   kCount  // keep last
 };
 
