@@ -14,6 +14,7 @@
 #include "win/little_endian.h"
 #include "win/path.h"
 #include "win/sinks.h"
+#include "win/usertext.h"
 
 const DaxHeaderEntry DaxHeaders[] = {
     {0, "PNV CYLINDER Data File V1.0 \x1A"},
@@ -59,6 +60,7 @@ class DaxFile {
   DaxFile& operator=(const DaxFile&) = delete;
 
   bool IsOpen() const { return f_ != nullptr; }
+  long Size() const { return size_; }
   long Position() const { return f_ ? std::ftell(f_) : 0; }
   long Remaining() const { return size_ - Position(); }
   void Rewind() { std::fseek(f_, 0, SEEK_SET); }
@@ -75,10 +77,13 @@ class DaxFile {
     v = win::LeI16(b);
     return true;
   }
-  // A text field: an unsigned length byte and that many bytes.
-  bool ReadText(std::string& out) {
+  // A text field: an unsigned length byte and that many bytes. On failure
+  // `need` is the file length the field needs.
+  bool ReadText(std::string& out, long long& need) {
     unsigned char n = 0;
+    need = Position() + 1LL;
     if (!ReadExact(&n, 1)) return false;
+    need = Position() + static_cast<long long>(n);
     out.assign(n, '\0');
     return ReadExact(out.data(), n);
   }
@@ -118,6 +123,12 @@ void WidenSingles(const unsigned char* p, int count, std::vector<double>& out) {
 }
 
 void ShowMessage(const std::wstring& text) { MessageBoxW(nullptr, text.c_str(), L"", MB_OK); }
+
+// A table shorter than its counts say: its path, its length and the length
+// it needs (at least) to hold what its counts announce.
+std::wstring DamagedText(const std::wstring& path, long length, long long need) {
+  return win::Text(win::UserText::kDaxDamaged, {path, std::to_wstring(length), std::to_wstring(need)});
+}
 
 }  // namespace
 
@@ -164,8 +175,9 @@ int CPdvDax::Load(const char* name) {
   }
 
   int kind = 0, rows = 0, cols = 0;
+  const long long countsEnd = f.Position() + 6LL;
   if (!f.ReadI16(kind) || !f.ReadI16(rows) || !f.ReadI16(cols)) {
-    ShowMessage(openFailed);
+    ShowMessage(DamagedText(path, f.Size(), countsEnd));
     return 0;
   }
   if (!KnownKind(kind)) {
@@ -178,8 +190,9 @@ int CPdvDax::Load(const char* name) {
 
   if (HasTexts(kind)) {
     std::string t1, t2;
-    if (!f.ReadText(t1) || !f.ReadText(t2)) {
-      ShowMessage(openFailed);
+    long long need = 0;
+    if (!f.ReadText(t1, need) || !f.ReadText(t2, need)) {
+      ShowMessage(DamagedText(path, f.Size(), need));
       return 0;
     }
     file.text1 = FieldText(t1.data(), t1.size());
@@ -192,13 +205,13 @@ int CPdvDax::Load(const char* name) {
   const long record = labelWidth + 4L * file.cols;
   const long long need = static_cast<long long>(record) * file.rows;
   if (need > f.Remaining()) {
-    ShowMessage(openFailed);
+    ShowMessage(DamagedText(path, f.Size(), f.Position() + need));
     return 0;
   }
   // Read into storage that is not zero-filled first: every byte is read.
   const auto body = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(need) + 1);
   if (!f.ReadExact(body.get(), static_cast<std::size_t>(need))) {
-    ShowMessage(openFailed);
+    ShowMessage(DamagedText(path, f.Size(), f.Position() + need));
     return 0;
   }
 
@@ -236,8 +249,13 @@ int CPdvDax::ReadRow(const wchar_t* name, int row, std::vector<double>& values) 
   };
   if (!f.MatchHeader(expected.text, readHeader)) return foreign();
 
+  auto damaged = [&](long long need) {
+    acutPrintf(L"%s\n", DamagedText(path, f.Size(), need).c_str());
+    return 0;
+  };
   int kind = 0, rows = 0, cols = 0;
-  if (!f.ReadI16(kind) || !f.ReadI16(rows) || !f.ReadI16(cols)) return foreign();
+  const long long countsEnd = f.Position() + 6LL;
+  if (!f.ReadI16(kind) || !f.ReadI16(rows) || !f.ReadI16(cols)) return damaged(countsEnd);
   if (!KnownKind(kind)) {
     ShowMessage(L"정의되지 않은 파일 타입입니다. [" + tableName + L" - " + std::to_wstring(kind) +
                 L"]");
@@ -247,15 +265,18 @@ int CPdvDax::ReadRow(const wchar_t* name, int row, std::vector<double>& values) 
   if (cols < 0) cols = 0;
   if (HasTexts(kind)) {
     std::string skipped;
-    if (!f.ReadText(skipped) || !f.ReadText(skipped)) return foreign();
+    long long need = 0;
+    if (!f.ReadText(skipped, need) || !f.ReadText(skipped, need)) return damaged(need);
   }
   if (static_cast<unsigned>(row) >= static_cast<unsigned>(rows)) return 0;
 
   const long labelWidth = LabelWidth(kind);
-  const long long offset = (4LL * cols + labelWidth) * row + labelWidth;
-  if (offset + 4LL * cols > f.Remaining() || !f.Skip(static_cast<long>(offset))) return foreign();
+  const long long record = 4LL * cols + labelWidth;
+  const long long offset = record * row + labelWidth;
+  const long long tableEnd = f.Position() + record * rows;
+  if (offset + 4LL * cols > f.Remaining() || !f.Skip(static_cast<long>(offset))) return damaged(tableEnd);
   std::string bytes(4 * static_cast<std::size_t>(cols), '\0');
-  if (!f.ReadExact(bytes.data(), bytes.size())) return foreign();
+  if (!f.ReadExact(bytes.data(), bytes.size())) return damaged(tableEnd);
   values.reserve(static_cast<std::size_t>(cols));
   for (int c = 0; c < cols; ++c)
     values.push_back(win::LeF32(bytes.data() + 4 * c));

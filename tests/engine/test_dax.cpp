@@ -6,6 +6,7 @@
 #include "case_names.h"
 #include "engine/dax.h"
 #include "test_dax_support.h"
+#include "win/usertext.h"
 
 using daxtest::Bytes;
 using daxtest::kHeader0;
@@ -132,6 +133,7 @@ struct RefusalCase {
   const char* name;
   std::string bytes;
   std::wstring message;  // the start of the message box text
+  long long need = 0;    // a damaged file: the length its counts need
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
@@ -139,10 +141,22 @@ class DaxLoadRefusals : public DaxTest, public ::testing::WithParamInterface<Ref
 
 TEST_P(DaxLoadRefusals, RefusedWithTheMessageAndNoRows) {
   WriteInstall("BAD.DAX", GetParam().bytes);
-  EXPECT_EQ(dax.Load("BAD.DAX"), 0);
-  ASSERT_EQ(win::MessageBoxes().size(), 1u);
-  EXPECT_EQ(LastBox().substr(0, GetParam().message.size()), GetParam().message);
-  EXPECT_TRUE(dax.file.rowData.empty());
+  const RefusalCase& c = GetParam();
+  for (const bool english : {false, true}) {
+    win::SetUserTextEnglish(english);
+    win::MessageBoxesClear();
+    EXPECT_EQ(dax.Load("BAD.DAX"), 0);
+    ASSERT_EQ(win::MessageBoxes().size(), 1u);
+    if (c.need > 0) {
+      EXPECT_EQ(LastBox(), win::TextIn(english, win::UserText::kDaxDamaged,
+                                       {L"C:\\Pardovane\\2010\\BAD.DAX", std::to_wstring(c.bytes.size()),
+                                        std::to_wstring(c.need)}));
+    } else {
+      EXPECT_EQ(LastBox().substr(0, c.message.size()), c.message);
+    }
+    EXPECT_TRUE(dax.file.rowData.empty());
+  }
+  win::SetUserTextEnglish(false);
 }
 
 std::string Cut(const std::string& s, std::size_t drop) { return s.substr(0, s.size() - drop); }
@@ -160,13 +174,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"other version", Bytes().Header("PNV CYLINDER Data File V2.0 ").I16(1).b, kBadHeader},
         RefusalCase{"kind 2", Table(2, 0, 0), L"정의되지 않은 파일 타입입니다. [2]"},
         RefusalCase{"kind -1", Table(-1, 0, 0), L"정의되지 않은 파일 타입입니다. [-1]"},
-        RefusalCase{"counts cut", Cut(Bytes().Header(kHeader0).I16(1).I16(1).b, 1), kOpenFailed},
-        RefusalCase{"text cut", Cut(Bytes().Header(kHeader0).I16(1).I16(0).I16(0).Text("abcdef").b, 2),
-                    kOpenFailed},
-        RefusalCase{"last value cut", Cut(Table(0, 3, 3), 1), kOpenFailed},
-        RefusalCase{"last row missing", Cut(Table(5, 3, 2), 15 + 8), kOpenFailed},
-        RefusalCase{"huge counts", Bytes().Header(kHeader0).I16(1).I16(32767).I16(32767).Text("").Text("").b,
-                    kOpenFailed}),
+        // Shorter than the counts say: damaged, with the length they need.
+        RefusalCase{"counts cut", Cut(Bytes().Header(kHeader0).I16(1).I16(1).b, 1), L"", 30 + 6},
+        RefusalCase{"text cut", Cut(Bytes().Header(kHeader0).I16(1).I16(0).I16(0).Text("abcdef").b, 2), L"",
+                    30 + 6 + 1 + 6},
+        RefusalCase{"second text missing", Bytes().Header(kHeader0).I16(1).I16(0).I16(0).Text("a").b, L"",
+                    30 + 6 + 2 + 1},
+        RefusalCase{"last value cut", Cut(Table(0, 3, 3), 1), L"", static_cast<long long>(Table(0, 3, 3).size())},
+        RefusalCase{"last row missing", Cut(Table(5, 3, 2), 15 + 8), L"",
+                    static_cast<long long>(Table(5, 3, 2).size())},
+        RefusalCase{"huge counts", Bytes().Header(kHeader0).I16(1).I16(32767).I16(32767).Text("").Text("").b, L"",
+                    30 + 6 + 2 + 32767LL * 4 * 32767}),
     qwtest::CaseName());
 
 TEST_F(DaxTest, MissingFileShowsThePath) {
@@ -257,13 +275,48 @@ TEST_F(DaxTest, ReadRowOfAnUnknownKindShowsNameAndKind) {
 
 TEST_F(DaxTest, ReadRowRefusesARowPastTheEndOfAShortFile) {
   // Counts say 3 rows; the file holds two and a half.
-  WriteData("S.DAX", Cut(Table(0, 3, 2), 5));
+  const std::string whole = Table(0, 3, 2);
+  WriteData("S.DAX", Cut(whole, 5));
   std::vector<double> values;
   EXPECT_EQ(dax.ReadRow(L"S", 1, values), 1);  // whole rows before the cut still read
   EXPECT_EQ(values, (std::vector<double>{100, 101}));
+  EXPECT_EQ(win::CommandLineText(), L"");
   EXPECT_EQ(dax.ReadRow(L"S", 2, values), 0);
   EXPECT_TRUE(values.empty());
-  EXPECT_EQ(win::CommandLineText(), L"[S] is Not Pardovane Draw System Data file!!\n");
+  EXPECT_EQ(win::CommandLineText(),
+            win::Text(win::UserText::kDaxDamaged, {L"C:\\Pardovane\\2010\\..\\DATA\\S.DAX",
+                                                   std::to_wstring(whole.size() - 5), std::to_wstring(whole.size())}) +
+                L"\n");
+}
+
+// Cut before its rows: damaged, whatever row is asked for, in the session's
+// language.
+TEST_F(DaxTest, ReadRowOfATableCutBeforeItsRowsSaysItIsDamaged) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    long long need;
+  } cases[] = {
+      {"counts cut", Cut(Bytes().Header(kHeader0).I16(1).I16(1).b, 1), 30 + 6},
+      {"text cut", Cut(Bytes().Header(kHeader0).I16(1).I16(1).I16(1).Text("abcdef").b, 2), 30 + 6 + 1 + 6},
+  };
+  for (const auto& c : cases) {
+    for (const bool english : {false, true}) {
+      SCOPED_TRACE(c.name);
+      win::SetUserTextEnglish(english);
+      win::CommandLineClear();
+      WriteData("C.DAX", c.bytes);
+      std::vector<double> values{1};
+      EXPECT_EQ(dax.ReadRow(L"C", 0, values), 0);
+      EXPECT_TRUE(values.empty());
+      EXPECT_EQ(win::CommandLineText(),
+                win::TextIn(english, win::UserText::kDaxDamaged,
+                            {L"C:\\Pardovane\\2010\\..\\DATA\\C.DAX", std::to_wstring(c.bytes.size()),
+                             std::to_wstring(c.need)}) +
+                    L"\n");
+    }
+  }
+  win::SetUserTextEnglish(false);
 }
 
 TEST_F(DaxTest, ReadRowWithANameTooLongForThePathBufferIsNotFound) {

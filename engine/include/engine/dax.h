@@ -9,7 +9,9 @@
 //
 // The readers are defensive: a text length byte is unsigned and read whole
 // (0 to 255 bytes), negative counts count as 0, and a file shorter than its
-// counts say is refused before any row is sized from them.
+// counts say is refused before any row is sized from them, with a message
+// that the table is damaged: its path, its length and the length its counts
+// need (at least; a cut before the rows knows only the fields so far).
 #pragma once
 #include <string>
 #include <vector>
@@ -44,9 +46,10 @@ class CPdvDax {
   int Load(const char* name);
   // Reads the values of one row of the table "<data folder><name>.DAX" into
   // `values` (emptied first). 1 on success, 0 on failure; `file` is not
-  // touched. Failures to open or a foreign header are printed on the
-  // command line, an unknown kind is shown in a message box, a row out of
-  // range fails silently.
+  // touched. Failures to open, a foreign header or a file cut before the
+  // row (damaged, as above) are printed on the command line, an unknown
+  // kind is shown in a message box, a row out of range fails silently.
+  // Rows before a cut are still read.
   int ReadRow(const wchar_t* name, int row, std::vector<double>& values);
   // ReadRow with a code page 949 name.
   int ReadRowA(const char* name, int row, std::vector<double>& values);

@@ -159,6 +159,8 @@ const UserTextEntry kTable[] = {
      L"The machine root {1} has no host installation."},
     {UserText::kHostStartupNotRegistered, L"머신 루트 {1}의 호스트 설치가 {2}을(를) 시작할 때 불러오도록 등록하고 있지 않습니다.",
      L"The host installation of the machine root {1} does not register {2} to load at start-up."},
+    {UserText::kDaxDamaged, L"규격 테이블 {1} 파일이 손상되었습니다: 길이가 {2}바이트이지만 적힌 개수대로라면 {3}바이트 이상이어야 합니다.",
+     L"The size table {1} is damaged: it is {2} bytes long, but its counts need at least {3}."},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -106,6 +106,8 @@ enum class UserText : int {
   kDrawDataRootNotObject,  // {1} file name as the script gave it
   kHostNoInstallation,        // {1} machine root
   kHostStartupNotRegistered,  // {1} machine root, {2} plug-in file name
+  // Size tables
+  kDaxDamaged,          // {1} path, {2} its length, {3} the length its counts need
   kCount  // keep last
 };
 
