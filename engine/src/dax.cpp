@@ -23,7 +23,8 @@ const DaxHeaderEntry DaxHeaders[] = {
 };
 
 void ThrowIndexError(std::ptrdiff_t index, std::size_t size) {
-  throw DaxIndexError(static_cast<long long>(index), size);
+  throw DaxIndexError(win::WideToCp949(
+      win::Text(win::UserText::kIndexOutsideArray, {std::to_wstring(index), std::to_wstring(size)})));
 }
 
 namespace {

@@ -28,6 +28,11 @@ namespace drawdata {
 
 namespace {
 
+// A message of the table as the code page 949 text the figure readers keep.
+std::string Said(win::UserText id, std::initializer_list<std::wstring_view> args = {}) {
+  return win::WideToCp949(win::Text(id, args));
+}
+
 // Reads members of one object with their kinds checked; the first wrong
 // kind is kept in `why` with where it was found.
 class Reader {
@@ -42,14 +47,14 @@ class Reader {
     if (v.isNull()) return true;
     if (v.isBool()) return out = v.asBool() ? 1.0 : 0.0, true;
     if (v.isNumeric()) return out = v.asDouble(), true;
-    return Fail(key, "a number");
+    return Fail(key, win::UserText::kDrawDataValueNotNumber);
   }
   // A number cut toward zero to an int; one that does not fit is refused.
   bool Int(const char* key, int& out) {
     double v = 0.0;
     if (!Number(key, v)) return false;
     const double cut = std::trunc(v);
-    if (!(cut >= INT_MIN && cut <= INT_MAX)) return Fail(key, "an integer");
+    if (!(cut >= INT_MIN && cut <= INT_MAX)) return Fail(key, win::UserText::kDrawDataValueNotInteger);
     out = static_cast<int>(cut);
     return true;
   }
@@ -59,21 +64,21 @@ class Reader {
     out.clear();
     if (v.isNull()) return true;
     if (v.isString()) return out = v.asString(), true;
-    return Fail(key, "a text");
+    return Fail(key, win::UserText::kDrawDataValueNotText);
   }
   // An object member (or null when missing); anything else is refused.
   bool Object(const char* key, const Json::Value*& out) {
     const Json::Value& v = JsonMember(object_, key);
     out = &v;
     if (v.isNull() || v.isObject()) return true;
-    return Fail(key, "an object");
+    return Fail(key, win::UserText::kDrawDataValueNotObject);
   }
   bool Has(const char* key) const {
     const Json::Value& v = JsonMember(object_, key);
     return !v.isNull();
   }
-  bool Fail(const char* key, const char* kind) {
-    why_ = where_ + ": \"" + key + "\" is not " + kind;
+  bool Fail(const char* key, win::UserText kind) {
+    why_ = Said(kind, {win::Cp949ToWide(where_), win::Cp949ToWide(key)});
     return false;
   }
 
@@ -85,7 +90,7 @@ class Reader {
 
 bool ReadEntry(const Json::Value& v, const std::string& where, Entry& e, std::string& why) {
   if (!v.isObject()) {
-    why = where + " is not an object";
+    why = Said(win::UserText::kDrawDataNotObject, {win::Cp949ToWide(where)});
     return false;
   }
   Reader r(v, where, why);
@@ -174,7 +179,8 @@ LuaPoint Raw(const Entry& e) { return LuaPoint(e.x, e.y, e.z, 0.0); }
 // point: it is stored on the point before it in the point list.
 bool HasPrevious(const LuaPolyLine& points, const char* type) {
   if (points.Count() > 0) return true;
-  acutPrintf(L"\nDrawData Error: a \"ratio\" on the first point of a %S has no segment; ignored", type);
+  acutPrintf(L"\nDrawData Error: %s",
+             win::Text(win::UserText::kDrawDataRatioOnFirstPoint, {win::Cp949ToWide(type)}).c_str());
   return false;
 }
 
@@ -213,7 +219,8 @@ bool DrawShape(LuaDrawEx& d, const Shape& s, const LuaPoint& base, int& layer) {
           try {
             prev.r = p.ratio(e.ratioR, prev) * e.ratioFlag;
           } catch (const std::exception& x) {
-            acutPrintf(L"\nDrawData Error: polyline arc: %S", x.what());
+            acutPrintf(L"\nDrawData Error: %s",
+                       win::Text(win::UserText::kDrawDataPolylineArc, {win::Cp949ToWide(x.what())}).c_str());
             prev.r = 0.0;
           }
         }
@@ -285,14 +292,14 @@ bool ReadShapes(const Json::Value& list, std::vector<Shape>& shapes, std::string
   shapes.clear();
   if (list.isNull()) return true;
   if (!list.isArray()) {
-    why = "the figure is not a list";
+    why = Said(win::UserText::kDrawDataFigureNotList);
     return false;
   }
   for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
     const Json::Value& v = list[i];
-    const std::string where = "shape " + std::to_string(i + 1);
+    const std::string where = Said(win::UserText::kDrawDataShape, {std::to_wstring(i + 1)});
     if (!v.isObject()) {
-      why = where + " is not an object";
+      why = Said(win::UserText::kDrawDataNotObject, {win::Cp949ToWide(where)});
       return false;
     }
     Shape s;
@@ -302,11 +309,11 @@ bool ReadShapes(const Json::Value& list, std::vector<Shape>& shapes, std::string
       return false;
     s.kind = TypeOf(s.type);
     const Json::Value& data = JsonMember(v, "data");
-    if (!data.isNull() && !data.isArray()) return r.Fail("data", "a list");
+    if (!data.isNull() && !data.isArray()) return r.Fail("data", win::UserText::kDrawDataValueNotList);
     if (data.isArray()) {
       for (Json::ArrayIndex j = 0; j < data.size(); ++j) {
         Entry e;
-        if (!ReadEntry(data[j], where + " entry " + std::to_string(j + 1), e, why)) return false;
+        if (!ReadEntry(data[j], Said(win::UserText::kDrawDataEntry, {win::Cp949ToWide(where), std::to_wstring(j + 1)}), e, why)) return false;
         e.kind = RoleOf(s.kind, e.role);
         s.data.push_back(std::move(e));
       }
@@ -328,7 +335,9 @@ void DrawShapes(LuaDrawEx& draw, const std::vector<Shape>& shapes, LuaPoint base
     } catch (const std::exception& x) {
       // A primitive that refuses its values (an arc of no radius, say)
       // ends this shape only.
-      acutPrintf(L"\nDrawData Error: %S shape: %S", s.type.c_str(), x.what());
+      acutPrintf(L"\nDrawData Error: %s",
+                 win::Text(win::UserText::kDrawDataShapeFailed, {win::Cp949ToWide(s.type), win::Cp949ToWide(x.what())})
+                     .c_str());
     }
   }
 }
@@ -360,6 +369,7 @@ struct ParsedFile {
   struct Figure {
     bool ok = false;
     std::string why;
+    bool english = false;  // the language `why` is in
     std::vector<drawdata::Shape> shapes;
   };
   std::map<std::string, Figure> figures;
@@ -488,10 +498,12 @@ int LuaDrawEx::drawData(const char* file, LuaPoint base, const char* key, int ki
   if (f) {
     const std::string name = key ? key : "";
     auto found = f->figures.find(name);
-    if (found == f->figures.end()) {
+    // A figure read before the language changed is read again for its message.
+    if (found == f->figures.end() || found->second.english != win::UserTextEnglish()) {
       ParsedFile::Figure read;
+      read.english = win::UserTextEnglish();
       read.ok = drawdata::ReadShapes(JsonMember(f->root, name.c_str()), read.shapes, read.why);
-      found = f->figures.emplace(name, std::move(read)).first;
+      found = f->figures.insert_or_assign(name, std::move(read)).first;
     }
     figure = &found->second;
     // What is wrong with the figure goes on a line of its own.

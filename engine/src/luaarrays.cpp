@@ -7,12 +7,14 @@
 #include "engine/dax.h"
 #include "engine/script.h"
 #include "scriptbind/errors.h"
+#include "win/codepage.h"
+#include "win/usertext.h"
 
 namespace {
 
 [[noreturn]] void ThrowIndex(const char* what, int i, std::size_t size) {
-  throw lua_ex::index_error(std::string(what) + ": index " + std::to_string(i) +
-                            " outside an array of " + std::to_string(size));
+  throw lua_ex::index_error(win::WideToCp949(win::Text(
+      win::UserText::kIndexOutsideNamedArray, {win::Cp949ToWide(what), std::to_wstring(i), std::to_wstring(size)})));
 }
 
 template <typename V>

@@ -6,6 +6,8 @@
 
 #include "cad/acdb.h"
 #include "engine/drawsettings.h"
+#include "win/codepage.h"
+#include "win/usertext.h"
 
 void LuaPoint::rota_xy(double a, double b) {
   x = a;
@@ -45,8 +47,8 @@ double LuaPoint::ratio(double n, LuaPoint p) {
   const double root = std::sqrt(n * n - h * h);
   const double bulge = n >= 0.0 ? (n - root) / h : (std::fabs(n) + root) / h;
   if (!std::isfinite(bulge)) {
-    throw std::domain_error("Point:ratio(): no arc of radius " + std::to_string(n) +
-                            " on a chord of length " + std::to_string(2.0 * h));
+    throw std::domain_error(win::WideToCp949(
+        win::Text(win::UserText::kNoArcOfRadius, {L"Point:ratio()", std::to_wstring(n), std::to_wstring(2.0 * h)})));
   }
   return bulge;
 }

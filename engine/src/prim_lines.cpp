@@ -8,6 +8,8 @@
 #include "engine/drawex.h"
 #include "engine/drawsettings.h"
 #include "settings/angles.h"
+#include "win/codepage.h"
+#include "win/usertext.h"
 
 using drawex::GroupList;
 using drawex::MakeEntity;
@@ -146,8 +148,8 @@ double LuaDrawEx::radius(double bulge, LuaPoint a, LuaPoint b, LuaPoint& centre)
   // A straight segment (bulge 0), an empty chord or a bulge that is not a
   // number has no arc: say so instead of handing on a non-finite centre.
   if (!std::isfinite(result) || !std::isfinite(cx) || !std::isfinite(cy)) {
-    throw std::domain_error("PdvDraw:radius(): no arc of bulge " + std::to_string(bulge) +
-                            " on a chord of length " + std::to_string(2.0 * h));
+    throw std::domain_error(win::WideToCp949(win::Text(
+        win::UserText::kNoArcOfBulge, {L"PdvDraw:radius()", std::to_wstring(bulge), std::to_wstring(2.0 * h)})));
   }
   centre.x = cx;
   centre.y = cy;

@@ -6,6 +6,8 @@
 #include "engine/drawex.h"
 #include "engine/drawsettings.h"
 #include "scriptbind/errors.h"
+#include "win/codepage.h"
+#include "win/usertext.h"
 
 using drawex::GroupList;
 
@@ -17,9 +19,10 @@ constexpr int kClosed = 4;
 // drawn (and before start + count could overflow).
 void CheckRange(const LuaPolyLine& points, int start, int count, const char* what) {
   if (start < 0 || count < 0 || static_cast<long long>(start) + count > points.Count()) {
-    throw lua_ex::index_error(std::string(what) + ": points " + std::to_string(start) + " to " +
-                              std::to_string(static_cast<long long>(start) + count - 1) + " outside a list of " +
-                              std::to_string(points.Count()));
+    throw lua_ex::index_error(win::WideToCp949(win::Text(
+        win::UserText::kPointsOutsideList,
+        {win::Cp949ToWide(what), std::to_wstring(start), std::to_wstring(static_cast<long long>(start) + count - 1),
+         std::to_wstring(points.Count())})));
   }
 }
 
@@ -92,7 +95,8 @@ int LuaDrawEx::put_polyline_layer(LuaPoint base, double angle, LuaPolyLine point
   const bool twoRuns = (flags & 16) != 0;
   if (twoRuns && !mirroredReturn) {
     // Two separate runs need the return run that only flag 8 makes.
-    throw lua_ex::index_error("PdvDraw:put_polyline(): flag 16 needs flag 8");
+    throw lua_ex::index_error(
+        win::WideToCp949(win::Text(win::UserText::kPolylineTwoRunsNeedReturn, {L"PdvDraw:put_polyline()"})));
   }
   CheckRange(points, start, count, "PdvDraw:put_polyline()");
   const double fx = (flags & 1) ? -1.0 : 1.0;

@@ -56,6 +56,7 @@ class DrawData : public DrawingTest {
 };
 
 TEST_F(DrawData, FiguresDrawnShapeByShape) {
+  win::SetUserTextEnglish(true);  // the fixture puts Korean back
   struct Case {
     const char* name;
     std::string shapes;  // the list under key "k"
@@ -266,6 +267,23 @@ TEST_F(DrawData, FilesThatCannotBeDrawn) {
       EXPECT_EQ(win::MessageBoxes()[0].text, c.box);
     }
     EXPECT_TRUE(log.Since().empty());
+  }
+
+  // What is wrong with a figure follows the language, also for a figure
+  // already read in the other one.
+  Write("F.JSON", R"({"k": [{"type":"line","data":[{"type":"start","pos":{"x":"1"}}]}]})");
+  for (bool english : {true, false, true}) {
+    SCOPED_TRACE(english);
+    win::SetUserTextEnglish(english);
+    LuaDrawEx d = InWorld();
+    win::CommandLineClear();
+    EXPECT_EQ(d.drawData("F.JSON", LuaPoint(), "k", -1), 0);
+    const std::wstring entry = win::Text(
+        win::UserText::kDrawDataEntry, {win::Text(win::UserText::kDrawDataShape, {L"1"}), L"1"});
+    EXPECT_EQ(win::CommandLineText(),
+              L"\nDrawData Error: F.JSON [" +
+                  win::Text(win::UserText::kDrawDataValueNotNumber, {entry + L" \"pos\"", L"x"}) +
+                  L"]\nDrawData Error");
   }
 }
 

@@ -489,16 +489,19 @@ TEST_F(PlacementTest, AFailureInsideADrawEndsTheCommandCleanly) {
     const char* name;
     int throwOnDraw;  // 0 the first preview, 1 the redraw after Shift
     bool halfWay;     // the draw made a line before it failed
+    bool english;     // the language of the message, the reason inside it too
   };
   const Case cases[] = {
-      {"FirstPreview", 0, false},
-      {"RedrawAfterShift", 1, false},
-      {"HalfWayThroughARedraw", 1, true},
+      {"FirstPreview", 0, false, true},
+      {"RedrawAfterShift", 1, false, true},
+      {"HalfWayThroughARedraw", 1, true, true},
+      {"FirstPreviewInKorean", 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
+    win::SetUserTextEnglish(c.english);
     {
       auto part = std::make_unique<TestPart>();
       part->throwOnDraw = c.throwOnDraw;
@@ -507,7 +510,9 @@ TEST_F(PlacementTest, AFailureInsideADrawEndsTheCommandCleanly) {
       Type(L"0,0");
       Enter();
       part->RunPlacementLoop();
-      EXPECT_NE(Transcript().find(L"The part could not be drawn"), std::wstring::npos);
+      const std::wstring said = win::TextIn(
+          c.english, win::UserText::kPartNotDrawn, {win::TextIn(c.english, win::UserText::kIndexOutsideArray, {L"7", L"3"})});
+      EXPECT_NE(Transcript().find(said), std::wstring::npos) << win::WideToUtf8(Transcript());
       EXPECT_EQ(EntityCount(), 0);  // nothing half-made stays behind
       EXPECT_EQ(cad::LiveSelectionSetCount(), 0);
     }

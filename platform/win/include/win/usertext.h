@@ -108,6 +108,26 @@ enum class UserText : int {
   kHostStartupNotRegistered,  // {1} machine root, {2} plug-in file name
   // Size tables
   kDaxDamaged,          // {1} path, {2} its length, {3} the length its counts need
+  // Draw-data figures
+  kDrawDataNotObject,        // {1} where in the figure
+  kDrawDataValueNotNumber,   // {1} where, {2} key
+  kDrawDataValueNotInteger,  // {1} where, {2} key
+  kDrawDataValueNotText,     // {1} where, {2} key
+  kDrawDataValueNotObject,   // {1} where, {2} key
+  kDrawDataValueNotList,     // {1} where, {2} key
+  kDrawDataShape,            // {1} shape number
+  kDrawDataEntry,            // {1} the shape, {2} entry number
+  kDrawDataFigureNotList,
+  kDrawDataRatioOnFirstPoint,  // {1} shape type
+  kDrawDataPolylineArc,      // {1} why
+  kDrawDataShapeFailed,      // {1} shape type, {2} why
+  // Errors inside a draw
+  kIndexOutsideArray,        // {1} index, {2} elements
+  kIndexOutsideNamedArray,   // {1} function, {2} index, {3} elements
+  kPointsOutsideList,        // {1} function, {2} first, {3} last, {4} points in the list
+  kPolylineTwoRunsNeedReturn,  // {1} function
+  kNoArcOfBulge,             // {1} function, {2} bulge, {3} chord length
+  kNoArcOfRadius,            // {1} function, {2} radius, {3} chord length
   kCount  // keep last
 };
 
