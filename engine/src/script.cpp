@@ -160,6 +160,30 @@ std::string TimeStopText(double seconds) {
   return ScriptMessage(win::UserText::kScriptTimeBudget, {win::Cp949ToWide(number)});
 }
 
+int OpenLibraries(lua_State* L) {
+  luaL_openlibs(L);
+  return 0;
+}
+
+// The status of a protected call; on failure its error value is taken off
+// the stack and its text kept in *reason (when asked).
+int TakeStatus(lua_State* L, int status, std::string* reason) {
+  if (status != 0) {
+    const char* text = lua_tostring(L, -1);
+    if (reason) *reason = text ? text : "not enough memory";
+    lua_pop(L, 1);
+  }
+  return status;
+}
+
+// Says that the state could not be set up and why, and closes it (unless
+// told not to) and forgets it: no script runs on a half-made state.
+void StartFailed(lua_State*& L, win::UserText message, const std::string& reason, bool close = true) {
+  acutPrintf(L"\n%s", win::Text(message, {win::Cp949ToWide(reason)}).c_str());
+  if (close) lua_close(L);
+  L = nullptr;
+}
+
 int InstallRefusals(lua_State* L) {
   static const char* const kRefused[][2] = {
       {"os", "exit"}, {"os", "execute"}, {"io", "popen"}, {"debug", "sethook"}};
@@ -202,8 +226,8 @@ bool DrawEntityBudget::Take() {
   return true;
 }
 
-void RestrictScriptLibraries(lua_State* L) {
-  if (lua_cpcall(L, &InstallRefusals, nullptr) != 0) lua_pop(L, 1);
+int RestrictScriptLibraries(lua_State* L, std::string* reason) {
+  return TakeStatus(L, lua_cpcall(L, &InstallRefusals, nullptr), reason);
 }
 
 void ScriptAlert(const char* text) {
@@ -217,12 +241,29 @@ CPdvScript::CPdvScript() {
     acutPrintf(L"\n%s", win::Text(win::UserText::kScriptNoState).c_str());
     return;
   }
-  luaL_openlibs(L);
-  lua_ex::InitRuntime(L);
+  std::string reason;
+  if (TakeStatus(L, lua_cpcall(L, &OpenLibraries, nullptr), &reason) != 0) {
+    // Abandoned, not closed: a half-opened io library may still hold the
+    // host's standard streams as files it would close on the way out.
+    StartFailed(L, win::UserText::kScriptLibrariesFailed, reason, false);
+    return;
+  }
+  {
+    lua_ex::failure_collector runtime(L);
+    lua_ex::InitRuntime(L);
+    reason = runtime.text();
+  }
+  if (!reason.empty()) {
+    StartFailed(L, win::UserText::kScriptApiFailed, reason);
+    return;
+  }
   lua_ex::SetMemoryLimit(L, TheScriptBudget.memoryBytes);
   lua_ex::SetTimeStopText(&TimeStopText);  // in the session's language
-  RestrictScriptLibraries(L);
-  RegisterScriptApi();
+  if (RestrictScriptLibraries(L, &reason) != 0) {
+    StartFailed(L, win::UserText::kScriptLibrariesFailed, reason);
+  } else if (RegisterScriptApi(&reason) != 0) {
+    StartFailed(L, win::UserText::kScriptApiFailed, reason);
+  }
 }
 
 CPdvScript::~CPdvScript() {
@@ -232,20 +273,20 @@ CPdvScript::~CPdvScript() {
   L = nullptr;
 }
 
-int CPdvScript::RegisterScriptApi() {
+int CPdvScript::RegisterScriptApi(std::string* reason) {
   if (!L) return LUA_ERRMEM;
+  lua_ex::failure_collector failure(L);
   RegisterDax(L);
   RegisterPoint(L);
   RegisterValues(L);
   RegisterPolyLine(L);
   RegisterDraw(L);
   lua_ex::RegisterFunction(L, "_ALERT", &ScriptAlert);
-  int status = luaL_loadstring(L, "PdvVal = {}");
-  if (status != 0) {
-    lua_pop(L, 1);
-    return status;
+  if (failure.status() != 0) {
+    if (reason) *reason = failure.text();
+    return failure.status();
   }
-  status = lua_pcall(L, 0, LUA_MULTRET, 0);
-  if (status != 0) lua_pop(L, 1);
-  return status;
+  int status = luaL_loadstring(L, "PdvVal = {}");
+  if (status == 0) status = lua_pcall(L, 0, 0, 0);
+  return TakeStatus(L, status, reason);
 }

@@ -74,11 +74,28 @@ int RunProtected(lua_State* L, int nargs, int nresults, protected_body body, voi
   return status;
 }
 
+namespace {
+
+thread_local failure_collector* g_collector = nullptr;
+
+}  // namespace
+
+bool CollectFailure(lua_State* L, int status, const char* text) {
+  failure_collector* c = g_collector;
+  if (!c || c->registry_ != lua_topointer(L, LUA_REGISTRYINDEX)) return false;
+  if (c->status_ == 0) {
+    c->status_ = status;
+    // RunProtected leaves nil when not even the stack could grow.
+    c->text_ = text ? text : (status == LUA_ERRMEM ? "not enough memory" : "(null)");
+  }
+  return true;
+}
+
 int RunReported(lua_State* L, int nargs, int nresults, protected_body body, void* context) {
   const int status = RunProtected(L, nargs, nresults, body, context);
   if (status != 0) {
     const char* text = lua_tostring(L, -1);
-    EmitError(L, "%s", text ? text : "(null)");
+    if (!CollectFailure(L, status, text)) EmitError(L, "%s", text ? text : "(null)");
     lua_pop(L, 1);
   }
   return status;
@@ -87,3 +104,14 @@ int RunReported(lua_State* L, int nargs, int nresults, protected_body body, void
 bool IsProtectedRunner(lua_CFunction f) { return f == &Trampoline; }
 
 }  // namespace lua_ex::detail
+
+namespace lua_ex {
+
+failure_collector::failure_collector(lua_State* L)
+    : registry_(lua_topointer(L, LUA_REGISTRYINDEX)), outer_(detail::g_collector) {
+  detail::g_collector = this;
+}
+
+failure_collector::~failure_collector() { detail::g_collector = outer_; }
+
+}  // namespace lua_ex

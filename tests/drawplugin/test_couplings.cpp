@@ -20,6 +20,7 @@
 #include "drawplugin/frame.h"
 #include "drawplugin/slide.h"
 #include "engine/drawsettings.h"
+#include "engine/script.h"
 #include "settings/folders.h"
 #include "win/codepage.h"
 #include "win/usertext.h"
@@ -584,6 +585,36 @@ TEST_F(ProductRun, APartScriptThatFailsToLoadReportsItsOwnErrorFirst) {
     const std::size_t missing = text.find(L"attempt to call global `QIXWYNR_Draw'");
     EXPECT_NE(missing, std::wstring::npos) << win::WideToUtf8(text);
   }
+}
+
+// A script state that could not be set up (here: no memory for the
+// restriction of the libraries) says so once when the drawer opens; no part
+// script runs, nothing is drawn, and the next drawer works again.
+TEST_F(ProductRun, AScriptStateThatFailsToStartRunsNoScript) {
+  WriteSpec(root_, "QIXWYNR_Draw", "");
+  ScriptBudget tiny;
+  tiny.memoryBytes = 1;
+  SetScriptBudget(tiny);
+  win::CommandLineClear();
+  {
+    CPdvQIXWYN d(L"test.json", "QIXWYNR");
+    SetScriptBudget(ScriptBudget());
+    EXPECT_EQ(d.L, nullptr);
+    d.Prepare();
+    d.Draw();
+    const std::wstring text = Transcript();
+    const std::wstring said =
+        L"\n" + win::Text(win::UserText::kScriptLibrariesFailed, {L"not enough memory"});
+    EXPECT_EQ(placetest::Occurrences(text, said), 1) << win::WideToUtf8(text);
+    EXPECT_EQ(text.find(L"script load error"), std::wstring::npos) << win::WideToUtf8(text);
+    EXPECT_EQ(EntityCount(), 0);
+  }
+  CPdvQIXWYN d(L"test.json", "QIXWYNR");
+  ASSERT_NE(d.L, nullptr);
+  d.Prepare();
+  ASSERT_EQ(d.loaded, 1);
+  d.Draw();
+  EXPECT_GT(EntityCount(), 0);
 }
 
 TEST_F(ProductRun, ACommandMissingFromTheCommandTableKeepsAnEmptyTitle) {

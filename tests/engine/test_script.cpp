@@ -207,6 +207,68 @@ TEST_F(Script, ADrawPastItsEntityBudgetStopsAndMakesNoMore) {
   SetScriptBudget(ScriptBudget());
 }
 
+// Setting up a state under every memory budget from nothing up to what the
+// whole set-up needs: each state is either complete or closed with one
+// message that says which step failed and why. Lua's allocations are the
+// same on every run, so the failures fall on the same steps every time.
+class ScriptStart : public primtest::DrawingTest {
+ protected:
+  void TearDown() override {
+    SetScriptBudget(ScriptBudget());
+    win::SetUserTextEnglish(false);
+    primtest::DrawingTest::TearDown();
+  }
+};
+
+TEST_F(ScriptStart, EveryMemoryBudgetGivesACompleteStateOrOneMessage) {
+  std::size_t full = 0;
+  {
+    CPdvScript whole;
+    ASSERT_NE(whole.L, nullptr);
+    full = lua_ex::MemoryInUse(whole.L);
+  }
+  ASSERT_GT(full, 0u);
+  for (bool english : {false, true}) {
+    SCOPED_TRACE(english ? "English" : "Korean");
+    win::SetUserTextEnglish(english);
+    const std::wstring libraries =
+        L"\n" + win::TextIn(english, win::UserText::kScriptLibrariesFailed, {L"not enough memory"});
+    const std::wstring api = L"\n" + win::TextIn(english, win::UserText::kScriptApiFailed, {L"not enough memory"});
+    int librariesFailed = 0, apiFailed = 0, complete = 0;
+    for (std::size_t limit = 1; limit <= full + 4096; limit += 61) {
+      SCOPED_TRACE(limit);
+      ScriptBudget budget;
+      budget.memoryBytes = limit;
+      SetScriptBudget(budget);
+      win::CommandLineClear();
+      CPdvScript host;
+      const std::wstring said = win::CommandLineText();
+      if (!host.L) {
+        if (said == libraries) {
+          ++librariesFailed;
+        } else if (said == api) {
+          ++apiFailed;
+        } else {
+          ADD_FAILURE() << "said: " << win::WideToUtf8(said);
+        }
+        continue;
+      }
+      ++complete;
+      EXPECT_EQ(said, L"");
+      lua_ex::SetMemoryLimit(host.L, 0);  // room to look
+      for (const char* g : {"PdvDax", "Point", "Values", "PolyLine", "PdvDraw", "PdvVal"})
+        EXPECT_EQ(Eval(host.L, std::string("return type(") + g + ")"), "table") << g;
+      EXPECT_EQ(Eval(host.L, "return type(_ALERT) .. type(string.format) .. type(os.time)"),
+                "functionfunctionfunction");
+      EXPECT_NE(Eval(host.L, "return os.exit()").find("os.exit"), std::string::npos);
+      EXPECT_EQ(lua_gettop(host.L), 0);
+    }
+    EXPECT_GT(librariesFailed, 0);
+    EXPECT_GT(apiFailed, 0);
+    EXPECT_GT(complete, 0);
+  }
+}
+
 class ScriptLoadTest : public Script {
  protected:
   void SetUp() override {

@@ -50,16 +50,19 @@ class DrawEntityBudget {
 
 class CPdvScript {
  public:
-  // Opens the state and registers everything. When no state can be made, L
-  // stays null and a message says so; nothing can be scripted then.
+  // Opens the state, its libraries (restricted) and registers everything.
+  // When no state can be made, or the libraries or the registrations fail
+  // (the memory budget, for one), L is null and one message says why;
+  // nothing can be scripted then.
   CPdvScript();
   virtual ~CPdvScript();
   CPdvScript(const CPdvScript&) = delete;
   CPdvScript& operator=(const CPdvScript&) = delete;
 
-  // The registrations and "PdvVal = {}"; the status of the last Lua step
-  // (0 on success).
-  int RegisterScriptApi();
+  // The registrations and "PdvVal = {}": 0 when all were done, else the
+  // status of the first that failed, its error text in *reason (when
+  // asked). Nothing is printed.
+  int RegisterScriptApi(std::string* reason = nullptr);
 
   lua_State* L = nullptr;
 };
@@ -67,8 +70,9 @@ class CPdvScript {
 // Makes the functions of the standard libraries that would end the host or
 // start programs (os.exit, os.execute, io.popen) and the one that would take
 // the run budget's hook away (debug.sethook) raise a script error naming
-// the function. The rest of the libraries stay.
-void RestrictScriptLibraries(lua_State* L);
+// the function. The rest of the libraries stay. 0 when done, else the
+// status of the protected call, its error text in *reason (when asked).
+int RestrictScriptLibraries(lua_State* L, std::string* reason = nullptr);
 
 // The function behind the script global _ALERT: prints "\nError: " and the
 // text on the command line.

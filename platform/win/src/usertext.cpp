@@ -186,6 +186,10 @@ const UserTextEntry kTable[] = {
      L"{1}: no arc of bulge {2} on a chord of length {3}"},
     {UserText::kNoArcOfRadius, L"{1}: 길이 {3}인 현에는 반지름 {2}의 호가 없습니다",
      L"{1}: no arc of radius {2} on a chord of length {3}"},
+    {UserText::kScriptLibrariesFailed, L"스크립트 라이브러리를 준비하지 못해 스크립트를 실행하지 않습니다: {1}",
+     L"Script host: the script libraries could not be set up, so no script runs: {1}"},
+    {UserText::kScriptApiFailed, L"스크립트 API를 등록하지 못해 스크립트를 실행하지 않습니다: {1}",
+     L"Script host: the script API could not be registered, so no script runs: {1}"},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <limits>
 #include <new>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -50,6 +51,36 @@ void TraceCallStack(lua_State* L, int level);
 // _ALERT when that is a function, else writes it to standard output. A
 // failing _ALERT falls back to standard output. The stack is left unchanged.
 void EmitError(lua_State* L, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+class failure_collector;
+namespace detail {
+bool CollectFailure(lua_State* L, int status, const char* text);
+}
+
+// While it lives, the protected steps of the library that report their own
+// failure (InitRuntime, the registrars, table field access) on the
+// collector's state keep quiet and the collector keeps the first failure:
+// a host that sets up a state learns whether everything was done and can
+// say so once. Collectors nest; the innermost one collects. One thread only.
+class failure_collector {
+ public:
+  explicit failure_collector(lua_State* L);
+  ~failure_collector();
+  failure_collector(const failure_collector&) = delete;
+  failure_collector& operator=(const failure_collector&) = delete;
+
+  // The status of the first failure (a LUA_ERR* value), 0 while none.
+  int status() const { return status_; }
+  // Its error text ("not enough memory", a script error...).
+  const std::string& text() const { return text_; }
+
+ private:
+  friend bool detail::CollectFailure(lua_State* L, int status, const char* text);
+  const void* registry_;
+  failure_collector* outer_;
+  int status_ = 0;
+  std::string text_;
+};
 
 // ---------------------------------------------------------------------------
 // Table handles: a reference-counted handle on a table that stands on the

@@ -128,6 +128,9 @@ enum class UserText : int {
   kPolylineTwoRunsNeedReturn,  // {1} function
   kNoArcOfBulge,             // {1} function, {2} bulge, {3} chord length
   kNoArcOfRadius,            // {1} function, {2} radius, {3} chord length
+  // Script host start-up
+  kScriptLibrariesFailed,  // {1} the error text
+  kScriptApiFailed,        // {1} the error text
   kCount  // keep last
 };
 
