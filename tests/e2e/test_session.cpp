@@ -407,14 +407,16 @@ TEST_F(Session, WhenTheRecoveryFileFailsTooBothFailuresAreSaid) {
   // Room for the option and registry files, none for a drawing.
   const auto [status, out] = RunWithFileLimit(argv, root_, tmp, 4 << 10);
   EXPECT_EQ(status, 1) << out;
-  const std::string tooLarge = std::string(": ") + std::strerror(EFBIG);
-  EXPECT_NE(out.find("cannot write " + dxf.string() + tooLarge), std::string::npos) << out;
+  const auto cannotWrite = [](const fs::path& file) {
+    return Korean(win::UserText::kSaveCannotWrite,
+                  {win::Utf8ToWide(file.string()), win::Utf8ToWide(std::strerror(EFBIG))});
+  };
+  EXPECT_NE(out.find(cannotWrite(dxf)), std::string::npos) << out;
   EXPECT_EQ(out.find(".tmp"), std::string::npos) << out;
   const std::size_t at = out.find("cadhost-recovery-");
   ASSERT_NE(at, std::string::npos) << out;
   const std::string name = out.substr(at, out.find(".dxf", at) + 4 - at);
-  const std::string why = "cannot write " + (root_ / name).string() + tooLarge + "; cannot write " +
-                          (tmp / name).string() + tooLarge;
+  const std::string why = cannotWrite(root_ / name) + "; " + cannotWrite(tmp / name);
   EXPECT_NE(out.find(Korean(win::UserText::kHostRecoveryFailed, {win::Utf8ToWide(why)})), std::string::npos)
       << out;
   std::vector<std::string> left;

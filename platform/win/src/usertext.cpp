@@ -190,6 +190,15 @@ const UserTextEntry kTable[] = {
      L"Script host: the script libraries could not be set up, so no script runs: {1}"},
     {UserText::kScriptApiFailed, L"스크립트 API를 등록하지 못해 스크립트를 실행하지 않습니다: {1}",
      L"Script host: the script API could not be registered, so no script runs: {1}"},
+    {UserText::kSaveNoFileName, L"파일 이름이 없습니다", L"no file name"},
+    {UserText::kSaveNotRegularFile, L"{1}은(는) 일반 파일이 아닙니다", L"{1} is not a regular file"},
+    {UserText::kSaveCannotCreate, L"{1}을(를) 만들 수 없습니다: {2}", L"cannot create {1}: {2}"},
+    {UserText::kSaveCannotWrite, L"{1}에 쓸 수 없습니다: {2}", L"cannot write {1}: {2}"},
+    {UserText::kSaveCannotReplace, L"{1}을(를) 새 내용으로 바꿀 수 없습니다: {2}", L"cannot replace {1}: {2}"},
+    {UserText::kSaveNotFolder, L"{1}은(는) 폴더가 아닙니다", L"{1} is not a folder"},
+    {UserText::kSaveTooManyLinks, L"{1}: 심볼릭 링크가 너무 여러 단계로 이어집니다",
+     L"{1}: too many levels of symbolic links"},
+    {UserText::kSaveUnreadableLink, L"{1}: 심볼릭 링크를 읽을 수 없습니다", L"{1}: unreadable symbolic link"},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -13,6 +13,9 @@
 #include <cstring>
 #include <string>
 
+#include "win/codepage.h"
+#include "win/usertext.h"
+
 namespace win {
 namespace {
 
@@ -55,8 +58,13 @@ bool Fail(std::string* error, int err, const std::string& why) {
   return false;
 }
 
-bool Fail(std::string* error, int err, const std::string& what, const std::string& path) {
-  return Fail(error, err, what + " " + path + ": " + std::strerror(err));
+// A message of the table about `path` (UTF-8), as UTF-8.
+std::string Said(UserText id, const std::string& path, const std::string& reason = {}) {
+  return TextUtf8(id, {Utf8ToWide(path), Utf8ToWide(reason)});
+}
+
+bool Fail(std::string* error, int err, UserText what, const std::string& path) {
+  return Fail(error, err, Said(what, path, std::strerror(err)));
 }
 
 // The folder that holds `path`.
@@ -186,11 +194,11 @@ bool WriteFileWhole(const std::string& hostPath, std::string_view bytes, FileMod
 }
 
 bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill, FileMode mode, std::string* error) {
-  if (hostPath.empty()) return Fail(error, EINVAL, "no file name");
+  if (hostPath.empty()) return Fail(error, EINVAL, TextUtf8(UserText::kSaveNoFileName));
   struct stat old;
   const bool exists = ::stat(hostPath.c_str(), &old) == 0;
   if (hostPath.back() == '/' || (exists && !S_ISREG(old.st_mode)))
-    return Fail(error, exists && S_ISDIR(old.st_mode) ? EISDIR : EINVAL, hostPath + " is not a regular file");
+    return Fail(error, exists && S_ISDIR(old.st_mode) ? EISDIR : EINVAL, Said(UserText::kSaveNotRegularFile, hostPath));
 
   std::string temp;
   int fd = -1;
@@ -201,7 +209,7 @@ bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill, FileMod
   }
   // Failures name the target, the file the caller asked for: the temporary
   // file is gone by the time anyone reads the message.
-  if (fd < 0) return Fail(error, errno, "cannot create", hostPath);
+  if (fd < 0) return Fail(error, errno, UserText::kSaveCannotCreate, hostPath);
 
   unsigned bits = 0;
   bool setBits = false;
@@ -221,12 +229,12 @@ bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill, FileMod
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    return Fail(error, err ? err : EIO, "cannot write", hostPath);
+    return Fail(error, err ? err : EIO, UserText::kSaveCannotWrite, hostPath);
   }
   if (::rename(temp.c_str(), hostPath.c_str()) != 0) {
     err = errno;
     ::unlink(temp.c_str());
-    return Fail(error, err, "cannot replace", hostPath);
+    return Fail(error, err, UserText::kSaveCannotReplace, hostPath);
   }
   SyncFolderOf(hostPath);
   return true;
@@ -237,7 +245,7 @@ bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::st
     if (error) *error = why;
     return false;
   };
-  if (hostPath.empty()) return fail("no file name");
+  if (hostPath.empty()) return fail(TextUtf8(UserText::kSaveNoFileName));
   std::string path = hostPath;
   for (int hops = 0;; ++hops) {
     struct stat st;
@@ -246,15 +254,16 @@ bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::st
       // A new name: its folder must be there.
       const std::string folder = FolderOf(path);
       struct stat dir;
-      if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return fail(folder + " is not a folder");
+      if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+        return fail(Said(UserText::kSaveNotFolder, folder));
       break;
     }
     if (S_ISREG(st.st_mode)) break;
-    if (!S_ISLNK(st.st_mode)) return fail(path + " is not a regular file");
-    if (hops == 40) return fail(hostPath + ": too many levels of symbolic links");
+    if (!S_ISLNK(st.st_mode)) return fail(Said(UserText::kSaveNotRegularFile, path));
+    if (hops == 40) return fail(Said(UserText::kSaveTooManyLinks, hostPath));
     std::string link(4096, '\0');
     const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return fail(path + ": unreadable symbolic link");
+    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return fail(Said(UserText::kSaveUnreadableLink, path));
     link.resize(static_cast<std::size_t>(n));
     if (link[0] != '/') {
       const std::size_t slash = path.find_last_of('/');

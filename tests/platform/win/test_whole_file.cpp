@@ -19,6 +19,8 @@
 
 #include "support/files.h"
 #include "support/machine_root.h"
+#include "win/codepage.h"
+#include "win/usertext.h"
 #include "win/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -65,10 +67,12 @@ struct WriteCase {
   std::string target;  // below the test's folder
   win::FileMode mode;
   bool fillFails;  // half the bytes go in, then the disk is full
-  // The outcome: on failure, errno and a part of the message.
+  // The outcome: on failure, errno and the message, in the language the
+  // case is run in.
   bool ok;
   int err;
-  const char* message;
+  win::UserText message;
+  bool english;
   // The target afterwards (nullopt: not there as a file) and its bits.
   std::optional<std::string> after;
   unsigned bits;
@@ -78,23 +82,26 @@ const std::string kBytes("new\0bytes\r\n", 11);
 
 TEST_F(WholeFileTest, WritesWholeOrLeavesAllAsItWas) {
   const WriteCase cases[] = {
-      {"new file", "new.dat", win::FileMode::Created(), false, true, 0, "", kBytes, 0640},
-      {"replaces, new bits", "old.dat", win::FileMode::Created(), false, true, 0, "", kBytes, 0640},
-      {"replaces, keeps bits", "old.dat", win::FileMode::KeepExisting(), false, true, 0, "", kBytes, 0600},
-      {"new file, keep bits", "new.dat", win::FileMode::KeepExisting(), false, true, 0, "", kBytes, 0640},
-      {"fixed bits", "new.dat", win::FileMode::Fixed(0644), false, true, 0, "", kBytes, 0644},
-      {"missing folder", "missing/x.dat", win::FileMode::Created(), false, false, ENOENT, "cannot create",
-       std::nullopt, 0},
-      {"parent is a file", "plain/x.dat", win::FileMode::Created(), false, false, ENOTDIR, "cannot create",
-       std::nullopt, 0},
-      {"target is a folder", "sub", win::FileMode::Created(), false, false, EISDIR, "is not a regular file",
-       std::nullopt, 0},
-      {"name ends in a slash", "x.dat/", win::FileMode::Created(), false, false, EINVAL, "is not a regular file",
-       std::nullopt, 0},
+      {"new file", "new.dat", win::FileMode::Created(), false, true, 0, win::UserText::kNone, false, kBytes, 0640},
+      {"replaces, new bits", "old.dat", win::FileMode::Created(), false, true, 0, win::UserText::kNone, false, kBytes,
+       0640},
+      {"replaces, keeps bits", "old.dat", win::FileMode::KeepExisting(), false, true, 0, win::UserText::kNone, false,
+       kBytes, 0600},
+      {"new file, keep bits", "new.dat", win::FileMode::KeepExisting(), false, true, 0, win::UserText::kNone, false,
+       kBytes, 0640},
+      {"fixed bits", "new.dat", win::FileMode::Fixed(0644), false, true, 0, win::UserText::kNone, false, kBytes, 0644},
+      {"missing folder", "missing/x.dat", win::FileMode::Created(), false, false, ENOENT,
+       win::UserText::kSaveCannotCreate, false, std::nullopt, 0},
+      {"parent is a file", "plain/x.dat", win::FileMode::Created(), false, false, ENOTDIR,
+       win::UserText::kSaveCannotCreate, true, std::nullopt, 0},
+      {"target is a folder", "sub", win::FileMode::Created(), false, false, EISDIR, win::UserText::kSaveNotRegularFile,
+       false, std::nullopt, 0},
+      {"name ends in a slash", "x.dat/", win::FileMode::Created(), false, false, EINVAL,
+       win::UserText::kSaveNotRegularFile, true, std::nullopt, 0},
       {"write fails, old file stays", "old.dat", win::FileMode::Fixed(0644), true, false, ENOSPC,
-       "cannot write", "old", 0600},
-      {"write fails, nothing made", "new.dat", win::FileMode::Created(), true, false, ENOSPC, "cannot write",
-       std::nullopt, 0},
+       win::UserText::kSaveCannotWrite, false, "old", 0600},
+      {"write fails, nothing made", "new.dat", win::FileMode::Created(), true, false, ENOSPC,
+       win::UserText::kSaveCannotWrite, true, std::nullopt, 0},
   };
   const std::vector<std::string> before = Entries(dir_);
   for (const WriteCase& c : cases) {
@@ -109,16 +116,17 @@ TEST_F(WholeFileTest, WritesWholeOrLeavesAllAsItWas) {
       return false;
     };
     std::string error;
+    win::SetUserTextEnglish(c.english);
     errno = 0;
     const bool ok = win::WriteFileWhole(target, fill, c.mode, &error);
     const int err = errno;
+    win::SetUserTextEnglish(false);
     EXPECT_EQ(ok, c.ok);
     if (!c.ok) {
       EXPECT_EQ(err, c.err) << std::strerror(err);
-      EXPECT_NE(error.find(c.message), std::string::npos) << error;
       // The message names the file asked for, not the temporary beside it.
-      EXPECT_NE(error.find(target), std::string::npos) << error;
-      EXPECT_EQ(error.find(".tmp"), std::string::npos) << error;
+      EXPECT_EQ(error, win::WideToUtf8(win::TextIn(c.english, c.message,
+                                                   {win::Utf8ToWide(target), win::Utf8ToWide(std::strerror(err))})));
     }
     if (!seenTemp.empty()) {
       // The temporary file was made beside the target.
@@ -153,7 +161,7 @@ TEST_F(WholeFileTest, TheBytesFormWritesWhatItIsGiven) {
   }
   std::string error;
   EXPECT_FALSE(win::WriteFileWhole("", "x", win::FileMode::Created(), &error));
-  EXPECT_EQ(error, "no file name");
+  EXPECT_EQ(error, win::WideToUtf8(win::TextIn(false, win::UserText::kSaveNoFileName)));
 }
 
 // Writers one after the other and side by side (threads of one process, so

@@ -131,6 +131,15 @@ enum class UserText : int {
   // Script host start-up
   kScriptLibrariesFailed,  // {1} the error text
   kScriptApiFailed,        // {1} the error text
+  // Files written whole (saves among them)
+  kSaveNoFileName,
+  kSaveNotRegularFile,   // {1} path
+  kSaveCannotCreate,     // {1} path, {2} the system's reason
+  kSaveCannotWrite,      // {1} path, {2} the system's reason
+  kSaveCannotReplace,    // {1} path, {2} the system's reason
+  kSaveNotFolder,        // {1} folder
+  kSaveTooManyLinks,     // {1} path
+  kSaveUnreadableLink,   // {1} path
   kCount  // keep last
 };
 
