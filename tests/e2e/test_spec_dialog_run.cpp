@@ -153,6 +153,10 @@ TEST_F(SpecDialogRun, PicturesChangeNothing) {
     // The echo of the snapshot action is the one line it adds.
     if (const std::size_t at = out.find("\n[dialog] snapshot "); at != std::string::npos)
       out.erase(at, out.find('\n', at + 1) - at);
+    // The leak checker's list of suppressions used (in a sanitizer build)
+    // counts font library allocations, which a picture adds to.
+    if (const std::size_t at = out.find("Suppressions used:"); at != std::string::npos)
+      out.erase(out.rfind("\n-----", at));
     EXPECT_NE(out.find("1126 COMBOBOX drop-down \"1.2.3\""), std::string::npos) << out;
     EXPECT_NE(out.find("1083 EDIT \"HC-25-12-8\""), std::string::npos) << out;
     EXPECT_EQ(Drawing(), "AUDIT 0, GROUPS 1");
