@@ -13,8 +13,15 @@
 
 #include "staged_host.h"
 #include "support/files.h"
+#include "win/codepage.h"
+#include "win/usertext.h"
 
 namespace {
+
+// A message of the host in the staged (Korean) language, as UTF-8.
+std::string Korean(win::UserText id, std::initializer_list<std::wstring_view> args) {
+  return win::WideToUtf8(win::TextIn(false, id, args));
+}
 
 namespace fs = std::filesystem;
 
@@ -87,8 +94,8 @@ TEST_F(CommandWindowRun, StartsWithTheHostAndItsItemsPlaceCouplings) {
       "0\n",
       &out);
   EXPECT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("Menu group QIXWYN loaded."), std::string::npos) << out;
-  EXPECT_NE(out.find("Menu QIXWYN is in the menu bar."), std::string::npos) << out;
+  EXPECT_NE(out.find(Korean(win::UserText::kMenuGroupLoaded, {L"QIXWYN"})), std::string::npos) << out;
+  EXPECT_NE(out.find(Korean(win::UserText::kMenuInMenuBar, {L"QIXWYN"})), std::string::npos) << out;
   EXPECT_NE(out.find("QIXWYN coupling drafter 2010 version 1.0"), std::string::npos) << out;
   EXPECT_NE(out.find("1109 SysListView32 rows=8 sel=[0] focus=0 [\"헬리컬 카플링\", \"죠 카플링\", \"디스크 카플링\", "
                      "\"올덤 카플링\", \"리지드 카플링\", \"작도옵션\", \"도면옵션\", \"웹 사이트\"]"),
@@ -128,7 +135,7 @@ TEST_F(CommandWindowRun, ADamagedLineKeepsTheStartUpRegistration) {
   std::string out;
   EXPECT_EQ(Host("QIXWYNR\n0,0\n\n", &out), 0) << out;
   EXPECT_NE(out.find(file.string() + "에서 손상된 줄 1개(줄 3)"), std::string::npos) << out;
-  EXPECT_NE(out.find("Menu group QIXWYN loaded."), std::string::npos) << out;
+  EXPECT_NE(out.find(Korean(win::UserText::kMenuGroupLoaded, {L"QIXWYN"})), std::string::npos) << out;
   EXPECT_NE(Read().find("GROUPS 1"), std::string::npos) << out;
 }
 

@@ -621,7 +621,7 @@ TEST_F(RunScript, ASecondSessionRefusesAndTheFirstKeepsItsParts) {
     // The installation as the setup program leaves it: the command window
     // is loaded at start-up.
     ASSERT_TRUE(first.Expect("registered the command window for start-up")) << first.output();
-    ASSERT_TRUE(first.Expect("Menu group QIXWYN loaded.")) << first.output();
+    ASSERT_TRUE(first.Expect(Korean(win::UserText::kMenuGroupLoaded, {L"QIXWYN"}))) << first.output();
     PlaceOneAndStartTheNext(first);
 
     const FileState moduleBefore = StateOf(module), registryBefore = StateOf(run / "machine" / "registry.txt");
@@ -680,7 +680,7 @@ TEST_F(RunScript, ALostStartUpRegistrationRunsTheSetupAgain) {
   {
     Terminal first(Run(), root_);
     ASSERT_TRUE(first.Expect("registered the command window for start-up")) << first.output();
-    ASSERT_TRUE(first.Expect("Menu group QIXWYN loaded.")) << first.output();
+    ASSERT_TRUE(first.Expect(Korean(win::UserText::kMenuGroupLoaded, {L"QIXWYN"}))) << first.output();
     ASSERT_TRUE(first.Expect(kCommandPrompt)) << first.output();
     first.Type("\x04");
     EXPECT_EQ(first.Wait(), 0) << first.output();
@@ -704,7 +704,7 @@ TEST_F(RunScript, ALostStartUpRegistrationRunsTheSetupAgain) {
     ASSERT_TRUE(next.Expect(c.said)) << next.output();
     ASSERT_TRUE(next.Expect("run: the setup program runs again, as on the first run")) << next.output();
     ASSERT_TRUE(next.Expect("registered the command window for start-up")) << next.output();
-    ASSERT_TRUE(next.Expect("Menu group QIXWYN loaded.")) << next.output();
+    ASSERT_TRUE(next.Expect(Korean(win::UserText::kMenuGroupLoaded, {L"QIXWYN"}))) << next.output();
     ASSERT_TRUE(next.Expect(kCommandPrompt)) << next.output();
     next.Type("\x04");
     EXPECT_EQ(next.Wait(), 0) << next.output();

@@ -6,6 +6,7 @@
 #include "cad/automation.h"
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/usertext.h"
 
 namespace cad {
 namespace {
@@ -109,7 +110,7 @@ class PopupMenus : public Counted<IAcadPopupMenus> {
       long at = index.vt == VT_I2 ? index.iVal : index.lVal;
       if (at < 0 || static_cast<std::size_t>(at) > bar.size()) at = static_cast<long>(bar.size());
       bar.insert(bar.begin() + at, entry);
-      app::Print(L"\nMenu " + menus[found].name + L" is in the menu bar.\n");
+      app::Print(L"\n" + win::Text(win::UserText::kMenuInMenuBar, {menus[found].name}) + L"\n");
     }
     if (menu) *menu = new PopupMenu(group_, found);
     return S_OK;
@@ -159,20 +160,20 @@ class MenuGroups : public Counted<IAcadMenuGroups> {
     MenuGroupData data;
     std::wstring error;
     if (!win::ReadFileBytes(menuFile, bytes, kMaxMenuFile)) {
-      app::Print(std::wstring(L"\nCannot read the menu file ") + menuFile + L".\n");
+      app::Print(L"\n" + win::Text(win::UserText::kMenuFileUnreadable, {menuFile}) + L"\n");
       return E_FAIL;
     }
     if (!ParseMenuFile(bytes, data, &error)) {
-      app::Print(std::wstring(L"\nMenu file ") + menuFile + L": " + error + L"\n");
+      app::Print(L"\n" + win::Text(win::UserText::kMenuFileRefused, {menuFile, error}) + L"\n");
       return E_FAIL;
     }
     for (const MenuGroupData& g : MS().groups)
       if (app::EqualNoCase(g.name, data.name)) {
-        app::Print(L"\nMenu group " + data.name + L" is loaded already.\n");
+        app::Print(L"\n" + win::Text(win::UserText::kMenuGroupLoadedAlready, {data.name}) + L"\n");
         return E_FAIL;
       }
     MS().groups.push_back(std::move(data));
-    app::Print(L"\nMenu group " + MS().groups.back().name + L" loaded.\n");
+    app::Print(L"\n" + win::Text(win::UserText::kMenuGroupLoaded, {MS().groups.back().name}) + L"\n");
     if (group) *group = new MenuGroup(MS().groups.size() - 1);
     return S_OK;
   }
@@ -230,8 +231,9 @@ bool ParseMenuFile(const std::string& bytes, MenuGroupData& out, std::wstring* e
   PopupMenuData* menu = nullptr;
   bool named = false;  // the current menu has its label
   int lineNo = 0;
-  auto fail = [&](const std::wstring& why) {
-    if (error) *error = L"line " + std::to_wstring(lineNo) + L": " + why;
+  auto fail = [&](win::UserText why, std::wstring_view what = {}) {
+    if (error)
+      *error = win::Text(win::UserText::kMenuFileLine, {std::to_wstring(lineNo), win::Text(why, {what})});
     return false;
   };
   std::size_t start = 0;
@@ -246,31 +248,31 @@ bool ParseMenuFile(const std::string& bytes, MenuGroupData& out, std::wstring* e
     if (t.compare(0, 3, L"***") == 0) {
       std::wstring section = app::Upper(t.substr(3));
       if (section.compare(0, 10, L"MENUGROUP=") == 0) {
-        if (!data.name.empty()) return fail(L"a second ***MENUGROUP");
+        if (!data.name.empty()) return fail(win::UserText::kMenuSecondGroup);
         data.name = TrimText(t.substr(13));
-        if (data.name.empty()) return fail(L"the menu group has no name");
+        if (data.name.empty()) return fail(win::UserText::kMenuGroupNoName);
       } else if (section.compare(0, 3, L"POP") == 0) {
-        if (data.name.empty()) return fail(L"a menu before ***MENUGROUP");
+        if (data.name.empty()) return fail(win::UserText::kMenuBeforeGroup);
         data.menus.emplace_back();
         menu = &data.menus.back();
         named = false;
       } else {
-        return fail(L"unknown section " + t);
+        return fail(win::UserText::kMenuUnknownSection, t);
       }
       continue;
     }
     if (t.compare(0, 2, L"**") == 0) {
-      if (!menu || named) return fail(L"an alias outside the head of a menu");
+      if (!menu || named) return fail(win::UserText::kMenuAliasOutsideHead);
       continue;
     }
-    if (t[0] != L'[') return fail(L"a line that is no item: " + t);
+    if (t[0] != L'[') return fail(win::UserText::kMenuLineNoItem, t);
     std::size_t close = t.find(L']');
-    if (close == std::wstring::npos) return fail(L"an item label without ]");
-    if (!menu) return fail(L"an item outside a menu");
+    if (close == std::wstring::npos) return fail(win::UserText::kMenuLabelUnclosed);
+    if (!menu) return fail(win::UserText::kMenuItemOutsideMenu);
     std::wstring label = t.substr(1, close - 1);
     std::wstring macro = t.substr(close + 1);
     if (!named) {
-      if (label.empty()) return fail(L"a menu without a name");
+      if (label.empty()) return fail(win::UserText::kMenuWithoutName);
       menu->name = label;
       named = true;
     } else {
@@ -280,10 +282,10 @@ bool ParseMenuFile(const std::string& bytes, MenuGroupData& out, std::wstring* e
   }
   if (data.name.empty()) {
     lineNo = 1;
-    return fail(L"no ***MENUGROUP");
+    return fail(win::UserText::kMenuNoGroup);
   }
   for (const PopupMenuData& m : data.menus)
-    if (m.name.empty()) return fail(L"a menu without a name");
+    if (m.name.empty()) return fail(win::UserText::kMenuWithoutName);
   out = std::move(data);
   return true;
 }

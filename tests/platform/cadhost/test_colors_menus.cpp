@@ -6,6 +6,7 @@
 
 #include "cad/automation.h"
 #include "support/host_fixture.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -49,28 +50,44 @@ TEST_F(ColorDialog, AnsweredFromTheInput) {
 }
 
 TEST(MenuFiles, ParsedOrRefusedWithTheLine) {
+  using win::UserText;
   struct Case {
     const char* text;
     bool ok;
-    const char* error;  // part of the message
+    // When refused: the line, what is wrong (and the text it names), and
+    // the language the message is in.
+    int line;
+    UserText why;
+    const wchar_t* what;
+    bool english;
   } cases[] = {
-      {"// group\r\n***MENUGROUP=QIXWYN\r\n***POP1\r\n**QIXWYN\r\n[QIXWYN]\r\n[Helical]^C^CQIXWYNH\r\n[--]\r\n", true, ""},
-      {"***MENUGROUP=A\n", true, ""},
-      {"", false, "no ***MENUGROUP"},
-      {"***POP1\n[X]\n", false, "line 1"},
-      {"***MENUGROUP=A\n***MENUGROUP=B\n", false, "line 2"},
-      {"***MENUGROUP=A\n[Item]X\n", false, "outside a menu"},
-      {"***MENUGROUP=A\n***POP1\nplain text\n", false, "line 3"},
-      {"***MENUGROUP=A\n***POP1\n[]\n", false, "without a name"},
-      {"***MENUGROUP=A\n***TOOLBARS\n", false, "unknown section"},
-      {"***MENUGROUP=A\n***POP1\n[X\n", false, "without ]"},
+      {"// group\r\n***MENUGROUP=QIXWYN\r\n***POP1\r\n**QIXWYN\r\n[QIXWYN]\r\n[Helical]^C^CQIXWYNH\r\n[--]\r\n", true,
+       0, UserText::kNone, L"", false},
+      {"***MENUGROUP=A\n", true, 0, UserText::kNone, L"", false},
+      {"", false, 1, UserText::kMenuNoGroup, L"", true},
+      {"***POP1\n[X]\n", false, 1, UserText::kMenuBeforeGroup, L"", false},
+      {"***MENUGROUP=A\n***MENUGROUP=B\n", false, 2, UserText::kMenuSecondGroup, L"", true},
+      {"***MENUGROUP=A\n[Item]X\n", false, 2, UserText::kMenuItemOutsideMenu, L"", false},
+      {"***MENUGROUP=A\n***POP1\nplain text\n", false, 3, UserText::kMenuLineNoItem, L"plain text", true},
+      {"***MENUGROUP=A\n***POP1\n[]\n", false, 3, UserText::kMenuWithoutName, L"", false},
+      {"***MENUGROUP=A\n***TOOLBARS\n", false, 2, UserText::kMenuUnknownSection, L"***TOOLBARS", true},
+      {"***MENUGROUP=A\n***POP1\n[X\n", false, 3, UserText::kMenuLabelUnclosed, L"", false},
+      {"***MENUGROUP=A\n***POP1\n[X]\n**ALIAS\n", false, 4, UserText::kMenuAliasOutsideHead, L"", true},
   };
+  const bool wasEnglish = win::UserTextEnglish();
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    win::SetUserTextEnglish(c.english);
     cad::MenuGroupData data;
     std::wstring error;
-    EXPECT_EQ(cad::ParseMenuFile(c.text, data, &error), c.ok) << c.text;
-    EXPECT_NE(win::WideToUtf8(error).find(c.error), std::string::npos) << c.text << " -> " << win::WideToUtf8(error);
+    EXPECT_EQ(cad::ParseMenuFile(c.text, data, &error), c.ok);
+    const std::wstring expected =
+        c.ok ? L""
+             : win::TextIn(c.english, UserText::kMenuFileLine,
+                           {std::to_wstring(c.line), win::TextIn(c.english, c.why, {c.what})});
+    EXPECT_EQ(error, expected) << win::WideToUtf8(error);
   }
+  win::SetUserTextEnglish(wasEnglish);
   cad::MenuGroupData data;
   ASSERT_TRUE(cad::ParseMenuFile(cases[0].text, data, nullptr));
   EXPECT_EQ(data.name, L"QIXWYN");

@@ -140,6 +140,23 @@ enum class UserText : int {
   kSaveNotFolder,        // {1} folder
   kSaveTooManyLinks,     // {1} path
   kSaveUnreadableLink,   // {1} path
+  // The stand-in host's menu files
+  kMenuInMenuBar,  // {1} menu
+  kMenuFileUnreadable,  // {1} menu file
+  kMenuFileRefused,  // {1} menu file, {2} what is wrong
+  kMenuGroupLoadedAlready,  // {1} group
+  kMenuGroupLoaded,  // {1} group
+  kMenuFileLine,  // {1} line number, {2} what is wrong
+  kMenuSecondGroup,
+  kMenuGroupNoName,
+  kMenuBeforeGroup,
+  kMenuUnknownSection,  // {1} the section line
+  kMenuAliasOutsideHead,
+  kMenuLineNoItem,  // {1} the line
+  kMenuLabelUnclosed,
+  kMenuItemOutsideMenu,
+  kMenuWithoutName,
+  kMenuNoGroup,
   kCount  // keep last
 };
 
