@@ -31,7 +31,7 @@ BOOL FillFromRegistry(HWND list, HKEY releaseKey, const std::string& keyPathPref
     DWORD len = sizeof name;
     LONG rc = RegEnumKeyExA(releaseKey, i, name, &len, nullptr, nullptr, nullptr, nullptr);
     if (rc == ERROR_MORE_DATA) {
-      ReportDetail("an installation under " + keyPathPrefix + " has a name too long to be read; it is not listed");
+      ReportDetail(win::UserText::kSetupInstallationNameTooLong, {keyPathPrefix});
       continue;
     }
     if (rc != ERROR_SUCCESS) break;
@@ -75,7 +75,7 @@ std::vector<std::string> GetSelectedKeys(HWND list, const InstallationMap& map) 
     std::string text = ListText(list, index);
     auto it = map.find(text);
     if (text.empty() || it == map.end() || it->second.empty()) {
-      ReportDetail("the list entry " + std::to_string(index) + " (" + text + ") names no installation; it is skipped");
+      ReportDetail(win::UserText::kSetupListEntryNoInstallation, {std::to_string(index), text});
       continue;
     }
     out.push_back(it->second);

@@ -74,9 +74,14 @@ int ShowRegistryUnreadable(std::string_view utf8Fault) {
   return MessageBoxW(GetActiveWindow(), text.c_str(), win::Cp949ToWide(Caption()).c_str(), MB_OK | MB_ICONERROR);
 }
 
-void ReportDetail(std::string_view cp949Line) {
-  std::string line = win::WideToUtf8(win::Cp949ToWide(cp949Line));
-  std::fprintf(stderr, "%s: %s\n", win::WideToUtf8(win::Cp949ToWide(Caption())).c_str(), line.c_str());
+void ReportDetail(win::UserText id, std::initializer_list<std::string_view> cp949Args) {
+  std::wstring wide[9];
+  std::size_t n = 0;
+  for (std::string_view a : cp949Args)
+    if (n < 9) wide[n++] = win::Cp949ToWide(a);
+  const std::wstring line =
+      win::Text(id, {wide[0], wide[1], wide[2], wide[3], wide[4], wide[5], wide[6], wide[7], wide[8]});
+  std::fprintf(stderr, "%s: %s\n", win::WideToUtf8(win::Cp949ToWide(Caption())).c_str(), win::WideToUtf8(line).c_str());
   std::fflush(stderr);
 }
 

@@ -1,10 +1,12 @@
 // The setup program's string table and message boxes. Every text shown
 // passes through the placeholder expansion (product.h).
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "win/types.h"
+#include "win/usertext.h"
 
 namespace setup {
 
@@ -42,6 +44,8 @@ int ShowRegistryUnreadable(std::string_view utf8Fault);
 
 // A line for whoever runs the setup program: what failed, where. Written to
 // standard error (UTF-8), after the program's name.
-void ReportDetail(std::string_view cp949Line);
+// The note is one of the message table, in the session's language; its
+// code page 949 arguments (key paths, entry texts) are widened first.
+void ReportDetail(win::UserText id, std::initializer_list<std::string_view> cp949Args);
 
 }  // namespace setup

@@ -31,8 +31,8 @@ std::string PluginPath(std::string_view ownFolder, int release) {
 }
 
 // Reports a failed write or delete and answers kWriteFailed.
-int WriteFault(const std::string& what, const std::string& where) {
-  ReportDetail("cannot " + what + " " + where);
+int WriteFault(win::UserText what, const std::string& where) {
+  ReportDetail(what, {where});
   return kWriteFailed;
 }
 
@@ -45,17 +45,17 @@ class Writer {
 
   // A key that was to be opened or created and is not there.
   bool Create(RegKey& key, const std::string& path) {
-    if (ok() && !key.GetHandle()) result_ = WriteFault("create the key", path);
+    if (ok() && !key.GetHandle()) result_ = WriteFault(win::UserText::kSetupCannotCreateKey, path);
     return ok();
   }
   void String(RegKey& key, const std::string& path, const char* name, const std::string& text) {
-    if (ok() && !key.SetString(name, text.c_str())) result_ = WriteFault("write the value", path + "\\" + name);
+    if (ok() && !key.SetString(name, text.c_str())) result_ = WriteFault(win::UserText::kSetupCannotWriteValue, path + "\\" + name);
   }
   void Dword(RegKey& key, const std::string& path, const char* name, DWORD value) {
-    if (ok() && !key.SetDword(name, value)) result_ = WriteFault("write the value", path + "\\" + name);
+    if (ok() && !key.SetDword(name, value)) result_ = WriteFault(win::UserText::kSetupCannotWriteValue, path + "\\" + name);
   }
   void Delete(RegKey& key, const std::string& path) {
-    if (ok() && !key.DeleteKey()) result_ = WriteFault("delete the key", path);
+    if (ok() && !key.DeleteKey()) result_ = WriteFault(win::UserText::kSetupCannotDeleteKey, path);
   }
 
  private:
@@ -132,7 +132,7 @@ bool ReadPathValue(const Node& node, const char* valueName, std::string* text, D
   }
   if (rc == ERROR_SUCCESS) return true;
   std::string where = node.path + "\\" + valueName;
-  ReportDetail("cannot read the value " + where + " (error " + std::to_string(rc) + "); it is left as it is");
+  ReportDetail(win::UserText::kSetupValueUnreadable, {where, std::to_string(rc)});
   if (skipped) skipped->push_back(where);
   return false;
 }
@@ -214,7 +214,7 @@ int UpdateSupportPath(std::string_view ownFolder, int release, const char* insta
     DWORD len = sizeof name;
     LONG rc = RegEnumKeyExA(profiles.key.GetHandle(), i, name, &len, nullptr, nullptr, nullptr, nullptr);
     if (rc == ERROR_MORE_DATA) {
-      ReportDetail("a profile under " + profiles.path + " has a name too long to be read; it is left alone");
+      ReportDetail(win::UserText::kSetupProfileNameTooLong, {profiles.path});
       continue;
     }
     if (rc != ERROR_SUCCESS) break;
@@ -228,14 +228,14 @@ int UpdateSupportPath(std::string_view ownFolder, int release, const char* insta
     bool changed = false;
     std::string next = install ? AddPathEntry(value, folder, &changed) : RemovePathEntry(value, folder, &changed);
     if (changed && !general.key.SetString("ACAD", next.c_str(), type))
-      return WriteFault("write the value", general.path + "\\ACAD");
+      return WriteFault(win::UserText::kSetupCannotWriteValue, general.path + "\\ACAD");
   }
   return anyGeneral ? kDone : kKeyMissing;
 }
 
 int UpdateSystemPath(std::string_view ownFolder, BOOL install, std::vector<std::string>* skipped) {
   Node env(HKEY_LOCAL_MACHINE, kSystemEnvironmentKey, 0);
-  if (!env.key.GetHandle()) return WriteFault("open the key", env.path);
+  if (!env.key.GetHandle()) return WriteFault(win::UserText::kSetupCannotOpenKey, env.path);
   int result = kDone;
   std::string value;
   DWORD type = REG_EXPAND_SZ;
@@ -244,7 +244,7 @@ int UpdateSystemPath(std::string_view ownFolder, BOOL install, std::vector<std::
     bool changed = false;
     std::string next = install ? AddPathEntry(value, entry, &changed) : RemovePathEntry(value, entry, &changed);
     if (changed && !env.key.SetString("Path", next.c_str(), type))
-      result = WriteFault("write the value", env.path + "\\Path");
+      result = WriteFault(win::UserText::kSetupCannotWriteValue, env.path + "\\Path");
   } else {
     result = kWriteFailed;
   }

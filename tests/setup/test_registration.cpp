@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "win/usertext.h"
 #include "registration.h"
 #include "regkey.h"
 #include "setup_fixture.h"
@@ -153,7 +154,17 @@ TEST_F(Registration, AFailedWriteIsReportedAndEndsTheOperation) {
   const std::string before = Registry();
   // Every registry file write fails from now on.
   win::testing::SetRegistryWriteFault([](const std::string&, std::string_view) { return 0L; });
-  EXPECT_EQ(setup::RegisterRelease(kOwnFolder, kR18, kInstall409, TRUE), kWriteFailed);
+  // The note names what failed, in the session's language.
+  const bool wasEnglish = win::UserTextEnglish();
+  for (bool english : {false, true}) {
+    win::SetUserTextEnglish(english);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(setup::RegisterRelease(kOwnFolder, kR18, kInstall409, TRUE), kWriteFailed);
+    const std::string note = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(note.find(english ? "cannot " : "수 없습니다: "), std::string::npos) << note;
+    EXPECT_NE(note.find("HKEY_"), std::string::npos) << note;
+  }
+  win::SetUserTextEnglish(wasEnglish);
   EXPECT_EQ(setup::UpdateSupportPath(kOwnFolder, kR18, kInstall409, TRUE, nullptr), kWriteFailed);
   win::testing::SetRegistryWriteFault({});
   EXPECT_EQ(Registry(), before);

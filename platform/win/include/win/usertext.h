@@ -157,6 +157,15 @@ enum class UserText : int {
   kMenuItemOutsideMenu,
   kMenuWithoutName,
   kMenuNoGroup,
+  // The setup program's notes on registry edits and installations
+  kSetupCannotCreateKey,          // {1} key path
+  kSetupCannotWriteValue,         // {1} value path
+  kSetupCannotDeleteKey,          // {1} key path
+  kSetupCannotOpenKey,            // {1} key path
+  kSetupValueUnreadable,          // {1} value path, {2} error code
+  kSetupProfileNameTooLong,       // {1} profiles key path
+  kSetupInstallationNameTooLong,  // {1} key path
+  kSetupListEntryNoInstallation,  // {1} entry number, {2} entry text
   kCount  // keep last
 };
 
