@@ -316,28 +316,27 @@ bool IsDirectory(std::wstring_view windowsPath) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadFileBytes(std::wstring_view windowsPath, std::string& out, std::size_t maxBytes) {
+namespace {
+// A host-path reader applied to a Windows path; a path that maps to nothing
+// is not there (ENOENT).
+bool ReadMapped(std::wstring_view windowsPath, std::string& out, std::size_t maxBytes,
+                bool (*read)(const std::string&, std::string&, std::size_t)) {
   out.clear();
   std::string host = MapPath(windowsPath);
   if (host.empty()) {
     errno = ENOENT;
     return false;
   }
-  return ReadFileWhole(host, out, maxBytes);
+  return read(host, out, maxBytes);
+}
+}  // namespace
+
+bool ReadFileBytes(std::wstring_view windowsPath, std::string& out, std::size_t maxBytes) {
+  return ReadMapped(windowsPath, out, maxBytes, ReadFileWhole);
 }
 
 bool ReadFileHead(std::wstring_view windowsPath, std::string& out, std::size_t maxBytes) {
-  out.clear();
-  FILE* f = OpenFile(windowsPath, "rb");
-  if (f == nullptr) return false;
-  std::string data(maxBytes, '\0');
-  size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return false;
-  data.resize(got);
-  out.swap(data);
-  return true;
+  return ReadMapped(windowsPath, out, maxBytes, ReadFileStart);
 }
 
 bool WriteFileAtomic(std::wstring_view windowsPath, std::string_view bytes) {

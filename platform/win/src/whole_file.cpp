@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -131,7 +132,12 @@ bool ReadFileOrPipeWhole(const std::string& hostPath, std::string& out, std::siz
   return true;
 }
 
-bool ReadFileWhole(const std::string& hostPath, std::string& out, std::size_t maxBytes) {
+namespace {
+
+// Reads a regular file: all of it (`head` false: larger than maxBytes is
+// EFBIG, a file that changed size while read is EIO) or its first maxBytes
+// bytes (`head` true: what follows is left unread).
+bool ReadRegularFile(const std::string& hostPath, std::string& out, std::size_t maxBytes, bool head) {
   out.clear();
   struct stat st;
   if (::stat(hostPath.c_str(), &st) != 0) return false;
@@ -145,12 +151,12 @@ bool ReadFileWhole(const std::string& hostPath, std::string& out, std::size_t ma
     err = errno;
   } else if (!S_ISREG(st.st_mode)) {  // swapped since the check
     err = kindError(st);
-  } else if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+  } else if (st.st_size < 0 || (!head && static_cast<unsigned long long>(st.st_size) > maxBytes)) {
     err = EFBIG;
   } else {
     // Exactly the size taken, and nothing after it: a file that changed
     // under the reader is refused.
-    data.resize(static_cast<std::size_t>(st.st_size));
+    data.resize(static_cast<std::size_t>(std::min<unsigned long long>(static_cast<unsigned long long>(st.st_size), maxBytes)));
     std::size_t got = 0;
     while (!err && got < data.size()) {
       const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
@@ -163,14 +169,24 @@ bool ReadFileWhole(const std::string& hostPath, std::string& out, std::size_t ma
     }
     char after = 0;
     ssize_t n = -1;
-    while (!err && (n = ::read(fd, &after, 1)) < 0)
+    while (!head && !err && (n = ::read(fd, &after, 1)) < 0)
       if (errno != EINTR) err = errno;
-    if (!err && n > 0) err = EIO;  // longer than its size
+    if (!head && !err && n > 0) err = EIO;  // longer than its size
   }
   ::close(fd);
   if (err) return Fail(nullptr, err, "");
   out.swap(data);
   return true;
+}
+
+}  // namespace
+
+bool ReadFileWhole(const std::string& hostPath, std::string& out, std::size_t maxBytes) {
+  return ReadRegularFile(hostPath, out, maxBytes, false);
+}
+
+bool ReadFileStart(const std::string& hostPath, std::string& out, std::size_t maxBytes) {
+  return ReadRegularFile(hostPath, out, maxBytes, true);
 }
 
 bool SetFileAside(const std::string& hostPath, std::string* aside) {

@@ -227,6 +227,16 @@ TEST_F(WholeFileTest, ReadsAWholeRegularFileOrSaysWhyNot) {
     EXPECT_EQ(out, c.bytes);
     EXPECT_EQ(error, c.error) << std::strerror(error);
   }
+  // Only the start: a longer file is no fault, every other refusal stands.
+  std::string out;
+  EXPECT_TRUE(win::ReadFileStart(dir_ + "/old.dat", out, 2));
+  EXPECT_EQ(out, "ol");
+  EXPECT_TRUE(win::ReadFileStart(dir_ + "/old.dat", out, 100));
+  EXPECT_EQ(out, "old");
+  EXPECT_FALSE(win::ReadFileStart(dir_ + "/fifo", out, 100));
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_FALSE(win::ReadFileStart(dir_ + "/sub", out, 100));
+  EXPECT_EQ(errno, EISDIR);
 }
 
 // A pipe handed over as input is read to its end, within the limit; past the

@@ -56,7 +56,7 @@ bool ReadFileBytes(std::wstring_view windowsPath, std::string& out,
                    std::size_t maxBytes = std::size_t{1} << 30);
 // Reads the first maxBytes bytes of a regular file into `out` (all of it
 // when it is shorter), for files whose layout ends before the file may. Fails
-// (false, `out` empty) when the file cannot be opened or read.
+// (false, `out` empty) as ReadFileBytes does, but never for the size.
 bool ReadFileHead(std::wstring_view windowsPath, std::string& out, std::size_t maxBytes);
 // Writes a file whole or not at all (win/whole_file.h), with permissions
 // rw-r--r--. False when the path cannot be mapped or the write fails.

@@ -73,7 +73,12 @@ bool SetFileAside(const std::string& hostPath, std::string* aside = nullptr);
 // read (the system's errno, else EIO).
 bool ReadFileWhole(const std::string& hostPath, std::string& out, std::size_t maxBytes = std::size_t{1} << 30);
 
-// The same, but a pipe (a FIFO, or a shell's `<(...)`) is read too, up to
+// The first maxBytes bytes of a regular file (all of it when it is
+// shorter), for files whose layout ends before the file may: the same
+// refusals as ReadFileWhole but for the size.
+bool ReadFileStart(const std::string& hostPath, std::string& out, std::size_t maxBytes);
+
+// The same as ReadFileWhole, but a pipe (a FIFO, or a shell's `<(...)`) is read too, up to
 // its end: for input that a person hands over as a stream. A pipe longer
 // than maxBytes fails with EFBIG; a device is still refused.
 bool ReadFileOrPipeWhole(const std::string& hostPath, std::string& out, std::size_t maxBytes);
