@@ -35,25 +35,16 @@ class CommandWindowRun : public ::testing::Test {
     machine_ = root_ / "machine";
     CopyStagedInstallation(machine_, "PDVDRU2010.x64.ARX");
     if (HasFatalFailure()) return;
-    // The start-up registration the setup program writes for row "DRU".
-    std::ofstream(machine_ / "registry.txt")
-        << "REGISTRY 1\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409\\Applications]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409\\Applications\\DRU_QIX]\n"
-           "\"LOADCTRLS\"=dword:0x00000002\n"
-           "\"LOADER\"=sz:\"C:\\\\Pardovane\\\\2010\\\\PDVDRU2010.x64.ARX\"\n";
+    RegisterCommandWindowForStartUp(machine_);
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  int Host(const std::string& script, std::string* out) {
+  // Runs the host on the script (piped: the same lines as its standard
+  // input, an interactive session without a terminal).
+  int Host(const std::string& script, std::string* out, bool piped = false) {
     std::ofstream(root_ / "script.txt") << script;
     const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " + machine_.string() +
-                            " --script " + (root_ / "script.txt").string() + " --save " +
+                            (piped ? " < " : " --script ") + (root_ / "script.txt").string() + " --save " +
                             (root_ / "out.dxf").string() + " > " + (root_ / "out.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
     *out = qwtest::ReadFile(root_ / "out.txt");
@@ -171,6 +162,47 @@ TEST_F(CommandWindowRun, OptionDialogsFromThePointPromptAndTheLayerItem) {
   EXPECT_NE(drawing.find("GROUPS 2"), std::string::npos) << drawing;
   EXPECT_NE(drawing.find("LAYER THIN 42 HIDDEN"), std::string::npos) << drawing;
 }
+
+// An item double-clicked at the command prompt runs its command at once,
+// also after a clock step there: before the next line is read, which
+// answers the command's prompts (none at all when the input ends there).
+struct SentCommand {
+  const char* name;
+  bool piped;
+  const char* answers;  // the lines after the double click
+  const char* groups;   // of the saved drawing
+  int status;
+};
+
+const SentCommand kSentCommands[] = {
+    {"Script", false, "300,50\n0\n", "GROUPS 1", 0},
+    {"Piped", true, "300,50\n0\n", "GROUPS 1", 0},
+    {"PipedEndingThere", true, "", "GROUPS 0", 0},
+    {"ScriptEndingThere", false, "", "GROUPS 0", 1},
+};
+
+void PrintTo(const SentCommand& c, std::ostream* os) { *os << c.name; }
+
+class SentCommandTest : public CommandWindowRun, public ::testing::WithParamInterface<SentCommand> {};
+
+TEST_P(SentCommandTest, RunsBeforeTheNextLineIsRead) {
+  const SentCommand& c = GetParam();
+  std::string out;
+  const int rc = Host(std::string("!clock 1000\nQIXWYN\n!clock 10\n!dialog dblclick 1109 1\n") + c.answers, &out,
+                      c.piped);
+  EXPECT_EQ(rc, c.status) << out;
+  const std::size_t clicked = out.find("[dialog] dblclick 1109 1");
+  ASSERT_NE(clicked, std::string::npos) << out;
+  // The jaw coupling's point prompt follows the click.
+  EXPECT_NE(out.find("<삽입점> :", clicked), std::string::npos) << out;
+  EXPECT_EQ(out.find("Unknown command"), std::string::npos) << out;
+  const std::string drawing = Read();
+  EXPECT_NE(drawing.find("AUDIT 0"), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find(c.groups), std::string::npos) << drawing;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandWindowRun, SentCommandTest, ::testing::ValuesIn(kSentCommands),
+                         [](const ::testing::TestParamInfo<SentCommand>& i) { return std::string(i.param.name); });
 
 TEST_F(CommandWindowRun, LayoutIsStoredAndRestoredByTheNextRun) {
   std::string out;

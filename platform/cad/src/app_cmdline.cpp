@@ -240,6 +240,7 @@ int RunCommandLine(const std::wstring& input) {
 
 int RunCommandLoop() {
   int count = 0;
+  bool prompted = false;  // "Command: " is shown and waits for its input
   for (;;) {
     // Between commands the host's message loop delivers posted messages.
     DeliverPostedMessages();
@@ -262,26 +263,35 @@ int RunCommandLoop() {
       if (lines.empty()) continue;
       Print(L"\nCommand: ");
       if (echo) Print(lines[0]);
+      prompted = false;
       RunCommandLine(lines[0]);
       ++count;
       continue;
     }
-    // A dialog action at the command prompt (a modeless dialog) may send
-    // text to execute: it runs before the next typed input. An action that
-    // is queued already runs before the prompt is shown; the prompt is shown
-    // before more input is asked for (a terminal shows it while it waits).
     InputEvent next;
-    if (PeekQueued(next) && next.kind == InputKind::Dialog && win::InnermostDialog()) {
+    if (!prompted) {
+      // A dialog action that is queued already runs before the prompt is
+      // shown; the prompt is shown before more input is asked for (a
+      // terminal shows it while it waits).
+      if (PeekQueued(next) && next.kind == InputKind::Dialog && win::InnermostDialog()) {
+        PopEvent(next);
+        RunDialogActionFromScript(next.text);
+        continue;
+      }
+      Print(L"\nCommand: ");
+      prompted = true;
+    }
+    // Dialog actions, clock steps and message-box or colour answers at the
+    // command prompt are carried out here, one at a time: a command one of
+    // them sends (a modeless dialog's button, a timer) runs before more
+    // input is asked for. After a dialog action the prompt is shown again.
+    if (PeekEvent(next) && IsDialogInput(next)) {
       PopEvent(next);
-      RunDialogActionFromScript(next.text);
+      CarryOut(next);
+      if (next.kind == InputKind::Dialog) prompted = false;
       continue;
     }
-    Print(L"\nCommand: ");
-    if (PeekEvent(next) && next.kind == InputKind::Dialog && win::InnermostDialog()) {
-      PopEvent(next);
-      RunDialogActionFromScript(next.text);
-      continue;
-    }
+    prompted = false;
     Action a = NextAction(nullptr);
     if (a.kind == Action::Exhausted) return count;
     if (a.kind == Action::Cancel) {

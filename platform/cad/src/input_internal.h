@@ -21,7 +21,9 @@ bool PeekEvent(InputEvent& e);
 bool PeekQueued(InputEvent& e);
 bool PopEvent(InputEvent& e);
 void PushFront(const InputEvent& e);
-// Clock steps, message-box and colour-dialog answers.
+// Carries out input that drives the host rather than answering a prompt
+// (IsDialogInput): a dialog action, a clock step, a message-box or
+// colour-dialog answer.
 void CarryOut(const InputEvent& e);
 // A colour-dialog answer for the next colour dialog (-1: cancel).
 void QueueColorAnswer(int answer);

@@ -171,11 +171,8 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
       case InputKind::Clock:
       case InputKind::BoxAnswer:
       case InputKind::ColorAnswer:
+      case InputKind::Dialog:  // a modeless dialog takes the action while a prompt waits
         CarryOut(e);
-        break;
-      case InputKind::Dialog:
-        // A modeless dialog takes the action while a prompt waits.
-        cad::RunDialogActionFromScript(e.text);
         break;
       case InputKind::Text: {
         // The typed line ends with Enter; a filter may turn that key into

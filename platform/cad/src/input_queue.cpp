@@ -216,7 +216,9 @@ bool PopEvent(InputEvent& e) {
 void PushFront(const InputEvent& e) { QS().events.push_front(e); }
 
 void CarryOut(const InputEvent& e) {
-  if (e.kind == InputKind::Clock)
+  if (e.kind == InputKind::Dialog)
+    RunDialogActionFromScript(e.text);
+  else if (e.kind == InputKind::Clock)
     AdvanceHostClock(e.ms);
   else if (e.kind == InputKind::BoxAnswer)
     win::QueueMessageBoxAnswer(e.answer);
