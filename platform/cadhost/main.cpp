@@ -517,6 +517,8 @@ int main(int argc, char** argv) {
     terminal.emplace();
     // The host echoes what is typed on a terminal itself.
     cad::SetEchoInput(!isatty(STDIN_FILENO));
+    // Ctrl+D at an open prompt cancels it as Esc does, with no more words.
+    cad::SetInputEndReported(!terminal->active());
     cad::SetInputProvider([&terminal] { return ReadTerminal(*terminal); });
   } else {
     cad::SetInputProvider(nullptr);

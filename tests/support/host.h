@@ -23,6 +23,7 @@ inline AcApDocument* StartHost() {
   win::MessageBoxesClear();
   win::SetUserTextEnglish(false);  // a new session speaks Korean until it reads the options
   cad::ResetExhaustedPrompts();
+  cad::SetInputEndReported(true);
   return doc;
 }
 

@@ -27,6 +27,9 @@ void PushFront(const InputEvent& e);
 void CarryOut(const InputEvent& e);
 // A colour-dialog answer for the next colour dialog (-1: cancel).
 void QueueColorAnswer(int answer);
+// A prompt cancelled because the input ran out: counted as a cancel and in
+// ExhaustedPrompts, and said on a line of its own where the end of input is
+// reported (SetInputEndReported). The caller shows the cancel as Esc would.
 void ReportExhausted();
 void CountCancel();
 

@@ -335,12 +335,12 @@ void ShowPrompt(const ACHAR* prompt) {
 }
 
 int Cancelled(const Action& a) {
+  Print(L"*Cancel*");
   if (a.kind == Action::Exhausted)
     ReportExhausted();
-  else {
+  else
     CountCancel();
-    Print(L"*Cancel*\n");
-  }
+  Print(L"\n");
   return RTCAN;
 }
 

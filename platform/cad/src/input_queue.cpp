@@ -10,6 +10,7 @@
 #include "win/codepage.h"
 #include "win/sinks.h"
 #include "win/timer.h"
+#include "win/usertext.h"
 #include "win/window_host.h"
 
 namespace cad {
@@ -82,6 +83,7 @@ struct QueueState {
   int exhausted = 0;
   int cancels = 0;
   bool echo = true;
+  bool endReported = true;
   std::map<int, int> active;  // CMDACTIVE bit -> nesting count
 };
 QueueState& QS() {
@@ -139,6 +141,7 @@ void SetInputStopFlag(const volatile std::sig_atomic_t* flag) { QS().stop = flag
 int ExhaustedPrompts() { return QS().exhausted; }
 void SetEchoInput(bool echo) { QS().echo = echo; }
 bool EchoInput() { return QS().echo; }
+void SetInputEndReported(bool reported) { QS().endReported = reported; }
 void ResetExhaustedPrompts() { QS().exhausted = 0; }
 
 int CommandActiveFlags() {
@@ -229,7 +232,7 @@ void CarryOut(const InputEvent& e) {
 void ReportExhausted() {
   ++QS().exhausted;
   CountCancel();
-  Print(L"*Cancel*\n; The input ended while a prompt was open; the prompt was cancelled.\n");
+  if (QS().endReported) Print(L"\n; " + win::Text(win::UserText::kInputEndedAtPrompt));
 }
 
 }  // namespace cad::app

@@ -228,6 +228,9 @@ const UserTextEntry kTable[] = {
      L"an installation under {1} has a name too long to be read; it is not listed"},
     {UserText::kSetupListEntryNoInstallation, L"목록 항목 {1}({2})은(는) 설치를 가리키지 않아 건너뜁니다.",
      L"the list entry {1} ({2}) names no installation; it is skipped"},
+    // The host's input ending at an open prompt
+    {UserText::kInputEndedAtPrompt, L"프롬프트가 열려 있는 동안 입력이 끝나 프롬프트를 취소했습니다.",
+     L"The input ended while a prompt was open; the prompt was cancelled."},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -3,11 +3,13 @@
 // the host acts on it, and cancellation when the input runs out.
 #include <array>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "cad/acdb.h"
 #include "support/host_fixture.h"
 #include "win/timer.h"
+#include "win/usertext.h"
 #include "win/window_host.h"
 
 namespace {
@@ -313,7 +315,45 @@ TEST_F(Input, GetStringStopsAtABlankAndNeverOverrunsTheBuffer) {
   EXPECT_STREQ(s, L"a much ");
   EXPECT_EQ(acedGetString(1, L"", s), RTCAN);
   EXPECT_EQ(cad::ExhaustedPrompts(), 1);
-  EXPECT_NE(Transcript().find(L"prompt was cancelled"), std::wstring::npos);
+  EXPECT_NE(Transcript().find(win::Text(win::UserText::kInputEndedAtPrompt)), std::wstring::npos);
+}
+
+// A prompt the input ends at is cancelled as Esc cancels it: the prompt
+// functions and the host's own commands show the same. Where the end of
+// input is reported (scripts, piped input), one line in the session's
+// language says so; where it is not (a terminal's Ctrl+D), nothing more.
+TEST_F(Input, APromptTheInputEndsAtIsCancelledAsEscDoes) {
+  // Each prompt's transcript, "{}" where the line on the end of input goes.
+  const struct {
+    std::function<int()> ask;
+    std::wstring shown;
+  } prompts[] = {
+      {[] {
+         ads_point p;
+         return acedGetPoint(nullptr, L"", p);
+       },
+       L"*Cancel*{}\n"},
+      {[] { return cad::RunCommandLine(L"UCS"); }, L"\nEnter an option [World/Origin/X/Z] <World>: {}\n*Cancel*"},
+  };
+  const auto shown = [](std::wstring text, const std::wstring& line) { return text.replace(text.find(L"{}"), 2, line); };
+  for (const auto& prompt : prompts)
+    for (bool english : {false, true})
+      for (bool reported : {false, true}) {
+        SCOPED_TRACE(testing::Message() << win::WideToUtf8(prompt.shown) << " english " << english << " reported "
+                                        << reported);
+        win::SetUserTextEnglish(english);
+        cad::SetInputEndReported(reported);
+        win::CommandLineClear();
+        cad::QueueInput(InputEvent::Escape());
+        EXPECT_EQ(prompt.ask(), RTCAN);
+        EXPECT_EQ(Transcript(), shown(prompt.shown, L""));
+        win::CommandLineClear();
+        cad::ResetExhaustedPrompts();
+        EXPECT_EQ(prompt.ask(), RTCAN);
+        EXPECT_EQ(cad::ExhaustedPrompts(), 1);
+        const std::wstring line = L"\n; " + win::TextIn(english, win::UserText::kInputEndedAtPrompt);
+        EXPECT_EQ(Transcript(), shown(prompt.shown, reported ? line : L""));
+      }
 }
 
 TEST_F(Input, ExhaustedInputCancelsEveryPromptAndIsCounted) {

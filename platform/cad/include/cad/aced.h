@@ -220,6 +220,11 @@ void SetInputProvider(std::function<bool()> provider);
 // by default; a terminal that echoes what is typed turns it off).
 void SetEchoInput(bool echo);
 bool EchoInput();
+// Whether a prompt cancelled because the input ran out says so in a line
+// of its own after "*Cancel*" (on by default: a script or piped input that
+// ends too early is worth a word; a user who ends a terminal session with
+// Ctrl+D at a prompt has said it already, and the host turns it off).
+void SetInputEndReported(bool reported);
 // Prompts cancelled because the input ran out, since the last reset.
 int ExhaustedPrompts();
 void ResetExhaustedPrompts();

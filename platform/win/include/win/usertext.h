@@ -166,6 +166,8 @@ enum class UserText : int {
   kSetupProfileNameTooLong,       // {1} profiles key path
   kSetupInstallationNameTooLong,  // {1} key path
   kSetupListEntryNoInstallation,  // {1} entry number, {2} entry text
+  // The host's input ending at an open prompt
+  kInputEndedAtPrompt,
   kCount  // keep last
 };
 
