@@ -280,7 +280,8 @@ MachineLock LockMachineRoot(const std::string& path, std::string* holder, std::s
 // time (it sleeps until the next timer falls due), so timers fire when they
 // would, and messages posted to windows are delivered. On a terminal the
 // keys are read one by one (cadhost::KeyReader): Esc and Ctrl+C cancel the
-// prompt at once, arrow and function keys type nothing. While a modal
+// prompt at once, Tab is the Tab key of the prompt (as `!press tab`), arrow
+// and function keys type nothing. While a modal
 // dialog waits for its next step, what is typed on a terminal answers the
 // dialog or is refused with a word (cadhost::AnswerForWaitingDialog).
 bool QueueTyped(const cadhost::RawTerminal& terminal, std::vector<cad::InputEvent> events) {
@@ -338,6 +339,13 @@ bool ReadTerminal(const cadhost::RawTerminal& terminal) {
         break;
       }
       if (step == cadhost::KeyReader::Step::Escape) return QueueTyped(terminal, {cad::InputEvent::Escape()});
+      if (step == cadhost::KeyReader::Step::Tab) {
+        // The Tab key is the script's `!press tab`; the text typed so far
+        // stays on the line.
+        std::vector<cad::InputEvent> press;
+        cad::ParseScriptLine(L"!press tab", press, nullptr);
+        return QueueTyped(terminal, std::move(press));
+      }
       if (step == cadhost::KeyReader::Step::End) ended = true;
       incomplete = step == cadhost::KeyReader::Step::Incomplete;
       if (ended) {

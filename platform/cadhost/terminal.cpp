@@ -93,6 +93,7 @@ KeyReader::Step KeyReader::Next(std::string* line, std::string* echo, bool lone)
       line_.clear();
       return Step::Line;
     }
+    if (b == '\t') return Step::Tab;  // a key of the prompt, never typed text
     if (b == kCtrlD) {
       if (line_.empty()) return Step::End;
       continue;
@@ -105,7 +106,7 @@ KeyReader::Step KeyReader::Next(std::string* line, std::string* echo, bool lone)
       while (!line_.empty()) EraseLast(echo);
       continue;
     }
-    if (static_cast<unsigned char>(b) < 0x20 && b != '\t') continue;  // other control keys
+    if (static_cast<unsigned char>(b) < 0x20) continue;  // other control keys
     line_.push_back(b);
     echo->push_back(b);
   }

@@ -22,14 +22,15 @@ namespace cadhost {
 // the events stay as they are.
 bool AnswerForWaitingDialog(std::vector<cad::InputEvent>* events, std::wstring* refusal);
 
-// Turns the bytes a terminal sends for the keys into lines, Esc and the end
-// of input, and says what to echo for them.
+// Turns the bytes a terminal sends for the keys into lines, Esc, Tab and
+// the end of input, and says what to echo for them.
 class KeyReader {
  public:
   enum class Step {
     None,        // nothing complete yet: more bytes are needed
     Line,        // a line ended by Enter (in *line)
     Escape,      // the Esc key, or Ctrl+C
+    Tab,         // the Tab key; what is typed on the line stays there
     End,         // Ctrl+D on an empty line
     Incomplete,  // an Esc that may begin a key's sequence: Next(..., true)
                  // takes it as the Esc key when no more bytes come soon

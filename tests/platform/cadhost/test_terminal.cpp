@@ -1,5 +1,5 @@
 // The keys of a terminal as the host program reads them: lines, Esc and
-// Ctrl+C, the end of input, and key sequences that type nothing.
+// Ctrl+C, Tab, the end of input, and key sequences that type nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,7 @@ namespace {
 
 using Step = cadhost::KeyReader::Step;
 
-// Every step the bytes give, written as "line:TEXT", "esc", "end" or
+// Every step the bytes give, written as "line:TEXT", "esc", "tab", "end" or
 // "wait" (an Esc that may begin a sequence), then the echo of them all.
 struct Keys {
   const char* name;
@@ -37,7 +37,10 @@ const Keys kKeys[] = {
     {"BackspaceErasesAWideCharacterWhole", "\xEA\xB0\x80\xEB\x82\x98\x08\n", false, {"line:\xEA\xB0\x80"},
      "\xEA\xB0\x80\xEB\x82\x98\b \b\b \b"},
     {"CtrlUErasesTheLine", "ab\x15" "c\n", false, {"line:c"}, "ab\b \b\b \bc"},
-    {"OtherControlKeysTypeNothing", "a\x01\x02\tb\r", false, {"line:a\tb"}, "a\tb"},
+    {"OtherControlKeysTypeNothing", "a\x01\x02" "b\r", false, {"line:ab"}, "ab"},
+    // Tab is a key of the prompt; the text typed before it stays on the line.
+    {"TabIsAKeyAndKeepsTheLine", "a\tb\n", false, {"tab", "line:ab"}, "ab"},
+    {"TabOnAnEmptyLine", "\t\t\n", false, {"tab", "tab", "line:"}, ""},
 };
 
 class KeyReaderTest : public ::testing::TestWithParam<Keys> {};
@@ -53,7 +56,11 @@ TEST_P(KeyReaderTest, StepsAndEcho) {
     const Step s = reader.Next(&line, &echo, k.lone);
     all += echo;
     if (s == Step::None) break;
-    steps.push_back(s == Step::Line ? "line:" + line : s == Step::Escape ? "esc" : s == Step::End ? "end" : "wait");
+    steps.push_back(s == Step::Line     ? "line:" + line
+                    : s == Step::Escape ? "esc"
+                    : s == Step::Tab    ? "tab"
+                    : s == Step::End    ? "end"
+                                        : "wait");
     if (s == Step::Incomplete) break;
   }
   EXPECT_EQ(steps, k.steps);
