@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "staged_host.h"
 #include "support/check_dxf.h"
 #include "support/files.h"
 #include "win/codepage.h"
@@ -216,6 +217,21 @@ class Session : public ::testing::Test {
     ASSERT_TRUE(t.Expect(kPointPrompt)) << t.output();
   }
 
+  // Runs the host on `input` without a terminal: as its script (--script)
+  // or piped into its standard input; answers the exit status and *out
+  // what it wrote.
+  int RunWithoutTerminal(const fs::path& machine, const std::string& input, bool piped, const fs::path& save,
+                         std::string* out) {
+    std::ofstream(root_ / "input.txt") << input;
+    const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " + machine.string() +
+                            " --load 'C:\\Pardovane\\2010\\QixWyn.arx' --save " + save.string() +
+                            (piped ? " < " : " --script ") + (root_ / "input.txt").string() + " > " +
+                            (root_ / "out.txt").string() + " 2>&1";
+    const int s = std::system(cmd.c_str());
+    *out = qwtest::ReadFile(root_ / "out.txt");
+    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  }
+
   fs::path root_;
 };
 
@@ -331,6 +347,137 @@ TEST_P(DialogEscTest, CancelsTheDialogAndTheDragGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Session, DialogEscTest, ::testing::ValuesIn(kDialogEscs),
                          [](const ::testing::TestParamInfo<DialogEsc>& i) { return std::string(i.param.name); });
+
+// --- the keys of the prompt -------------------------------------------------------------
+
+// Tab at the point prompt mirrors the part as the script line !press tab
+// does, also when typed in the middle of the point: the text typed before
+// it stays on the line.
+struct TabKeys {
+  const char* name;
+  const char* keys;  // typed at the disk coupling's point prompt
+};
+
+const TabKeys kTabKeys[] = {
+    {"OnAnEmptyLine", "\t260,0\n"},
+    {"InsideTheTypedPoint", "26\t0,0\n"},
+};
+
+void PrintTo(const TabKeys& c, std::ostream* os) { *os << c.name; }
+
+class TabKeyTest : public Session, public ::testing::WithParamInterface<TabKeys> {};
+
+TEST_P(TabKeyTest, MirrorsAsPressTabDoes) {
+  const fs::path machine = Machine();
+  const fs::path typed = root_ / "typed.dxf", pressed = root_ / "pressed.dxf", plain = root_ / "plain.dxf";
+  {
+    Terminal t(Host(machine, typed.string()), root_);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+    t.Type("(QIXWYN_QIXWYND)\n");
+    ASSERT_TRUE(t.Expect(kPointPrompt)) << t.output();
+    t.Type(GetParam().keys);
+    ASSERT_TRUE(t.Expect(kAnglePrompt)) << t.output();
+    t.Type("-15\n");
+    ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+    t.Type("\x04");
+    ASSERT_EQ(t.Wait(), 0) << t.output();
+  }
+  std::string out;
+  ASSERT_EQ(RunWithoutTerminal(machine, "(QIXWYN_QIXWYND)\n!press tab\n260,0\n-15\n", false, pressed, &out), 0)
+      << out;
+  ASSERT_EQ(RunWithoutTerminal(machine, "(QIXWYN_QIXWYND)\n260,0\n-15\n", false, plain, &out), 0) << out;
+  for (const fs::path& dxf : {typed, pressed, plain}) EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1") << dxf;
+  EXPECT_EQ(qwtest::ReadFile(typed), qwtest::ReadFile(pressed));
+  EXPECT_NE(qwtest::ReadFile(typed), qwtest::ReadFile(plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, TabKeyTest, ::testing::ValuesIn(kTabKeys),
+                         [](const ::testing::TestParamInfo<TabKeys>& i) { return std::string(i.param.name); });
+
+// The input ending at an open prompt cancels it as Esc does. On a terminal
+// (Ctrl+D) nothing more is said; a script or piped input that ends there
+// gets one line on it, in the session's language.
+enum class InputKindOfRun { kTerminal, kPiped, kScript };
+
+struct InputEnd {
+  const char* name;
+  InputKindOfRun kind;
+  bool english;
+};
+
+const InputEnd kInputEnds[] = {
+    {"TerminalKorean", InputKindOfRun::kTerminal, false}, {"TerminalEnglish", InputKindOfRun::kTerminal, true},
+    {"PipedKorean", InputKindOfRun::kPiped, false},       {"PipedEnglish", InputKindOfRun::kPiped, true},
+    {"ScriptKorean", InputKindOfRun::kScript, false},     {"ScriptEnglish", InputKindOfRun::kScript, true},
+};
+
+void PrintTo(const InputEnd& c, std::ostream* os) { *os << c.name; }
+
+class InputEndTest : public Session, public ::testing::WithParamInterface<InputEnd> {};
+
+TEST_P(InputEndTest, CancelsThePromptAsEscDoes) {
+  const InputEnd& c = GetParam();
+  const fs::path machine = Machine(), dxf = root_ / "out.dxf";
+  const std::string options =
+      std::string(QW_QWOPTIONS) + " " + machine.string() + " english=" + (c.english ? "1" : "0") + " > /dev/null";
+  ASSERT_EQ(std::system(options.c_str()), 0);
+  const std::string prompt = c.english ? "<Insert Point> : " : "<삽입점> : ";
+  std::string out;
+  int status = 0;
+  if (c.kind == InputKindOfRun::kTerminal) {
+    Terminal t(Host(machine, dxf.string()), root_);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+    t.Type("(QIXWYN_QIXWYND)\n");
+    ASSERT_TRUE(t.Expect(prompt)) << t.output();
+    t.Type("\x04");
+    status = t.Wait();
+    out = t.output();
+    out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+  } else {
+    status = RunWithoutTerminal(machine, "(QIXWYN_QIXWYND)\n", c.kind == InputKindOfRun::kPiped, dxf, &out);
+  }
+  // A script must answer every prompt it opens; a session may end at one.
+  EXPECT_EQ(status, c.kind == InputKindOfRun::kScript ? 1 : 0) << out;
+  const std::size_t at = out.find(prompt);
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::size_t end = out.find(kCommandPrompt, at);
+  ASSERT_NE(end, std::string::npos) << out;
+  std::string said = "*Cancel*\n\n";  // as Esc: the cancel, then the command prompt on a line of its own
+  if (c.kind != InputKindOfRun::kTerminal)
+    said.insert(8, "\n; " + win::WideToUtf8(win::TextIn(c.english, win::UserText::kInputEndedAtPrompt)));
+  EXPECT_EQ(out.substr(at + prompt.size(), end - at - prompt.size()), said) << out;
+  EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 0") << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, InputEndTest, ::testing::ValuesIn(kInputEnds),
+                         [](const ::testing::TestParamInfo<InputEnd>& i) { return std::string(i.param.name); });
+
+// A command the command window sends at the command prompt runs at once on
+// a terminal too: a double click on an item after a clock step shows the
+// part's point prompt before anything more is typed.
+TEST_F(Session, AnItemDoubleClickedAfterAClockStepRunsAtOnce) {
+  const fs::path machine = Machine(), dxf = root_ / "out.dxf";
+  RegisterCommandWindowForStartUp(machine);
+  Terminal t(Host(machine, dxf.string()), root_);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+  t.Type("!clock 1000\n");
+  t.Type("QIXWYN\n");
+  ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+  t.Type("!clock 10\n");
+  t.Type("!dialog dblclick 1109 1\n");
+  ASSERT_TRUE(t.Expect(kPointPrompt)) << t.output();
+  t.Type("300,50\n");
+  ASSERT_TRUE(t.Expect(kAnglePrompt)) << t.output();
+  t.Type("0\n");
+  ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+  t.Type("\x04");
+  EXPECT_EQ(t.Wait(), 0) << t.output();
+  EXPECT_EQ(t.output().find("Unknown command"), std::string::npos) << t.output();
+  EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1") << t.output();
+}
 
 TEST_F(Session, SigtermWithoutASaveTargetWritesARecoveryFile) {
   Terminal t(Host(Machine(), ""), root_);
