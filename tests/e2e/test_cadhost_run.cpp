@@ -14,8 +14,10 @@
 
 #include "support/check_dxf.h"
 #include "support/files.h"
+#include "win/codepage.h"
 #include "win/path.h"
 #include "win/registry.h"
+#include "win/usertext.h"
 
 
 namespace {
@@ -156,7 +158,10 @@ TEST_F(HostProgram, ScriptDragsLinesAndTheSavedDrawingAuditsClean) {
 TEST_F(HostProgram, ScriptEndingAtAnOpenPromptCancelsItAndFails) {
   HostRun r = Host("E2EPLUGINLINE\n");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("prompt was cancelled"), std::string::npos) << r.out;
+  // Said in the session's language: Korean without an option file.
+  EXPECT_NE(r.out.find("*Cancel*\n; " + win::WideToUtf8(win::TextIn(false, win::UserText::kInputEndedAtPrompt))),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("[E2EPLUGIN] discarded"), std::string::npos) << r.out;
   // The drawing is still saved, without the discarded preview.
   EXPECT_EQ(Check(R"({"exact_count": true, "entities": []})"), "");
