@@ -18,6 +18,7 @@
 #include "settings/options.h"
 #include "support/files.h"
 #include "win/dialog.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -111,6 +112,27 @@ TEST_F(Dialogs, ListHoldsTheItemsAndADoubleClickRunsOne) {
   cad::RunCommandLoop();
   EXPECT_EQ(Call(L"QIXWYN_COUNT"), L"2");
   EXPECT_FALSE(IsWindowVisible(Window()));
+}
+
+// When the option cannot be stored, the English box of the window changes
+// nothing: the window, its box and the messages stay in the session's
+// language.
+TEST_F(Dialogs, EnglishThatCannotBeStoredKeepsTheSessionsLanguage) {
+  ASSERT_EQ(cad::RunCommandLine(L"QIXWYN"), RTNORM);
+  std::filesystem::create_directories(install_ / "PDVOPTION.DAT");
+  win::CommandLineClear();
+  Actions({L"check 1104 on", L"dump"});
+  cad::RunCommandLoop();
+  const std::wstring said = Transcript();
+  EXPECT_NE(said.find(L"\nC:\\Pardovane\\2010\\PDVOPTION.DAT 파일을 저장하지 못했습니다.\n"), std::wstring::npos)
+      << win::WideToUtf8(said);
+  EXPECT_NE(said.find(L"[\"Seda\", \"Meari\", \"Eopseum\", \"작도옵션\", \"도면옵션\", \"웹 사이트\"]"), std::wstring::npos)
+      << win::WideToUtf8(said);
+  EXPECT_EQ(IsDlgButtonChecked(Window(), IDC_CMDWINDOW_ENGLISH), static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_FALSE(win::UserTextEnglish());
+  wchar_t caption[64] = {};
+  GetWindowTextW(Window(), caption, 64);
+  EXPECT_STRNE(caption, L"Couplings");
 }
 
 TEST_F(Dialogs, DrawOptionsWrittenOnOkOnly) {

@@ -24,6 +24,22 @@ inline void CopyStagedInstallation(const std::filesystem::path& machine, const c
   fs::copy(QW_STAGE_DIR, machine, fs::copy_options::recursive);
 }
 
+// A registry file whose host installation registers the command window
+// for start-up, as the setup program writes it for row "DRU"; `between` is
+// put between its LOADCTRLS and LOADER lines.
+inline std::string StartupRegistration(const std::string& between = "") {
+  return "REGISTRY 1\n"
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk]\n"
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD]\n"
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0]\n"
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409]\n"
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409\\Applications]\n"
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409\\Applications\\DRU_QIX]\n"
+         "\"LOADCTRLS\"=dword:0x00000002\n" +
+         between + "\"LOADER\"=sz:\"C:\\\\Pardovane\\\\2010\\\\PDVDRU2010.x64.ARX\"\n";
+}
+
 // "AUDIT n", "ENTITIES n", "GROUPS n" and a "LAYER name colour linetype"
 // line per layer of the drawing `dxf`, read back by ezdxf; the reader's
 // files go to the folder `work`.

@@ -36,17 +36,7 @@ class CommandWindowRun : public ::testing::Test {
     CopyStagedInstallation(machine_, "PDVDRU2010.x64.ARX");
     if (HasFatalFailure()) return;
     // The start-up registration the setup program writes for row "DRU".
-    std::ofstream(machine_ / "registry.txt")
-        << "REGISTRY 1\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409\\Applications]\n"
-           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409\\Applications\\DRU_QIX]\n"
-           "\"LOADCTRLS\"=dword:0x00000002\n"
-           "\"LOADER\"=sz:\"C:\\\\Pardovane\\\\2010\\\\PDVDRU2010.x64.ARX\"\n";
+    std::ofstream(machine_ / "registry.txt") << StartupRegistration();
   }
   void TearDown() override { fs::remove_all(root_); }
 
