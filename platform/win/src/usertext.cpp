@@ -228,6 +228,24 @@ const UserTextEntry kTable[] = {
      L"an installation under {1} has a name too long to be read; it is not listed"},
     {UserText::kSetupListEntryNoInstallation, L"목록 항목 {1}({2})은(는) 설치를 가리키지 않아 건너뜁니다.",
      L"the list entry {1} ({2}) names no installation; it is skipped"},
+    {UserText::kSaveDrawingSaved, L"도면을 {1}(으)로 저장했습니다.", L"Drawing saved as {1}."},
+    {UserText::kSaveDrawingNotSaved, L"도면을 {1}에 저장할 수 없습니다: {2}.", L"Cannot save the drawing to {1}: {2}."},
+    {UserText::kSaveNeedsFileName, L"파일 이름을 입력하십시오.", L"Requires a file name."},
+    {UserText::kSaveReplaceQuestion, L"{1} 파일이 이미 있습니다. 바꾸시겠습니까? 예(Y)/아니요(N) <N>",
+     L"{1} already exists. Replace it? <N>"},
+    {UserText::kSaveReplaceAnswer, L"파일을 바꾸려면 예(Y), 그대로 두려면 아니요(N)로 답하십시오.",
+     L"Answer Y to replace the file or N to keep it."},
+    {UserText::kSaveFileKept, L"{1} 파일을 그대로 두었습니다. 도면은 저장하지 않았습니다.",
+     L"{1} is kept as it was; the drawing was not saved."},
+    {UserText::kSaveFolderMissing, L"{1} 폴더가 없습니다", L"{1} does not exist"},
+    {UserText::kHostEndSaved, L"세션이 끝났습니다. 도면 저장 위치: {1}", L"the session ended; the drawing is saved as {1}"},
+    {UserText::kHostEndNotSaved, L"세션이 끝났습니다. 저장 대상(--save)이 없어 도면을 저장하지 않았습니다.",
+     L"the session ended; the drawing was not saved (no --save target)"},
+    {UserText::kHostEndNotSavedLastFile,
+     L"세션이 끝났습니다. 저장 대상(--save)이 없어 끝에 도면을 저장하지 않았습니다. 마지막으로 SAVE나 SAVEAS로 "
+     L"저장한 파일: {1}",
+     L"the session ended; the drawing was not saved at the end (no --save target); SAVE or SAVEAS last saved it "
+     L"as {1}"},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

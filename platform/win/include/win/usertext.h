@@ -166,6 +166,17 @@ enum class UserText : int {
   kSetupProfileNameTooLong,       // {1} profiles key path
   kSetupInstallationNameTooLong,  // {1} key path
   kSetupListEntryNoInstallation,  // {1} entry number, {2} entry text
+  // SAVE and SAVEAS, and where the drawing went when a session ends
+  kSaveDrawingSaved,         // {1} path
+  kSaveDrawingNotSaved,      // {1} path, {2} why
+  kSaveNeedsFileName,
+  kSaveReplaceQuestion,      // {1} path of the file that exists
+  kSaveReplaceAnswer,
+  kSaveFileKept,             // {1} path of the file that exists
+  kSaveFolderMissing,        // {1} folder
+  kHostEndSaved,             // {1} file the drawing went to
+  kHostEndNotSaved,
+  kHostEndNotSavedLastFile,  // {1} file SAVE or SAVEAS wrote last
   kCount  // keep last
 };
 
