@@ -574,6 +574,15 @@ int main(int argc, char** argv) {
               << (savedTo.empty() ? HostText(win::UserText::kHostRecoveryFailed, error)
                                   : HostText(win::UserText::kHostRecoverySaved, savedTo))
               << "\n";
+  } else if (!endSignal && !saveFailed) {
+    // Where the drawing went, in one line. Without a save target the
+    // drawing's file is the last one SAVE or SAVEAS wrote, if any.
+    const std::string lastSaved = opt.saveGiven ? std::string() : cad::DrawingFile();
+    std::cerr << "cadhost: "
+              << (opt.saveGiven          ? HostText(win::UserText::kHostEndSaved, savedTo)
+                  : lastSaved.empty() ? HostText(win::UserText::kHostEndNotSaved)
+                                      : HostText(win::UserText::kHostEndNotSavedLastFile, lastSaved))
+              << "\n";
   }
   cad::SetInputProvider(nullptr);
   cad::CloseAllDocuments();

@@ -1,7 +1,8 @@
 // The session's language end to end: the host program reads the `english`
 // option of the installation it starts before it says anything, so the
-// registry's notices, the lock, the menu, the command window's notes and the
-// parts all speak the option's language from the first line to the last.
+// registry's notices, the lock, the menu, the command window's notes, the
+// parts and the saves all speak the option's language from the first line
+// to the last.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -87,7 +88,8 @@ TEST_P(SessionLanguage, EveryLineFollowsTheOptionFromTheFirst) {
   // The command window's set-up, a helical coupling placed from its item
   // command, and the toggle command that hides the window (its layout is
   // written to the registry, which sets the damaged file aside).
-  EXPECT_EQ(Host("!clock 1000\nQIXWYNH\n100,50\n30\nQIXWYN\n", &out), 0) << out;
+  const fs::path copy = root_ / "copy.dxf";
+  EXPECT_EQ(Host("!clock 1000\nQIXWYNH\n100,50\n30\nQIXWYN\nSAVEAS\n" + copy.string() + "\n", &out), 0) << out;
   const std::wstring registry = win::Utf8ToWide((machine_ / "registry.txt").string());
   const std::wstring commands = L"C:\\Pardovane\\2010\\QIXWYNCMD.JSON";
   const std::string expected[] = {
@@ -97,6 +99,8 @@ TEST_P(SessionLanguage, EveryLineFollowsTheOptionFromTheFirst) {
            {commands, L"1", english() ? L"Nothing" : L"없음", win::TextIn(english(), win::UserText::kReasonNoCommand)}),
       Text(win::UserText::kRegistryFileKeptAside, {registry, registry + L".damaged"}),
       english() ? "/Angle <0.0000> : " : "/각도 <0.0000> : ",
+      Text(win::UserText::kSaveDrawingSaved, {win::Utf8ToWide(copy.string())}),
+      Text(win::UserText::kHostEndSaved, {win::Utf8ToWide((root_ / "out.dxf").string())}),
   };
   for (const std::string& line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   if (english()) {

@@ -187,6 +187,14 @@ const UserTextEntry kTable[] = {
     {UserText::kHostEndedSaved, L"{1}(으)로 끝났습니다. 도면 저장 위치: {2}", L"ended by {1}; the drawing is saved as {2}"},
     {UserText::kHostEndedLost, L"{1}(으)로 끝났습니다. 도면을 저장하지 못했습니다: {2}",
      L"ended by {1}; the drawing could not be saved: {2}"},
+    {UserText::kHostEndSaved, L"세션이 끝났습니다. 도면 저장 위치: {1}", L"the session ended; the drawing is saved as {1}"},
+    {UserText::kHostEndNotSaved, L"세션이 끝났습니다. 저장 대상(--save)이 없어 도면을 저장하지 않았습니다.",
+     L"the session ended; the drawing was not saved (no --save target)"},
+    {UserText::kHostEndNotSavedLastFile,
+     L"세션이 끝났습니다. 저장 대상(--save)이 없어 끝에 도면을 저장하지 않았습니다. 마지막으로 SAVE나 SAVEAS로 "
+     L"저장한 파일: {1}",
+     L"the session ended; the drawing was not saved at the end (no --save target); SAVE or SAVEAS last saved it "
+     L"as {1}"},
     {UserText::kHostRecoverySaved, L"도면을 저장 대상 대신 복구 파일 {1}에 저장했습니다.",
      L"the drawing is saved as {1} instead."},
     {UserText::kHostRecoveryFailed, L"복구 파일도 저장하지 못했습니다({1}). 도면은 저장되지 않았습니다.",
@@ -208,6 +216,7 @@ const UserTextEntry kTable[] = {
     {UserText::kSaveCannotWrite, L"{1}에 쓸 수 없습니다: {2}", L"cannot write {1}: {2}"},
     {UserText::kSaveCannotReplace, L"{1}을(를) 새 내용으로 바꿀 수 없습니다: {2}", L"cannot replace {1}: {2}"},
     {UserText::kSaveNotFolder, L"{1}은(는) 폴더가 아닙니다", L"{1} is not a folder"},
+    {UserText::kSaveFolderMissing, L"{1} 폴더가 없습니다", L"{1} does not exist"},
     {UserText::kSaveTooManyLinks, L"{1}: 심볼릭 링크가 너무 여러 단계로 이어집니다",
      L"{1}: too many levels of symbolic links"},
     {UserText::kSaveUnreadableLink, L"{1}: 심볼릭 링크를 읽을 수 없습니다", L"{1}: unreadable symbolic link"},
@@ -247,6 +256,16 @@ const UserTextEntry kTable[] = {
      L"{1} cannot hold {2}; nothing was written."},
     {UserText::kMachineRootNotFolder, L"머신 루트 {1}이(가) 폴더가 아닙니다.",
      L"The machine root {1} is not a folder."},
+    // The SAVE and SAVEAS commands
+    {UserText::kSaveDrawingSaved, L"도면을 {1}(으)로 저장했습니다.", L"Drawing saved as {1}."},
+    {UserText::kSaveDrawingNotSaved, L"도면을 {1}에 저장할 수 없습니다: {2}.", L"Cannot save the drawing to {1}: {2}."},
+    {UserText::kSaveNeedsFileName, L"파일 이름을 입력하십시오.", L"Requires a file name."},
+    {UserText::kSaveReplaceQuestion, L"{1} 파일이 이미 있습니다. 바꾸시겠습니까? 예(Y)/아니요(N) <N>",
+     L"{1} already exists. Replace it? <N>"},
+    {UserText::kSaveReplaceAnswer, L"파일을 바꾸려면 예(Y), 그대로 두려면 아니요(N)로 답하십시오.",
+     L"Answer Y to replace the file or N to keep it."},
+    {UserText::kSaveFileKept, L"{1} 파일을 그대로 두었습니다. 도면은 저장하지 않았습니다.",
+     L"{1} is kept as it was; the drawing was not saved."},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -120,6 +120,9 @@ enum class UserText : int {
   kHostSaveAsUnmapped,  // {1} the Windows path typed
   kHostEndedSaved,  // {1} signal, {2} file the drawing went to
   kHostEndedLost,  // {1} signal, {2} why
+  kHostEndSaved,  // {1} file the drawing went to
+  kHostEndNotSaved,
+  kHostEndNotSavedLastFile,  // {1} file SAVE or SAVEAS wrote last
   kHostRecoverySaved,  // {1} recovery file
   kHostRecoveryFailed,  // {1} why each recovery file failed
   kDialogAwaitsAnswer,  // {1} the dialog's caption
@@ -133,6 +136,7 @@ enum class UserText : int {
   kSaveCannotWrite,  // {1} path, {2} the system's reason
   kSaveCannotReplace,  // {1} path, {2} the system's reason
   kSaveNotFolder,  // {1} folder
+  kSaveFolderMissing,  // {1} folder
   kSaveTooManyLinks,  // {1} path
   kSaveUnreadableLink,  // {1} path
   // The host's menu files
@@ -164,6 +168,13 @@ enum class UserText : int {
   // The option tool
   kOptionValueRefused,  // {1} field name, {2} value as typed
   kMachineRootNotFolder,  // {1} host path
+  // The SAVE and SAVEAS commands
+  kSaveDrawingSaved,  // {1} path
+  kSaveDrawingNotSaved,  // {1} path, {2} why
+  kSaveNeedsFileName,
+  kSaveReplaceQuestion,  // {1} path of the file that exists
+  kSaveReplaceAnswer,
+  kSaveFileKept,  // {1} path of the file that exists
   kCount  // keep last
 };
 
