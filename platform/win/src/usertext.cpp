@@ -228,6 +228,12 @@ const UserTextEntry kTable[] = {
      L"an installation under {1} has a name too long to be read; it is not listed"},
     {UserText::kSetupListEntryNoInstallation, L"목록 항목 {1}({2})은(는) 설치를 가리키지 않아 건너뜁니다.",
      L"the list entry {1} ({2}) names no installation; it is skipped"},
+    // Option and layer files as they are read
+    {UserText::kSettingsFileUnreadable,
+     L"{1} 파일을 읽을 수 없어 기본값을 씁니다. 설정을 다음에 저장할 때 이 파일은 따로 보관됩니다.",
+     L"The file {1} cannot be read, so the defaults are used; it is kept aside when the settings are next written."},
+    {UserText::kOptionAngleDefaulted, L"{1} 파일의 {2} 값은 도 단위로 나타낼 수 있는 각도가 아니어서 기본값을 씁니다.",
+     L"The angle {2} in {1} is no finite number of degrees, so its default is used."},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -166,6 +166,9 @@ enum class UserText : int {
   kSetupProfileNameTooLong,       // {1} profiles key path
   kSetupInstallationNameTooLong,  // {1} key path
   kSetupListEntryNoInstallation,  // {1} entry number, {2} entry text
+  // Option and layer files as they are read
+  kSettingsFileUnreadable,  // {1} path
+  kOptionAngleDefaulted,    // {1} path, {2} field name
   kCount  // keep last
 };
 
