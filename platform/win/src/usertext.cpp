@@ -234,6 +234,12 @@ const UserTextEntry kTable[] = {
      L"The file {1} cannot be read, so the defaults are used; it is kept aside when the settings are next written."},
     {UserText::kOptionAngleDefaulted, L"{1} 파일의 {2} 값은 도 단위로 나타낼 수 있는 각도가 아니어서 기본값을 씁니다.",
      L"The angle {2} in {1} is no finite number of degrees, so its default is used."},
+    // The option tool's arguments
+    {UserText::kOptionArgumentNoEquals, L"{1}에는 '='가 없습니다. 이름=값 형식으로 적어 주십시오. 아무것도 저장하지 않았습니다.",
+     L"{1} has no '=': a setting is NAME=VALUE; nothing was written."},
+    {UserText::kOptionFieldUnknown, L"\"{1}\"(이)라는 옵션은 없습니다(이름은 대소문자를 구별합니다). 아무것도 저장하지 않았습니다.",
+     L"There is no option named \"{1}\" (names match with case); nothing was written."},
+    {UserText::kOptionFieldList, L"옵션: {1} (0 또는 1), {2} (도 단위)", L"options: {1} (0 or 1), {2} (degrees)"},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");

@@ -169,6 +169,10 @@ enum class UserText : int {
   // Option and layer files as they are read
   kSettingsFileUnreadable,  // {1} path
   kOptionAngleDefaulted,    // {1} path, {2} field name
+  // The option tool's arguments
+  kOptionArgumentNoEquals,  // {1} the argument
+  kOptionFieldUnknown,      // {1} the name as typed
+  kOptionFieldList,         // {1} names of the flags, {2} names of the angles
   kCount  // keep last
 };
 
