@@ -20,6 +20,11 @@ const UserTextEntry kTable[] = {
      L"The file {1} could not be read and is kept as {2}."},
     {UserText::kFileNotSetAside, L"{1} 파일을 읽을 수 없으며 따로 보관할 수도 없어 덮어쓰지 않습니다.",
      L"The file {1} could not be read and cannot be kept aside; it is not written over."},
+    {UserText::kSettingsFileUnreadable,
+     L"{1} 파일을 읽을 수 없어 기본값을 씁니다. 설정을 다음에 저장할 때 이 파일은 따로 보관됩니다.",
+     L"The file {1} cannot be read, so the defaults are used; it is kept aside when the settings are next written."},
+    {UserText::kOptionAngleDefaulted, L"{1} 파일의 {2} 값은 도 단위로 나타낼 수 있는 각도가 아니어서 기본값을 씁니다.",
+     L"The angle {2} in {1} is no finite number of degrees, so its default is used."},
     {UserText::kLayerNameTooLong, L"도면층이름이 너무 깁니다. 도면층 파일에는 255바이트까지 들어갑니다.",
      L"The layer name is too long: the layer file holds at most 255 bytes."},
     // The registry file
@@ -256,6 +261,11 @@ const UserTextEntry kTable[] = {
      L"{1} cannot hold {2}; nothing was written."},
     {UserText::kMachineRootNotFolder, L"머신 루트 {1}이(가) 폴더가 아닙니다.",
      L"The machine root {1} is not a folder."},
+    {UserText::kOptionArgumentNoEquals, L"{1}에는 '='가 없습니다. 이름=값 형식으로 적어 주십시오. 아무것도 저장하지 않았습니다.",
+     L"{1} has no '=': a setting is NAME=VALUE; nothing was written."},
+    {UserText::kOptionFieldUnknown, L"\"{1}\"(이)라는 옵션은 없습니다(이름은 대소문자를 구별합니다). 아무것도 저장하지 않았습니다.",
+     L"There is no option named \"{1}\" (names match with case); nothing was written."},
+    {UserText::kOptionFieldList, L"옵션: {1} (0 또는 1), {2} (도 단위)", L"options: {1} (0 or 1), {2} (degrees)"},
     // The SAVE and SAVEAS commands
     {UserText::kSaveDrawingSaved, L"도면을 {1}(으)로 저장했습니다.", L"Drawing saved as {1}."},
     {UserText::kSaveDrawingNotSaved, L"도면을 {1}에 저장할 수 없습니다: {2}.", L"Cannot save the drawing to {1}: {2}."},
@@ -266,7 +276,7 @@ const UserTextEntry kTable[] = {
      L"Answer Y to replace the file or N to keep it."},
     {UserText::kSaveFileKept, L"{1} 파일을 그대로 두었습니다. 도면은 저장하지 않았습니다.",
      L"{1} is kept as it was; the drawing was not saved."},
-};
+    };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");
 

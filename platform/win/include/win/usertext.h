@@ -23,6 +23,8 @@ enum class UserText : int {
   kFileWriteFailed,  // {1} path
   kFileSetAside,  // {1} path, {2} name it is kept under
   kFileNotSetAside,  // {1} path
+  kSettingsFileUnreadable,  // {1} path
+  kOptionAngleDefaulted,  // {1} path, {2} field name
   kLayerNameTooLong,
   // The registry file
   kRegistryNotRegistryFile,  // {1} path
@@ -168,6 +170,9 @@ enum class UserText : int {
   // The option tool
   kOptionValueRefused,  // {1} field name, {2} value as typed
   kMachineRootNotFolder,  // {1} host path
+  kOptionArgumentNoEquals,  // {1} the argument
+  kOptionFieldUnknown,  // {1} the name as typed
+  kOptionFieldList,  // {1} names of the flags, {2} names of the angles
   // The SAVE and SAVEAS commands
   kSaveDrawingSaved,  // {1} path
   kSaveDrawingNotSaved,  // {1} path, {2} why
