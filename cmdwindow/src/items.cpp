@@ -191,8 +191,14 @@ void CPardvnMainDlg::ApplyEnglish() {
   OptionSet stored;
   ReadOptions(stored.options);
   stored.options.english = english;
-  if (!WriteOptions(stored.options))
+  if (!WriteOptions(stored.options)) {
+    // The option is not stored: the window stays in the session's language,
+    // the one its messages speak, and its box shows that language again.
+    english = win::UserTextEnglish() ? 1 : 0;
+    CheckDlgButton(IDC_CMDWINDOW_ENGLISH, english ? BST_CHECKED : BST_UNCHECKED);
     acutPrintf(L"\n%s\n", WriteFailedMessage(OptionFilePath(), english).c_str());
+    return;
+  }
   SetWindowText(header.title[english ? 1 : 0].c_str());
   FillItemList();
 }
@@ -211,8 +217,8 @@ LRESULT CPardvnMainDlg::OnShowOptions(WPARAM, LPARAM lParam) {
     case kShowDrawOptions: {
       if (ShowDrawOptionDialog(header.cmd) != IDOK) return 0;
       OptionSet stored;
-      ReadOptions(stored.options);
-      const int flag = LanguageIndex(stored.options);
+      ReadOptions(stored.options);  // sets the session's language
+      const int flag = win::UserTextEnglish() ? 1 : 0;
       if (flag != english) {
         english = flag;
         CheckDlgButton(IDC_CMDWINDOW_ENGLISH, english ? BST_CHECKED : BST_UNCHECKED);

@@ -58,8 +58,8 @@ CPardvnMainDlg::CPardvnMainDlg() : CDialog(IDD_CMDWINDOW) {
   listPath = std::wstring(InstallFolder) + L"YIVCMDS.JSON";
   LoadCommandList(listPath, header, items);
   OptionSet stored;
-  ReadOptions(stored.options);
-  english = LanguageIndex(stored.options);
+  ReadOptions(stored.options);  // sets the session's language
+  english = win::UserTextEnglish() ? 1 : 0;
 }
 
 CPardvnMainDlg::~CPardvnMainDlg() {
@@ -113,7 +113,7 @@ void CPardvnMainDlg::AnchorControls() {
 void CPardvnMainDlg::SaveLayout() {
   // A window unloaded before its set-up has no layout of this run to keep.
   if (layoutStore.key.empty() || layoutStore.Save(m_hWnd)) return;
-  acutPrintf(L"\n%s\n", win::TextIn(english != 0, win::UserText::kWindowLayoutNotStored, {kLayoutKey}).c_str());
+  acutPrintf(L"\n%s\n", win::Text(win::UserText::kWindowLayoutNotStored, {kLayoutKey}).c_str());
 }
 
 void CPardvnMainDlg::HideWindow() {

@@ -109,7 +109,7 @@ CPdvSpecDlg::CPdvSpecDlg(CPdvDrawEx* d, CWnd* parent) : CDialog(kDialog, parent)
   angleDegrees = RadiansToDegrees(DrawOptions.drawAngle);
   fileAngleOn_ = DrawOptions.drawAngleOn;
   fileAngle_ = DrawOptions.drawAngle;
-  english = DrawOptions.english;
+  english = win::UserTextEnglish() ? 1 : 0;  // the session's language, set by ReadOptions
   if (drawer) {
     viewIndex = drawer->selection.view;
     listIndex = drawer->selection.listIndex;
@@ -168,7 +168,7 @@ void CPdvSpecDlg::DoDataExchange(CDataExchange* dx) {
   if (!angleSkipped_) {
     DDX_Text(dx, kAngleEdit, angleDegrees);
     if (dx->m_bSaveAndValidate && !IsStorableDegrees(angleDegrees)) {
-      AfxMessageBox(L"Enter a number.");
+      AfxMessageBox(win::Text(win::UserText::kEnterStorableAngle).c_str());
       dx->PrepareEditCtrl(kAngleEdit);
       dx->Fail();
     }

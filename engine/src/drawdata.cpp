@@ -429,7 +429,7 @@ ParsedFile* ReadDrawDataFile(const char* file) {
     named.parsed = &ParsedFiles()[named.full];
   }
   if (!named.inside) {
-    acutPrintf(L"\nDrawData Error: %s", win::Text(win::UserText::kDrawDataOutside, {win::Cp949ToWide(name)}).c_str());
+    acutPrintf(L"\nDrawData Error: %s", win::Text(win::UserText::kOutsideProductFolders, {win::Cp949ToWide(name)}).c_str());
     drawdata::ShowBox(L"draw-data spec file open filed!!");
     return nullptr;
   }

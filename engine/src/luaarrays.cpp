@@ -13,8 +13,9 @@
 namespace {
 
 [[noreturn]] void ThrowIndex(const char* what, int i, std::size_t size) {
-  throw lua_ex::index_error(win::WideToCp949(win::Text(
-      win::UserText::kIndexOutsideNamedArray, {win::Cp949ToWide(what), std::to_wstring(i), std::to_wstring(size)})));
+  throw lua_ex::index_error(win::WideToCp949(
+      win::Cp949ToWide(what) + L": " +
+      win::Text(win::UserText::kIndexOutsideArray, {std::to_wstring(i), std::to_wstring(size)})));
 }
 
 template <typename V>

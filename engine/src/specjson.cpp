@@ -80,8 +80,9 @@ void ReadDataView(const Json::Value& dataView, DataViewConfig& config) {
   const Json::Value& dax = Member(dataView, "dax");
   if (dax.isArray()) {
     for (const Json::Value& v : dax) {
-      unsigned index = 0;
-      if (JsonUnsigned(v, index)) config.dax.push_back(index);
+      unsigned index = DataViewConfig::kNoValue;
+      JsonUnsigned(v, index);  // what cannot be converted keeps its column, empty
+      config.dax.push_back(index);
     }
   }
   const Json::Value& col = Member(dataView, "col");

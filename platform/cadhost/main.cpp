@@ -26,6 +26,7 @@
 #include "cad/docman.h"
 #include "cad/rxapp.h"
 #include "cad/session.h"
+#include "language.h"
 #include "startup.h"
 #include "terminal.h"
 #include "win/codepage.h"
@@ -444,15 +445,6 @@ int main(int argc, char** argv) {
     }
   }
   if (std::string problem = CheckOptions(opt); !problem.empty()) return Usage(problem);
-  // The drawing can only be saved to a regular file or a new name: refused
-  // before anything runs, so no work is lost.
-  if (opt.saveGiven) {
-    std::string error;
-    if (!win::ResolveSaveTarget(opt.save, nullptr, &error)) {
-      std::cerr << "cadhost: " << HostText(win::UserText::kHostSaveRefused, opt.save, error) << "\n";
-      return 1;
-    }
-  }
 
   std::vector<cad::InputEvent> script;
   if (opt.scriptGiven) {
@@ -463,22 +455,12 @@ int main(int argc, char** argv) {
       return Usage("script " + opt.script + ": " + TerminalText(error));
   }
   if (!opt.machine.empty()) win::SetMachineRoot(opt.machine);
-  if (win::MachineRoot().empty()) {
-    std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootMissing) << "\n";
-  } else {
-    const std::string lockFile = win::MachineRoot() + "/cadhost.lock";
-    std::string holder, error;
-    switch (LockMachineRoot(lockFile, &holder, &error)) {
-      case MachineLock::kHeld:
-        break;
-      case MachineLock::kInUse:
-        std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootInUse, win::MachineRoot(), holder) << "\n";
-        return 1;
-      case MachineLock::kFailed:
-        std::cerr << "cadhost: " << HostText(win::UserText::kHostLockFailed, lockFile, error) << "\n";
-        return 1;
-    }
-  }
+  // The lock is taken first, so the registry is read only while this host
+  // holds it; its outcome is said once the session's language is known.
+  const std::string lockFile = win::MachineRoot().empty() ? std::string() : win::MachineRoot() + "/cadhost.lock";
+  std::string lockHolder, lockError;
+  const MachineLock lock =
+      lockFile.empty() ? MachineLock::kHeld : LockMachineRoot(lockFile, &lockHolder, &lockError);
 
   InstallSignalHandlers(!opt.scriptGiven);
   win::SetCommandLineListener([](std::wstring_view text) {
@@ -496,6 +478,38 @@ int main(int argc, char** argv) {
               << std::flush;
   });
 
+  // The session's language comes from the option file of the plug-ins it
+  // starts, read before anything is said; what reading the registry has to
+  // say waits for it.
+  win::HoldRegistryNotices();
+  const std::vector<std::wstring> startup = cadhost::StartupModules(&cad::SetProfileKey);
+  std::vector<std::wstring> modules = startup;
+  for (const std::string& m : opt.loads) modules.push_back(ModulePath(m));
+  cadhost::ReadSessionLanguage(modules);
+  switch (lock) {
+    case MachineLock::kHeld:
+      break;
+    case MachineLock::kInUse:
+      std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootInUse, win::MachineRoot(), lockHolder)
+                << "\n";
+      return 1;
+    case MachineLock::kFailed:
+      std::cerr << "cadhost: " << HostText(win::UserText::kHostLockFailed, lockFile, lockError) << "\n";
+      return 1;
+  }
+  win::ReleaseRegistryNotices();
+  if (win::MachineRoot().empty())
+    std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootMissing) << "\n";
+  // The drawing can only be saved to a regular file or a new name: refused
+  // before anything runs, so no work is lost.
+  if (opt.saveGiven) {
+    std::string error;
+    if (!win::ResolveSaveTarget(opt.save, nullptr, &error)) {
+      std::cerr << "cadhost: " << HostText(win::UserText::kHostSaveRefused, opt.save, error) << "\n";
+      return 1;
+    }
+  }
+
   if (!opt.snapshots.empty()) {
     std::string error;
     if (!win::WriteDialogSnapshots(opt.snapshots, &error)) return Usage(error);
@@ -509,13 +523,13 @@ int main(int argc, char** argv) {
     cad::SetSupportFolders({folder.substr(0, folder.find_last_of(L'\\'))});
   }
   bool startFailed = false;
-  for (const std::wstring& module : cadhost::StartupModules(&cad::SetProfileKey))
+  for (const std::wstring& module : startup)
     if (acedArxLoad(module.c_str()) != RTNORM) startFailed = true;
   // A registry that could not be read registers nothing: its start-up
   // plug-ins are missing, which is a failed start (reported by the registry).
   if (!win::RegistryLoadError().empty()) startFailed = true;
-  for (const std::string& m : opt.loads)
-    if (acedArxLoad(ModulePath(m).c_str()) != RTNORM) startFailed = true;
+  for (std::size_t i = startup.size(); i < modules.size(); ++i)
+    if (acedArxLoad(modules[i].c_str()) != RTNORM) startFailed = true;
 
   AcApDocument* doc = cad::NewDocument();
   if (opt.saveGiven) cad::SetDrawingFile(opt.save);
@@ -569,6 +583,15 @@ int main(int argc, char** argv) {
     std::cerr << "cadhost: "
               << (savedTo.empty() ? HostText(win::UserText::kHostRecoveryFailed, error)
                                   : HostText(win::UserText::kHostRecoverySaved, savedTo))
+              << "\n";
+  } else if (!endSignal && !saveFailed) {
+    // Where the drawing went, in one line. Without a save target the
+    // drawing's file is the last one SAVE or SAVEAS wrote, if any.
+    const std::string lastSaved = opt.saveGiven ? std::string() : cad::DrawingFile();
+    std::cerr << "cadhost: "
+              << (opt.saveGiven          ? HostText(win::UserText::kHostEndSaved, savedTo)
+                  : lastSaved.empty() ? HostText(win::UserText::kHostEndNotSaved)
+                                      : HostText(win::UserText::kHostEndNotSavedLastFile, lastSaved))
               << "\n";
   }
   cad::SetInputProvider(nullptr);

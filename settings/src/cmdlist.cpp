@@ -184,7 +184,7 @@ std::wstring CommandFileNoteText(const std::wstring& path, const CommandFileNote
       reason = win::Text(UserText::kReasonNotCommandName, {note.value});
       break;
     case CommandFileNote::Kind::kOutsideFolders:
-      reason = win::Text(UserText::kReasonOutsideFolders, {note.value});
+      reason = win::Text(UserText::kOutsideProductFolders, {note.value});
       break;
   }
   if (note.item == 0) return win::Text(UserText::kCommandValueNotUsed, {path, note.key, reason});

@@ -142,7 +142,7 @@ namespace {
 // name that was no code page 949 text (`converted` false) names none.
 bool CheckProductFileName(std::wstring_view name, bool converted) {
   if (converted && name.find(L'\0') == std::wstring_view::npos && IsNameInProductFolders(name)) return true;
-  win::CommandLineWrite(L"\n" + win::Text(win::UserText::kFileNameOutsideFolders, {name}) + L"\n");
+  win::CommandLineWrite(L"\n" + win::Text(win::UserText::kOutsideProductFolders, {name}) + L"\n");
   return false;
 }
 

@@ -59,14 +59,13 @@ bool ParseJson(const std::string& text, Json::Value& root, JsonSyntaxError* erro
 }
 
 std::wstring JsonPlaceText(int line, int column, int english) {
-  return win::TextIn(english == 1, win::UserText::kJsonValuePlace, {std::to_wstring(line), std::to_wstring(column)});
+  return win::TextIn(english == 1, win::UserText::kJsonPlace, {std::to_wstring(line), std::to_wstring(column)});
 }
 
 std::wstring JsonErrorPlace(const JsonSyntaxError& error, int english) {
   std::wstring what = win::Utf8ToWide(error.message);
   if (error.line <= 0) return what;
-  return win::TextIn(english == 1, win::UserText::kJsonErrorPlace,
-                     {std::to_wstring(error.line), std::to_wstring(error.column), what});
+  return JsonPlaceText(error.line, error.column, english) + L": " + what;
 }
 
 std::wstring JsonNotValidText(const std::wstring& path, const JsonSyntaxError& error) {

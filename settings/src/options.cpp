@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "cad/ads.h"
 #include "settings/angles.h"
@@ -11,6 +14,7 @@
 #include "win/codepage.h"
 #include "win/little_endian.h"
 #include "win/path.h"
+#include "win/session_notes.h"
 #include "win/usertext.h"
 
 namespace {
@@ -84,14 +88,33 @@ bool WriteText(std::string& out, const wchar_t* field, std::size_t count) {
   return true;
 }
 
-// Before a settings file is replaced: a file there that `readable` refuses
-// (or that cannot be read at all) is renamed aside and said on the command
-// line, so the user's file is never lost under the new one. False, with a
-// message, when it cannot be set aside: it must not be written over then.
-bool KeepDamagedFile(const std::wstring& path, std::size_t maxBytes, bool (*readable)(std::string_view)) {
-  if (!win::IsRegularFile(path)) return true;  // nothing there, or no file a write could replace
+// What a settings file's path holds: nothing a write would replace (no
+// file, or no regular file: a folder, say), a file `parse` takes, or a
+// damaged one: a regular file it refuses or that cannot be read. A reader
+// says a damaged file once; a writer sets it aside.
+enum class StoredFile { kNone, kRead, kDamaged };
+
+template <class Parse>
+StoredFile ReadStoredFile(const std::wstring& path, std::size_t maxBytes, Parse parse) {
   std::string bytes;
-  if (win::ReadFileHead(path, bytes, maxBytes) && readable(bytes)) return true;
+  if (win::ReadFileHead(path, bytes, maxBytes))
+    return parse(std::string_view(bytes)) ? StoredFile::kRead : StoredFile::kDamaged;
+  return win::IsRegularFile(path) ? StoredFile::kDamaged : StoredFile::kNone;
+}
+
+// A note about a settings file, said on the command line once a session
+// (for both plug-ins together) until the file is written anew.
+void SayOnce(const std::wstring& path, std::string_view note, win::UserText id,
+             std::initializer_list<std::wstring_view> args) {
+  if (win::FirstTimeForNote(win::MapPath(path), note)) acutPrintf(L"\n%s\n", win::Text(id, args).c_str());
+}
+
+// Before a settings file is replaced: a damaged file there is renamed aside
+// and said on the command line, so the user's file is never lost under the
+// new one. False, with a message, when it cannot be set aside: it must not
+// be written over then.
+bool KeepDamagedFile(const std::wstring& path, std::size_t maxBytes, bool (*readable)(std::string_view)) {
+  if (ReadStoredFile(path, maxBytes, readable) != StoredFile::kDamaged) return true;
   std::wstring aside;
   if (!win::SetFileAside(path, &aside)) {
     acutPrintf(L"\n%s\n", win::Text(win::UserText::kFileNotSetAside, {path}).c_str());
@@ -99,6 +122,13 @@ bool KeepDamagedFile(const std::wstring& path, std::size_t maxBytes, bool (*read
   }
   if (!aside.empty()) acutPrintf(L"\n%s\n", win::Text(win::UserText::kFileSetAside, {path, aside}).c_str());
   return true;
+}
+
+// A settings file written anew: what was said about the file before no
+// longer holds.
+bool Written(const std::wstring& path, bool written) {
+  if (written) win::ForgetNotes(win::MapPath(path));
+  return written;
 }
 
 std::wstring InInstallFolder(const wchar_t* name) {
@@ -165,7 +195,7 @@ std::string OptionFileBytes(const OptionRecord& o) {
   return out;
 }
 
-bool ParseOptionFile(std::string_view bytes, OptionRecord& options) {
+bool ParseOptionFile(std::string_view bytes, OptionRecord& options, std::vector<const OptionField*>* defaulted) {
   // Bytes after the last field are no part of the record and are ignored.
   if (bytes.size() < kOptionFileSize ||
       std::memcmp(bytes.data(), kOptionHeader, sizeof kOptionHeader) != 0) {
@@ -173,31 +203,48 @@ bool ParseOptionFile(std::string_view bytes, OptionRecord& options) {
   }
   ByteReader r(bytes.substr(sizeof kOptionHeader, kOptionFileSize - sizeof kOptionHeader));
   OptionRecord o = options;
-  bool ok = true;
-  for (const OptionField& f : kOptionFields) ok = ok && (f.flag ? r.Int(o.*f.flag) : r.Double(o.*f.angle));
-  // Angles that are no numbers would spread into every placed entity, and
-  // one too large to show in degrees could not be shown or typed again.
-  if (!ok || !IsShowableRadians(o.drawAngle) || !IsShowableRadians(o.increment)) return false;
+  const OptionRecord defaults;
+  std::vector<const OptionField*> angles;
+  for (const OptionField& f : kOptionFields) {
+    if (f.flag) {
+      if (!r.Int(o.*f.flag)) return false;
+      continue;
+    }
+    if (!r.Double(o.*f.angle)) return false;
+    // An angle that is no number would spread into every placed entity, and
+    // one too large to show in degrees could not be shown or typed again:
+    // the field takes its default, the others stand.
+    if (!IsShowableRadians(o.*f.angle)) {
+      o.*f.angle = defaults.*f.angle;
+      angles.push_back(&f);
+    }
+  }
   // `english` indexes two-element pairs: any non-zero value means English.
   o.english = o.english != 0 ? 1 : 0;
   options = o;
+  if (defaulted) *defaulted = std::move(angles);
   return true;
 }
 
 int ReadOptions(OptionRecord& options) {
-  std::string bytes;
-  int read = win::ReadFileHead(OptionFilePath(), bytes, kOptionFileSize) && ParseOptionFile(bytes, options) ? 1 : 0;
+  const std::wstring path = OptionFilePath();
+  std::vector<const OptionField*> defaulted;
+  const StoredFile stored = ReadStoredFile(
+      path, kOptionFileSize, [&](std::string_view bytes) { return ParseOptionFile(bytes, options, &defaulted); });
   // The system's own messages follow the option from here on (the record's
   // defaults, when the file gave nothing).
   win::SetUserTextEnglish(options.english != 0);
-  return read;
+  if (stored == StoredFile::kDamaged) SayOnce(path, "unreadable", win::UserText::kSettingsFileUnreadable, {path});
+  for (const OptionField* f : defaulted)
+    SayOnce(path, f->name, win::UserText::kOptionAngleDefaulted, {path, win::Cp949ToWide(f->name)});
+  return stored == StoredFile::kRead ? 1 : 0;
 }
 
 int WriteOptions(const OptionRecord& options) {
   if (!IsShowableRadians(options.drawAngle) || !IsShowableRadians(options.increment)) return 0;
   const std::wstring path = OptionFilePath();
   if (!KeepDamagedFile(path, kOptionFileSize, ReadableOptionFile)) return 0;
-  if (!win::WriteFileAtomic(path, OptionFileBytes(options))) return 0;
+  if (!Written(path, win::WriteFileAtomic(path, OptionFileBytes(options)))) return 0;
   win::SetUserTextEnglish(options.english != 0);  // what the file says from now on
   return 1;
 }
@@ -260,9 +307,11 @@ bool ParseLayerFile(std::string_view bytes, LayerTable& table) {
 }
 
 int ReadLayers(LayerTable& table) {
-  std::string bytes;
-  if (!win::ReadFileHead(LayerFilePath(), bytes, kMaxLayerFileSize)) return 0;
-  return ParseLayerFile(bytes, table) ? 1 : 0;
+  const std::wstring path = LayerFilePath();
+  const StoredFile stored =
+      ReadStoredFile(path, kMaxLayerFileSize, [&](std::string_view bytes) { return ParseLayerFile(bytes, table); });
+  if (stored == StoredFile::kDamaged) SayOnce(path, "unreadable", win::UserText::kSettingsFileUnreadable, {path});
+  return stored == StoredFile::kRead ? 1 : 0;
 }
 
 int WriteLayers(const LayerTable& table) {
@@ -270,5 +319,5 @@ int WriteLayers(const LayerTable& table) {
   if (!LayerFileBytes(table, bytes)) return 0;
   const std::wstring path = LayerFilePath();
   if (!KeepDamagedFile(path, kMaxLayerFileSize, ReadableLayerFile)) return 0;
-  return win::WriteFileAtomic(path, bytes) ? 1 : 0;
+  return Written(path, win::WriteFileAtomic(path, bytes)) ? 1 : 0;
 }

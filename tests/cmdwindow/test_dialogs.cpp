@@ -18,6 +18,7 @@
 #include "settings/options.h"
 #include "support/files.h"
 #include "win/dialog.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -111,6 +112,27 @@ TEST_F(Dialogs, ListHoldsTheItemsAndADoubleClickRunsOne) {
   cad::RunCommandLoop();
   EXPECT_EQ(Call(L"QIXWYN_COUNT"), L"2");
   EXPECT_FALSE(IsWindowVisible(Window()));
+}
+
+// When the option cannot be stored, the English box of the window changes
+// nothing: the window, its box and the messages stay in the session's
+// language.
+TEST_F(Dialogs, EnglishThatCannotBeStoredKeepsTheSessionsLanguage) {
+  ASSERT_EQ(cad::RunCommandLine(L"QIXWYN"), RTNORM);
+  std::filesystem::create_directories(install_ / "PDVOPTION.DAT");
+  win::CommandLineClear();
+  Actions({L"check 1104 on", L"dump"});
+  cad::RunCommandLoop();
+  const std::wstring said = Transcript();
+  EXPECT_NE(said.find(L"\nC:\\Pardovane\\2010\\PDVOPTION.DAT 파일을 저장하지 못했습니다.\n"), std::wstring::npos)
+      << win::WideToUtf8(said);
+  EXPECT_NE(said.find(L"[\"Seda\", \"Meari\", \"Eopseum\", \"작도옵션\", \"도면옵션\", \"웹 사이트\"]"), std::wstring::npos)
+      << win::WideToUtf8(said);
+  EXPECT_EQ(IsDlgButtonChecked(Window(), IDC_CMDWINDOW_ENGLISH), static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_FALSE(win::UserTextEnglish());
+  wchar_t caption[64] = {};
+  GetWindowTextW(Window(), caption, 64);
+  EXPECT_STRNE(caption, L"Couplings");
 }
 
 TEST_F(Dialogs, DrawOptionsWrittenOnOkOnly) {
@@ -339,8 +361,7 @@ TEST_F(Dialogs, LayerNameTooLongForTheFile) {
 // writes the options over it.
 TEST_F(Dialogs, DamagedOptionFileIsSetAsideAndNamed) {
   std::string damaged = OptionFileBytes(OptionRecord());
-  const double inf = std::numeric_limits<double>::infinity();
-  std::memcpy(&damaged[61], &inf, 8);
+  damaged[0] = 'X';
   Write("PDVOPTION.DAT", damaged);
   win::CommandLineClear();
   Actions({L"check 1038 on", L"click 1"});
@@ -351,6 +372,36 @@ TEST_F(Dialogs, DamagedOptionFileIsSetAsideAndNamed) {
                               L"C:\\Pardovane\\2010\\PDVOPTION.DAT.damaged(으)로 보관했습니다."),
             std::wstring::npos)
       << win::WideToUtf8(Transcript());
+}
+
+// An option file whose fixed angle is no number: the dialog shows every
+// other stored option and the angle's default, and its OK replaces the file
+// with a sound angle, nothing set aside.
+TEST_F(Dialogs, AnAngleThatIsNoNumberCostsOnlyItsField) {
+  OptionRecord stored;
+  stored.coordinates = 1;
+  stored.drawAngleOn = 1;
+  stored.incrementOn = 1;
+  std::string bytes = OptionFileBytes(stored);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::memcpy(&bytes[61], &nan, 8);
+  Write("PDVOPTION.DAT", bytes);
+  Actions({L"dump", L"check 1041 on", L"click 1"});
+  EXPECT_EQ(ShowOptions(kShowDrawOptions), IDOK);
+  const std::wstring dump = Transcript();
+  for (const wchar_t* line : {L"1037 EDIT \"0\"", L"1038 BUTTON auto-check \"좌표 표시\" checked",
+                              L"1039 BUTTON auto-check \"증분 각도\" checked"})
+    EXPECT_NE(dump.find(line), std::wstring::npos) << win::WideToUtf8(line) << "\n" << win::WideToUtf8(dump);
+  const OptionRecord after = StoredOptions();
+  EXPECT_EQ(after.drawAngle, 0.0);
+  EXPECT_EQ(after.coordinates, 1);
+  EXPECT_EQ(after.drawAngleOn, 1);
+  EXPECT_EQ(after.incrementOn, 1);
+  EXPECT_EQ(after.specification, 1);
+  EXPECT_FALSE(std::filesystem::exists(install_ / "PDVOPTION.DAT.damaged"));
+  EXPECT_EQ(dump.find(L"보관했습니다"), std::wstring::npos) << win::WideToUtf8(dump);
+  EXPECT_NE(dump.find(L"C:\\Pardovane\\2010\\PDVOPTION.DAT 파일의 drawAngle 값은"), std::wstring::npos)
+      << win::WideToUtf8(dump);
 }
 
 TEST_F(Dialogs, LinetypeChooser) {

@@ -7,6 +7,8 @@
 
 #include "drawplugin/dataview_rows.h"
 #include "engine/dax_index_error.h"
+#include "engine/specjson.h"
+#include "settings/jsonread.h"
 
 namespace {
 
@@ -64,6 +66,50 @@ TEST(DataViewRows, ColumnsAndCells) {
   // A size item naming a row the table lacks is an index error.
   item.daxidx = 3;
   EXPECT_THROW(DataViewLine(0, item, table, Config({}, {})), DaxIndexError);
+}
+
+// Each element of the DATAVIEW "dax" list keeps its column, under its own
+// caption: an element the JSON library converts names that row value (null
+// is 0, a fraction is cut off), one it cannot convert leaves its column
+// empty, and the columns after it still show their own values.
+TEST(DataViewRows, EveryDaxElementKeepsItsColumn) {
+  const CPdvDax::_DAX_FILE table = Table();  // row 2: 14, 23.5, 0.000125, 4
+  CDiaItem item;
+  item.daxidx = 2;
+  const struct {
+    const char* name;
+    const char* dax;
+    std::vector<std::wstring> values;  // the cells under the captions A, B, ...
+  } cases[] = {
+      {"valid indexes", "[3, 0]", {L"4", L"14"}},
+      {"a text", R"(["1", 3])", {L"", L"4"}},
+      {"null is index 0", "[null, 1]", {L"14", L"23.5"}},
+      {"a negative number", "[-1, 1]", {L"", L"23.5"}},
+      {"a fraction is cut off", "[2.9, 1]", {L"0.000125", L"23.5"}},
+      {"beyond 32 bits", "[5e9, 4294967296, 3]", {L"", L"", L"4"}},
+      {"beyond the row", "[4294967295, 4, 0]", {L"", L"", L"14"}},
+      {"an array and an object", R"([[1], {"a": 1}, 3])", {L"", L"", L"4"}},
+      {"a boolean", "[true, false]", {L"23.5", L"14"}},
+      {"nothing usable", R"(["x", -2])", {L"", L""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string captions;
+    for (std::size_t k = 0; k < c.values.size(); ++k) captions += (k ? ", \"" : "\"") + std::string(1, 'A' + k) + "\"";
+    Json::Value dataView;
+    ASSERT_TRUE(ParseJson(std::string(R"({"slide": "dv", "dax": )") + c.dax + R"(, "col": [)" + captions + "]}",
+                          dataView));
+    DataViewConfig config;
+    ReadDataView(dataView, config);
+    ASSERT_EQ(config.dax.GetSize(), static_cast<int>(c.values.size()));
+    std::vector<std::wstring> expected = {L"5", L"HC-18"};
+    expected.insert(expected.end(), c.values.begin(), c.values.end());
+    EXPECT_EQ(DataViewLine(4, item, table, config), expected);
+    const std::vector<DataViewColumn> columns = DataViewColumns(config);
+    ASSERT_EQ(columns.size(), expected.size());
+    for (std::size_t k = 0; k < c.values.size(); ++k)
+      EXPECT_EQ(columns[k + 2].caption, std::wstring(1, static_cast<wchar_t>(L'A' + k)));
+  }
 }
 
 }  // namespace

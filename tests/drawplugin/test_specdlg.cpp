@@ -17,6 +17,7 @@
 #include "win/codepage.h"
 #include "win/dialog.h"
 #include "win/sinks.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -149,9 +150,13 @@ TEST_F(SpecDialog, TheFixedAngleIsCheckedAndStoredOnlyWhenItChanges) {
     std::filesystem::remove(OptionFile());
   }
 
-  // A typed angle that is no finite number is refused on OK.
-  EXPECT_EQ(Run(*d, {L"check 1026 on", L"type 1023 \"nan\"", L"click 1", L"type 1023 \"30\"", L"click 1"}), 1);
-  EXPECT_TRUE(Boxed(L"Enter a number.")) << Transcript();
+  // A typed angle that is no number, or one too large to store, is refused
+  // on OK, each with its own message.
+  EXPECT_EQ(Run(*d, {L"check 1026 on", L"type 1023 \"nan\"", L"click 1", L"type 1023 \"1e308\"", L"click 1",
+                     L"type 1023 \"30\"", L"click 1"}),
+            1);
+  EXPECT_EQ(BoxCount(win::Text(win::UserText::kEnterNumber)), 1) << Transcript();
+  EXPECT_EQ(BoxCount(win::Text(win::UserText::kEnterStorableAngle)), 1) << Transcript();
   EXPECT_EQ(DrawOptions.drawAngleOn, 1);
   EXPECT_NEAR(DrawOptions.drawAngle, 3.141592653589793 / 6, 1e-12);
   OptionRecord stored;
@@ -211,7 +216,7 @@ TEST_F(SpecDialog, ASizeChosenWhileTheAngleBoxHoldsNoNumberIsTaken) {
             1);
   // once for the size, once for the first OK; a bore typed meanwhile is
   // taken without a word about the angle
-  EXPECT_EQ(BoxCount(L"Enter a number."), 2) << Transcript();
+  EXPECT_EQ(BoxCount(win::Text(win::UserText::kEnterNumber)), 2) << Transcript();
   EXPECT_NE(DumpLine(1083).find(L"\"HC-38-8-8\""), std::wstring::npos) << Transcript();
   EXPECT_NE(DumpLine(1023).find(L"\"abc\""), std::wstring::npos) << Transcript();
   EXPECT_NE(DumpLine(1126).find(L"\"19\""), std::wstring::npos) << Transcript();  // HC-38's bores

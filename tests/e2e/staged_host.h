@@ -24,11 +24,11 @@ inline void CopyStagedInstallation(const std::filesystem::path& machine, const c
   fs::copy(QW_STAGE_DIR, machine, fs::copy_options::recursive);
 }
 
-// Writes the registry of the machine root `machine` as the setup program
-// leaves it for row "DRU": the command window registered for start-up.
-inline void RegisterCommandWindowForStartUp(const std::filesystem::path& machine) {
-  std::ofstream(machine / "registry.txt")
-      << "REGISTRY 1\n"
+// A registry file whose host installation registers the command window
+// for start-up, as the setup program writes it for row "DRU"; `between` is
+// put between its LOADCTRLS and LOADER lines.
+inline std::string StartupRegistration(const std::string& between = "") {
+  return "REGISTRY 1\n"
          "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk]\n"
          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD]\n"
@@ -36,8 +36,8 @@ inline void RegisterCommandWindowForStartUp(const std::filesystem::path& machine
          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409]\n"
          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409\\Applications]\n"
          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409\\Applications\\DRU_QIX]\n"
-         "\"LOADCTRLS\"=dword:0x00000002\n"
-         "\"LOADER\"=sz:\"C:\\\\Pardovane\\\\2010\\\\PDVDRU2010.x64.ARX\"\n";
+         "\"LOADCTRLS\"=dword:0x00000002\n" +
+         between + "\"LOADER\"=sz:\"C:\\\\Pardovane\\\\2010\\\\PDVDRU2010.x64.ARX\"\n";
 }
 
 // "AUDIT n", "ENTITIES n", "GROUPS n" and a "LAYER name colour linetype"

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,7 +38,8 @@ class CommandWindowRun : public ::testing::Test {
     machine_ = root_ / "machine";
     CopyStagedInstallation(machine_, "PDVDRU2010.x64.ARX");
     if (HasFatalFailure()) return;
-    RegisterCommandWindowForStartUp(machine_);
+    // The start-up registration the setup program writes for row "DRU".
+    std::ofstream(machine_ / "registry.txt") << StartupRegistration();
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -128,6 +132,47 @@ TEST_F(CommandWindowRun, ADamagedLineKeepsTheStartUpRegistration) {
   EXPECT_NE(out.find(file.string() + "에서 손상된 줄 1개(줄 3)"), std::string::npos) << out;
   EXPECT_NE(out.find(Korean(win::UserText::kMenuGroupLoaded, {L"QIXWYN"})), std::string::npos) << out;
   EXPECT_NE(Read().find("GROUPS 1"), std::string::npos) << out;
+}
+
+// Settings files that cannot be used in full, read by both plug-ins before
+// every command: each is said once in the session. The option file keeps
+// its English option and every other field; its fixed angle, no number,
+// takes its default. The layer file is no layer file: its defaults are used.
+TEST_F(CommandWindowRun, SettingsFilesThatCannotBeReadAreSaidOnce) {
+  const auto int32 = [](std::uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return s;
+  };
+  const auto float64 = [&](double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    return int32(static_cast<std::uint32_t>(u)) + int32(static_cast<std::uint32_t>(u >> 32));
+  };
+  const fs::path install = machine_ / "drive_c" / "Pardovane" / "2010";
+  // The stored fields in file order: the defaults, but English on and the
+  // fixed angle no number.
+  std::ofstream(install / "PDVOPTION.DAT", std::ios::binary)
+      << std::string("PDV DRAW Option Data File V1.0 \x1A\0", 33) + int32(1) + int32(0) + int32(1) + int32(1) +
+             int32(1) + int32(1) + int32(0) + float64(std::numeric_limits<double>::quiet_NaN()) + int32(0) +
+             float64(0.2617993877991494) + int32(0) + int32(0) + int32(1);
+  std::ofstream(install / "PDVLAYER.DAT", std::ios::binary) << "no layer file";
+  std::string out;
+  ASSERT_EQ(Host("!clock 1000\nQIXWYNR\n0,0\n\nQIXWYNH\n100,0\n\n", &out), 0) << out;
+  const auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  };
+  const std::wstring option = L"C:\\Pardovane\\2010\\PDVOPTION.DAT";
+  const std::wstring layer = L"C:\\Pardovane\\2010\\PDVLAYER.DAT";
+  EXPECT_EQ(count(win::WideToUtf8(win::TextIn(true, win::UserText::kOptionAngleDefaulted, {option, L"drawAngle"}))), 1u)
+      << out;
+  EXPECT_EQ(count(win::WideToUtf8(win::TextIn(true, win::UserText::kSettingsFileUnreadable, {layer}))), 1u) << out;
+  EXPECT_NE(out.find("<Insert Point>"), std::string::npos) << out;
+  const std::string drawing = Read();
+  EXPECT_NE(drawing.find("GROUPS 2"), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("LAYER THIN 3 Continuous"), std::string::npos) << drawing;
 }
 
 // The drawing plug-in's Option keyword opens the command window's

@@ -117,7 +117,7 @@ TEST_F(DialogRun, ValidationFailureKeepsTheDialogAndReportsTheBox) {
                   "!dialog type 1002 \"12\"\n!dialog key enter\n",
                   false);
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("[message box] : Enter a whole number from 1 to 500."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[message box] : 1에서 500 사이의 정수를 입력하십시오."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1002 EDIT \"900\" sel=0-3 focus"), std::string::npos);
   EXPECT_NE(r.out.find("size=12"), std::string::npos);
 }

@@ -54,6 +54,13 @@ std::string Korean(win::UserText id, std::initializer_list<std::wstring_view> ar
   return win::WideToUtf8(win::TextIn(false, id, args));
 }
 
+// How many times `what` occurs in `text`.
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 // Runs a program in a child process whose files may grow to `maxFileBytes`
 // at most (RLIMIT_FSIZE), with TMPDIR set; answers its exit status (-1 when
 // it did not exit) and what it wrote to standard output and error.
@@ -280,9 +287,13 @@ TEST_P(PromptEndTest, ThePlacedPartIsSaved) {
   }
   EXPECT_EQ(t.Wait(), c.status) << t.output();
   EXPECT_EQ(t.output().find("Unknown command"), std::string::npos) << t.output();
-  if (c.signal && c.status) {
-    EXPECT_NE(t.output().find("도면 저장 위치: " + dxf.string()), std::string::npos);
-  }
+  // One line at the end says where the drawing went: after Ctrl+D as after
+  // a signal.
+  EXPECT_EQ(Count(t.output(), "cadhost: "), 1u) << t.output();
+  const std::string endLine = c.status ? "도면 저장 위치: " + dxf.string()
+                                       : "cadhost: " + Korean(win::UserText::kHostEndSaved,
+                                                              {win::Utf8ToWide(dxf.string())});
+  EXPECT_NE(t.output().find(endLine + "\r\n"), std::string::npos) << t.output();
   EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1") << t.output();
 }
 
@@ -459,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(Session, InputEndTest, ::testing::ValuesIn(kInputEnds),
 // part's point prompt before anything more is typed.
 TEST_F(Session, AnItemDoubleClickedAfterAClockStepRunsAtOnce) {
   const fs::path machine = Machine(), dxf = root_ / "out.dxf";
-  RegisterCommandWindowForStartUp(machine);
+  std::ofstream(machine / "registry.txt") << StartupRegistration();
   Terminal t(Host(machine, dxf.string()), root_);
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
@@ -503,11 +514,12 @@ struct LostTarget {
   const char* name;
   bool targetBecomesFolder;   // else the working folder (the target's too) is removed
   bool recoveryInWorkFolder;  // else in TMPDIR
+  win::UserText why;          // about the target, or about its folder
 };
 
 const LostTarget kLostTargets[] = {
-    {"TargetBecomesAFolder", true, true},
-    {"TargetFolderAndWorkingFolderGone", false, false},
+    {"TargetBecomesAFolder", true, true, win::UserText::kSaveNotRegularFile},
+    {"TargetFolderAndWorkingFolderGone", false, false, win::UserText::kSaveFolderMissing},
 };
 
 void PrintTo(const LostTarget& c, std::ostream* os) { *os << c.name; }
@@ -533,7 +545,14 @@ TEST_P(LostTargetTest, TheDrawingGoesToTheRecoveryFile) {
   const fs::path recovery =
       (c.recoveryInWorkFolder ? work : tmp) / ("cadhost-recovery-" + std::to_string(t.pid()) + ".dxf");
   EXPECT_NE(t.output().find(dxf.string()), std::string::npos) << "the failed target is named: " << t.output();
+  const fs::path named = c.targetBecomesFolder ? dxf : work;
+  EXPECT_NE(t.output().find(Korean(c.why, {win::Utf8ToWide(named.string())})), std::string::npos) << t.output();
   EXPECT_NE(t.output().find(Korean(win::UserText::kHostRecoverySaved, {win::Utf8ToWide(recovery.string())})),
+            std::string::npos)
+      << t.output();
+  // The failure and the recovery file are what the end says; no line claims
+  // the drawing went to the target.
+  EXPECT_EQ(t.output().find(Korean(win::UserText::kHostEndSaved, {win::Utf8ToWide(dxf.string())})),
             std::string::npos)
       << t.output();
   EXPECT_EQ(Drawing(recovery), "AUDIT 0 GROUPS 1") << t.output();
@@ -647,7 +666,7 @@ TEST_F(Session, SaveWritesTheDrawingWhileTheSessionRuns) {
   t.Type("\x1B");
   ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
   t.Type("SAVE\n");
-  ASSERT_TRUE(t.Expect("Drawing saved as " + dxf.string() + ".")) << t.output();
+  ASSERT_TRUE(t.Expect(Korean(win::UserText::kSaveDrawingSaved, {win::Utf8ToWide(dxf.string())}))) << t.output();
   ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
   EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1") << t.output();
   t.Signal(SIGKILL);
@@ -670,16 +689,23 @@ TEST_F(Session, SaveasNamesTheDrawingAndRefusesWhatSaveRefuses) {
   const int s = std::system(cmd.c_str());
   const std::string out = qwtest::ReadFile(root_ / "out.txt");
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << out;
-  EXPECT_NE(out.find("Cannot save the drawing to " + (root_ / "folder.dxf").string() + ": "), std::string::npos)
+  const std::wstring folder = win::Utf8ToWide((root_ / "folder.dxf").string());
+  EXPECT_NE(out.find(Korean(win::UserText::kSaveDrawingNotSaved,
+                            {folder, win::TextIn(false, win::UserText::kSaveNotRegularFile, {folder})})),
+            std::string::npos)
       << out;
   // SAVE asks for no name once SAVEAS gave one: it writes there again.
-  const std::string saved = "Drawing saved as " + copy.string() + ".";
-  const std::size_t first = out.find(saved);
-  ASSERT_NE(first, std::string::npos) << out;
-  EXPECT_NE(out.find(saved, first + saved.size()), std::string::npos) << out;
+  const std::string saved = Korean(win::UserText::kSaveDrawingSaved, {win::Utf8ToWide(copy.string())});
+  EXPECT_EQ(Count(out, saved), 2u) << out;
   // SAVE wrote both parts to the name SAVEAS gave.
   EXPECT_EQ(Drawing(copy), "AUDIT 0 GROUPS 2") << out;
   EXPECT_TRUE(fs::is_directory(root_ / "folder.dxf"));
+  // Without a save target the end says that the drawing was not saved then,
+  // and where SAVE wrote it last.
+  EXPECT_NE(out.find("cadhost: " + Korean(win::UserText::kHostEndNotSavedLastFile, {win::Utf8ToWide(copy.string())}) +
+                     "\n"),
+            std::string::npos)
+      << out;
 }
 
 // A Windows path answered at SAVEAS is mapped as the system maps every
@@ -698,6 +724,7 @@ TEST_F(Session, SaveasMapsWindowsPaths) {
   const Case cases[] = {
       {"C:\\drawings\\a.dxf", (drawings / "a.dxf").string()},
       {"c:/DRAWINGS/b.dxf", (drawings / "b.dxf").string()},
+      {"C:\\drawings\\c", (drawings / "c.dxf").string()},
       {zPath.c_str(), (root_ / "z.dxf").string()},
       {"D:\\d.dxf", ""},
       {"C:\\..\\up.dxf", ""},
@@ -719,15 +746,109 @@ TEST_F(Session, SaveasMapsWindowsPaths) {
       EXPECT_NE(out.find(Korean(win::UserText::kHostSaveAsUnmapped, {win::Utf8ToWide(c.answer)})), std::string::npos)
           << out;
     } else {
-      EXPECT_NE(out.find("Drawing saved as " + c.savedAs + "."), std::string::npos) << out;
+      EXPECT_NE(out.find(Korean(win::UserText::kSaveDrawingSaved, {win::Utf8ToWide(c.savedAs)})), std::string::npos)
+          << out;
       EXPECT_EQ(Drawing(c.savedAs), "AUDIT 0 GROUPS 1") << out;
     }
   }
-  // A save that fails names its target, not the temporary file beside it.
+  // A save that fails names its target, not the temporary file beside it,
+  // and says that its folder does not exist.
   EXPECT_NE(out.find((machine / "drive_c" / "missing" / "m.dxf").string()), std::string::npos) << out;
+  EXPECT_NE(out.find(Korean(win::UserText::kSaveFolderMissing,
+                            {win::Utf8ToWide((machine / "drive_c" / "missing").string())})),
+            std::string::npos)
+      << out;
   EXPECT_EQ(out.find(".tmp"), std::string::npos) << out;
   for (const auto& e : fs::directory_iterator(root_))
     EXPECT_EQ(e.path().filename().string().find_first_of(":\\"), std::string::npos) << e.path();
+}
+
+// SAVEAS to a file that is there asks whether to replace it, and a script
+// or piped input answers as at any prompt: an answer that is neither yes nor
+// no asks again, No keeps the file, yes (in either language) replaces it.
+// The session's last line says where the drawing went, in the session's
+// language: the save target, or without one that the drawing was not saved
+// at the end and where SAVEAS wrote it last.
+struct SaveasSession {
+  const char* name;
+  bool english;
+  bool piped;            // input piped in; else --script
+  bool saveTarget;       // --save out.dxf
+  const char* yes;       // the answer that replaces old.dxf
+};
+
+const SaveasSession kSaveasSessions[] = {
+    {"ScriptKorean", false, false, false, "y"},
+    {"PipedEnglish", true, true, false, "예"},
+    {"ScriptEnglishWithSaveTarget", true, false, true, "Yes"},
+    {"PipedKoreanWithSaveTarget", false, true, true, "예"},
+};
+
+void PrintTo(const SaveasSession& c, std::ostream* os) { *os << c.name; }
+
+class SaveasSessionTest : public Session, public ::testing::WithParamInterface<SaveasSession> {};
+
+TEST_P(SaveasSessionTest, TheReplaceQuestionIsAnsweredAndTheEndSaysWhereTheDrawingWent) {
+  const SaveasSession& c = GetParam();
+  const fs::path machine = Machine(), old = root_ / "old.dxf", out = root_ / "out.dxf";
+  if (c.english) {
+    const std::string set = std::string(QW_QWOPTIONS) + " " + machine.string() + " english=1 > /dev/null";
+    ASSERT_EQ(std::system(set.c_str()), 0);
+  }
+  std::ofstream(old) << "old";
+  std::ofstream(root_ / "input.txt") << "(QIXWYN_QIXWYNH)\n100,50\n30\n"
+                                        "SAVEAS\nold\nmaybe\nn\n"
+                                        "SAVEAS\nold\n" << c.yes << "\n";
+  const std::string input = (root_ / "input.txt").string();
+  const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " + machine.string() +
+                          " --load 'C:\\Pardovane\\2010\\QixWyn.arx'" +
+                          (c.saveTarget ? " --save " + out.string() : std::string()) +
+                          (c.piped ? " < " + input : " --script " + input) + " > " +
+                          (root_ / "out.txt").string() + " 2>&1";
+  const int s = std::system(cmd.c_str());
+  const std::string text = qwtest::ReadFile(root_ / "out.txt");
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << text;
+  const auto said = [&](win::UserText id, const std::string& arg = {}) {
+    return win::WideToUtf8(win::TextIn(c.english, id, {win::Utf8ToWide(arg)}));
+  };
+  // Asked twice; the first answer that is neither asks again.
+  EXPECT_EQ(Count(text, said(win::UserText::kSaveReplaceQuestion, "old.dxf")), 3u) << text;
+  EXPECT_EQ(Count(text, said(win::UserText::kSaveReplaceAnswer)), 1u) << text;
+  const std::size_t kept = text.find(said(win::UserText::kSaveFileKept, "old.dxf"));
+  const std::size_t saved = text.find(said(win::UserText::kSaveDrawingSaved, "old.dxf"));
+  EXPECT_NE(kept, std::string::npos) << text;
+  EXPECT_NE(saved, std::string::npos) << text;
+  EXPECT_LT(kept, saved) << text;
+  EXPECT_EQ(Drawing(old), "AUDIT 0 GROUPS 1") << text;
+  const std::string end = c.saveTarget ? said(win::UserText::kHostEndSaved, out.string())
+                                       : said(win::UserText::kHostEndNotSavedLastFile, "old.dxf");
+  EXPECT_NE(text.find("cadhost: " + end + "\n"), std::string::npos) << text;
+  EXPECT_EQ(Count(text, "cadhost: "), 1u) << text;
+  if (c.saveTarget) {
+    EXPECT_EQ(Drawing(out), "AUDIT 0 GROUPS 1") << text;
+  }
+  if (c.english) {
+    // The save messages and the end are English (the answers typed aside).
+    std::string after = text.substr(std::min(text.find("SAVEAS"), text.size()));
+    for (std::size_t at; (at = after.find(c.yes)) != std::string::npos;) after.erase(at, std::strlen(c.yes));
+    EXPECT_EQ(after.find_first_of("\xEA\xEB\xEC\xED"), std::string::npos) << after;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, SaveasSessionTest, ::testing::ValuesIn(kSaveasSessions),
+                         [](const ::testing::TestParamInfo<SaveasSession>& i) { return std::string(i.param.name); });
+
+// A session without a save target that saved nothing says so at its end.
+TEST_F(Session, WithoutASaveTargetTheEndSaysTheDrawingWasNotSaved) {
+  std::ofstream(root_ / "input.txt") << "(QIXWYN_QIXWYNH)\n100,50\n30\n";
+  const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " + Machine().string() +
+                          " --load 'C:\\Pardovane\\2010\\QixWyn.arx' < " + (root_ / "input.txt").string() +
+                          " > " + (root_ / "out.txt").string() + " 2>&1";
+  const int s = std::system(cmd.c_str());
+  const std::string text = qwtest::ReadFile(root_ / "out.txt");
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << text;
+  EXPECT_NE(text.find("cadhost: " + Korean(win::UserText::kHostEndNotSaved, {}) + "\n"), std::string::npos) << text;
+  EXPECT_EQ(Count(text, "cadhost: "), 1u) << text;
 }
 
 // --- make run ---------------------------------------------------------------------------

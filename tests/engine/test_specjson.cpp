@@ -154,7 +154,8 @@ TEST_F(SpecJsonTest, AFileThatIsNoJsonIsNamedWithItsLineAndColumn) {
 }
 
 // What the JSON library cannot convert (a text where a number is read, an
-// array or object anywhere, a number out of range) counts as absent.
+// array or object anywhere, a number out of range) counts as absent; an
+// element of the data view's "dax" list keeps its place.
 TEST_F(SpecJsonTest, ValuesTheJsonLibraryCannotConvertCountAsAbsent) {
   Write(R"({"QIXWYNH": {
       "DAX": [12], "SLIDE": "flat", "CODE": ["x"], "SCRIPT": {"func": {"a": 1}},
@@ -183,7 +184,10 @@ TEST_F(SpecJsonTest, ValuesTheJsonLibraryCannotConvertCountAsAbsent) {
   EXPECT_EQ(GetViewStateCount(), 1 + 1 + 1 + 1 + 3);
   EXPECT_EQ(MirrorEnabled, 1);
   EXPECT_EQ(spec.dataView.slide, L"");
-  EXPECT_EQ(spec.dataView.dax, (std::vector<unsigned>{1, 4}));
+  // Each "dax" element keeps its column: what cannot be converted names no
+  // row value (an empty column), a fraction is cut off.
+  const unsigned none = DataViewConfig::kNoValue;
+  EXPECT_EQ(spec.dataView.dax, (std::vector<unsigned>{1, none, none, 4, none}));
   EXPECT_EQ(spec.dataView.col, (std::vector<std::wstring>{L"", L"ok"}));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "machine.h"
 #include "settings/options.h"
@@ -93,8 +94,10 @@ TEST_F(OptionFile, DefaultsAndGoldenBytes) {
                                             0.2617993877991494));
 
   OptionRecord before = o;
-  EXPECT_EQ(ReadOptions(o), 0);  // no file yet
+  win::CommandLineClear();
+  EXPECT_EQ(ReadOptions(o), 0);  // no file yet, and nothing to say about it
   ExpectSameRecord(o, before);
+  EXPECT_EQ(win::CommandLineText(), L"");
 
   ASSERT_EQ(WriteOptions(o), 1);
   std::string bytes = Get("PDVOPTION.DAT");
@@ -165,19 +168,6 @@ TEST_F(OptionFile, MalformedFilesLeaveTheRecordUntouched) {
     bad.emplace_back("header byte " + std::to_string(i), b);
   }
   for (size_t n = 0; n < 93; n += 1) bad.emplace_back("cut to " + std::to_string(n), good.substr(0, n));
-  std::string nan = good;
-  nan.replace(61, 8, Double(std::numeric_limits<double>::quiet_NaN()));
-  bad.emplace_back("angle not a number", nan);
-  std::string inf = good;
-  inf.replace(73, 8, Double(std::numeric_limits<double>::infinity()));
-  bad.emplace_back("infinite increment", inf);
-  // Radians whose degrees overflow are read as an infinite angle is.
-  std::string huge = good;
-  huge.replace(61, 8, Double(1e307));
-  bad.emplace_back("angle beyond degrees", huge);
-  huge = good;
-  huge.replace(73, 8, Double(-std::numeric_limits<double>::max()));
-  bad.emplace_back("increment beyond degrees", huge);
 
   for (const auto& [name, bytes] : bad) {
     Put("PDVOPTION.DAT", bytes);
@@ -204,6 +194,74 @@ TEST_F(OptionFile, EnglishFlagIsKeptToAPairIndex) {
   }
 }
 
+// A stored angle that is no finite number of degrees costs its own field:
+// it takes its default, every other field is read, the field is named once
+// on the command line, and the next write replaces the file with a sound
+// angle without setting it aside.
+TEST_F(OptionFile, AnAngleThatCannotBeShownTakesItsDefault) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double max = std::numeric_limits<double>::max();
+  const struct {
+    const char* name;
+    double drawAngle, increment;  // as stored
+    std::vector<std::wstring> defaulted;
+  } cases[] = {
+      {"angle not a number", nan, 0.5, {L"drawAngle"}},
+      {"infinite increment", 1.25, inf, {L"increment"}},
+      {"negative infinite angle", -inf, 0.5, {L"drawAngle"}},
+      // Radians whose degrees overflow are read as an infinite angle is.
+      {"angle beyond degrees", 1e307, 0.5, {L"drawAngle"}},
+      {"increment beyond degrees", 1.25, -max, {L"increment"}},
+      {"both angles", nan, 1e307, {L"drawAngle", L"increment"}},
+      {"largest angle shown in degrees", 9e305, 0.5, {}},
+  };
+  const std::wstring path = L"C:\\Pardovane\\2010x64\\PDVOPTION.DAT";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = OptionFileBytes(Changed());
+    bytes.replace(61, 8, Double(c.drawAngle));
+    bytes.replace(73, 8, Double(c.increment));
+    Put("PDVOPTION.DAT", bytes);
+    OptionRecord expected = Changed();
+    expected.drawAngle = c.drawAngle;
+    expected.increment = c.increment;
+    for (const std::wstring& field : c.defaulted) {
+      if (field == L"drawAngle") expected.drawAngle = OptionRecord().drawAngle;
+      if (field == L"increment") expected.increment = OptionRecord().increment;
+    }
+    std::vector<const OptionField*> defaulted;
+    OptionRecord parsed;
+    ASSERT_TRUE(ParseOptionFile(bytes, parsed, &defaulted));
+    ExpectSameRecord(parsed, expected);
+    ASSERT_EQ(defaulted.size(), c.defaulted.size());
+    for (std::size_t i = 0; i < defaulted.size(); ++i)
+      EXPECT_EQ(win::Utf8ToWide(defaulted[i]->name), c.defaulted[i]);
+
+    // Read twice (both plug-ins read the file before every command): each
+    // field is named once, in the language the file sets (English here).
+    std::wstring said;
+    for (const std::wstring& field : c.defaulted)
+      said += L"\nThe angle " + field + L" in " + path +
+              L" is no finite number of degrees, so its default is used.\n";
+    win::CommandLineClear();
+    for (int read = 0; read < 2; ++read) {
+      OptionRecord o;
+      ASSERT_EQ(ReadOptions(o), 1);
+      ExpectSameRecord(o, expected);
+    }
+    EXPECT_EQ(win::CommandLineText(), said);
+
+    // The file is no damaged one: the next write simply replaces it.
+    win::CommandLineClear();
+    ASSERT_EQ(WriteOptions(expected), 1);
+    EXPECT_EQ(win::CommandLineText(), L"");
+    EXPECT_FALSE(std::filesystem::exists(install_ + "/PDVOPTION.DAT.damaged"));
+    EXPECT_EQ(Get("PDVOPTION.DAT"), OptionFileBytes(expected));
+  }
+  win::SetUserTextEnglish(false);
+}
+
 TEST_F(OptionFile, FailedWriteKeepsTheOldFile) {
   ASSERT_EQ(WriteOptions(OptionRecord()), 1);
   const std::string before = Get("PDVOPTION.DAT");
@@ -224,7 +282,7 @@ TEST_F(OptionFile, PathsHoldOneSeparator) {
   EXPECT_EQ(LayerFilePath(), L"C:\\Pardovane\\2010x64\\PDVLAYER.DAT");
 }
 
-TEST_F(OptionFile, AnglesTheReaderRefusesAreNeverWritten) {
+TEST_F(OptionFile, AnglesThatCannotBeShownAreNeverWritten) {
   ASSERT_EQ(WriteOptions(Changed()), 1);
   const std::string before = Get("PDVOPTION.DAT");
   for (double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
@@ -288,6 +346,31 @@ class DamagedSettingsFile : public MachineTest, public ::testing::WithParamInter
   }
 };
 
+// Read, a damaged file is said once a session: the defaults are used, and
+// the file is kept aside at the next write. Written anew and damaged again,
+// it is said again.
+TEST_P(DamagedSettingsFile, IsSaidOnceWhenItIsRead) {
+  const DamagedFile& c = GetParam();
+  const std::string file = c.file;
+  const std::wstring path = L"C:\\Pardovane\\2010x64\\" + win::Utf8ToWide(file);
+  const std::wstring said =
+      L"\n" + path + L" 파일을 읽을 수 없어 기본값을 씁니다. 설정을 다음에 저장할 때 이 파일은 따로 보관됩니다.\n";
+  win::SetUserTextEnglish(false);  // as before any option file was read
+  Put(file, c.bytes);
+  win::CommandLineClear();
+  ASSERT_EQ(Read(), 0);
+  EXPECT_EQ(win::CommandLineText(), said);
+  win::CommandLineClear();
+  ASSERT_EQ(Read(), 0);
+  EXPECT_EQ(win::CommandLineText(), L"");
+
+  ASSERT_EQ(Write(), 1);
+  Put(file, c.bytes);
+  win::CommandLineClear();
+  ASSERT_EQ(Read(), 0);
+  EXPECT_EQ(win::CommandLineText(), said);
+}
+
 TEST_P(DamagedSettingsFile, IsSetAsideBeforeItIsWrittenOver) {
   const DamagedFile& c = GetParam();
   const std::string file = c.file;
@@ -318,9 +401,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedFile{"option_file_with_another_header", "PDVOPTION.DAT", "PDV DRAW Option Data File V2.0 " + DefaultOptionBytes().substr(31)},
         DamagedFile{"option_file_cut_short", "PDVOPTION.DAT", DefaultOptionBytes().substr(0, 60)},
-        DamagedFile{"option_file_with_an_infinite_angle", "PDVOPTION.DAT",
-                    DefaultOptionBytes().substr(0, 61) + Double(std::numeric_limits<double>::infinity()) +
-                        DefaultOptionBytes().substr(69)},
         DamagedFile{"empty_option_file", "PDVOPTION.DAT", ""},
         DamagedFile{"layer_file_cut_short", "PDVLAYER.DAT", DefaultLayerBytes().substr(0, 50)},
         DamagedFile{"layer_file_with_a_negative_length", "PDVLAYER.DAT", kLayerHeader + Int(-1)}),

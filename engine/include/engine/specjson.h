@@ -15,6 +15,11 @@ class Value;
 // value dax[k] of each table row under the caption col[k]. The data view
 // opens only when `slide` is not empty.
 struct DataViewConfig {
+  // The index an element of "dax" that cannot be converted to a number (a
+  // text, a negative number, one beyond 32 bits) stands for: it keeps its
+  // column in place, and no row has a value there, so the column is empty.
+  static constexpr unsigned kNoValue = ~0u;
+
   DataViewConfig();
   ~DataViewConfig();
 

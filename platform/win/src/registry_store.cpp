@@ -66,6 +66,14 @@ std::wstring LineList(const std::vector<int>& lines) {
   return out;
 }
 
+// Says a notice on stderr, or keeps it while notices are held.
+void Say(Registry& r, Notice notice) {
+  if (r.holding)
+    r.held.push_back(std::move(notice));
+  else
+    std::fprintf(stderr, "%s\n", notice.Utf8().c_str());
+}
+
 std::shared_ptr<Node> RootNode(Registry& r, HKEY key) {
   int i = RootIndex(key);
   return i >= 0 ? r.roots[i] : nullptr;
@@ -93,15 +101,15 @@ void Load(Registry& r, const std::string& path) {
   r.handles.clear();
   r.loaded = true;
   r.path = path;
-  r.loadError.clear();
+  r.loadError = {};
   r.damagedLines.clear();
   r.damaged = false;
   if (path.empty()) return;
   const std::wstring where = win::Utf8ToWide(path);
   auto unusable = [&](UserText id, std::wstring_view why = {}) {
-    r.loadError = win::TextUtf8(id, {where, why});
+    r.loadError = Notice{id, {where, std::wstring(why)}};
     r.damaged = true;
-    std::fprintf(stderr, "%s\n", r.loadError.c_str());
+    Say(r, r.loadError);
   };
   auto unreadable = [&](int error) { unusable(UserText::kRegistryFileUnreadable, win::Utf8ToWide(std::strerror(error))); };
   std::string text;
@@ -124,10 +132,8 @@ void Load(Registry& r, const std::string& path) {
   // write, which would otherwise drop the lines passed over.
   r.damaged = true;
   r.damagedLines = std::move(damagedLines);
-  std::fprintf(stderr, "%s\n",
-               win::TextUtf8(UserText::kRegistryLinesPassedOver,
-                             {where, std::to_wstring(r.damagedLines.size()), LineList(r.damagedLines)})
-                   .c_str());
+  Say(r, Notice{UserText::kRegistryLinesPassedOver,
+                {where, std::to_wstring(r.damagedLines.size()), LineList(r.damagedLines)}});
 }
 
 void Sync(Registry& r) {
@@ -185,7 +191,24 @@ std::string RegistryLoadError() {
   auto& r = R();
   std::lock_guard lock(r.mutex);
   reg::Sync(r);
-  return r.loadError;
+  return r.loadError.id == UserText::kNone ? std::string() : r.loadError.Utf8();
+}
+
+void HoldRegistryNotices() {
+  auto& r = R();
+  std::lock_guard lock(r.mutex);
+  r.holding = true;
+}
+
+void ReleaseRegistryNotices() {
+  std::vector<reg::Notice> held;
+  {
+    auto& r = R();
+    std::lock_guard lock(r.mutex);
+    r.holding = false;
+    held.swap(r.held);
+  }
+  for (const reg::Notice& n : held) std::fprintf(stderr, "%s\n", n.Utf8().c_str());
 }
 
 std::vector<int> RegistryDamagedLines() {

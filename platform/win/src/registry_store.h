@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "registry_tree.h"
+#include "win/usertext.h"
 
 namespace win::reg {
 
@@ -23,6 +24,14 @@ struct Handle {
   REGSAM access = 0;
 };
 
+// A message about the file, kept as its table entry and arguments so that
+// it can be said later in the language of that moment.
+struct Notice {
+  UserText id = UserText::kNone;
+  std::wstring args[3];
+  std::string Utf8() const { return TextUtf8(id, {args[0], args[1], args[2]}); }
+};
+
 struct Registry {
   std::mutex mutex;
   std::shared_ptr<Node> roots[kRootCount];
@@ -30,9 +39,11 @@ struct Registry {
   std::uintptr_t nextHandle = 0x1000;
   bool loaded = false;
   std::string path;  // the file the running registry belongs to
-  std::string loadError;          // why the file could not be used at all
+  Notice loadError;               // why the file could not be used at all (kNone: it was)
   std::vector<int> damagedLines;  // lines of the file that were passed over
   bool damaged = false;           // the file on disk was not read whole: keep it aside
+  bool holding = false;           // notices wait in `held` until released
+  std::vector<Notice> held;
   std::function<long(const std::string&, std::string_view)> fault;
 };
 
@@ -46,7 +57,8 @@ std::string CurrentPath();
 // one). A file that is no registry file at all leaves the registry empty
 // and is reported on stderr and in loadError; damaged lines of a registry
 // file are passed over, noted in damagedLines and reported on stderr. Either
-// way the file is marked to be set aside.
+// way the file is marked to be set aside. While notices are held, what
+// would go to stderr waits in `held`.
 void Load(Registry& r, const std::string& path);
 
 // Makes the running registry match the current machine root.

@@ -266,12 +266,14 @@ bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::st
   for (int hops = 0;; ++hops) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return fail(path + ": " + std::strerror(errno));
-      // A new name: its folder must be there.
+      // A new name: its folder must be there (a file on the way is no
+      // folder either).
+      if (errno != ENOENT && errno != ENOTDIR) return fail(path + ": " + std::strerror(errno));
       const std::string folder = FolderOf(path);
       struct stat dir;
-      if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
-        return fail(Said(UserText::kSaveNotFolder, folder));
+      const bool found = ::stat(folder.c_str(), &dir) == 0;
+      if (!found && errno == ENOENT) return fail(Said(UserText::kSaveFolderMissing, folder));
+      if (!found || !S_ISDIR(dir.st_mode)) return fail(Said(UserText::kSaveNotFolder, folder));
       break;
     }
     if (S_ISREG(st.st_mode)) break;

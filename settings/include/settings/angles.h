@@ -10,8 +10,8 @@ inline constexpr double RadiansToDegrees(double radians) { return radians * 180.
 
 // A stored angle is usable when it converts to a finite number of degrees
 // (the dialogs and the option tool show it so): radians beyond about 1e306
-// are not, nor infinities and NaN. The option file's reader refuses such an
-// angle and its writer never stores one.
+// are not, nor infinities and NaN. The option file's reader gives such an
+// angle its default and its writer never stores one.
 inline bool IsShowableRadians(double radians) { return std::isfinite(RadiansToDegrees(radians)); }
 // Degrees typed by a user that store as a usable angle (about 5.7e307 and
 // beyond do not).

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct OptionRecord {
   int centerLine;
@@ -90,15 +91,17 @@ std::wstring LayerFilePath();
 // language of the `english` flag (1 English, 0 Korean).
 std::wstring WriteFailedMessage(const std::wstring& path, int english);
 
-// 1 when the option file was read; 0 when it is missing, shorter than the
-// stored layout, its header differs or an angle is no usable number
-// (IsShowableRadians); the record is then untouched. Bytes after the last
-// field are ignored.
+// 1 when the option file was read; 0 when it is missing or damaged
+// (shorter than the stored layout, another header): the record is then
+// untouched. Bytes after the last field are ignored. A stored angle that is
+// no usable number (IsShowableRadians) takes its default while every other
+// field is read. A damaged file and each angle that took its default are
+// said on the command line once a session (for both plug-ins together),
+// until the file is written anew; a missing file says nothing.
 int ReadOptions(OptionRecord& options);
-// 1 when written; 0 when an angle of the record is not usable (the reader
-// would refuse the file) or the file could not be written whole (the
-// previous file is then left as it was). A file in the way that is no
-// readable option file is first renamed aside ("PDVOPTION.DAT.damaged",
+// 1 when written; 0 when an angle of the record is not usable or the file
+// could not be written whole (the previous file is then left as it was). A
+// damaged file in the way is first renamed aside ("PDVOPTION.DAT.damaged",
 // ".damaged.1", ...) and that is said on the command line; when that fails
 // nothing is written (0).
 int WriteOptions(const OptionRecord& options);
@@ -113,8 +116,9 @@ LayerTextFit CheckLayerText(std::wstring_view text);
 void InitLayerTable(LayerTable& table);
 void SetDefaultLayers(LayerTable& table);
 // 1 when read (rows 0 to 2; row 3 keeps what it held); 0 when the file is
-// missing, malformed or its header differs: the table is then untouched.
-// Bytes after the third row are ignored.
+// missing or damaged (malformed, another header): the table is then
+// untouched, and a damaged file is said once as ReadOptions says it. Bytes
+// after the third row are ignored.
 int ReadLayers(LayerTable& table);
 // 1 when written; 0 when a row cannot be stored (CheckLayerText) or the file
 // could not be written whole. Row 3 is not stored. A damaged file in the way
@@ -122,9 +126,12 @@ int ReadLayers(LayerTable& table);
 int WriteLayers(const LayerTable& table);
 
 // Byte-level forms of the readers and writers. The parsers answer false and
-// leave their output untouched on any malformed input; bytes after the
-// stored layout are ignored.
+// leave their output untouched on malformed input; bytes after the stored
+// layout are ignored. An option file's angle that is no usable number takes
+// the default of OptionRecord, and its field is listed in *defaulted (when
+// given; emptied first).
 std::string OptionFileBytes(const OptionRecord& options);
-bool ParseOptionFile(std::string_view bytes, OptionRecord& options);
+bool ParseOptionFile(std::string_view bytes, OptionRecord& options,
+                     std::vector<const OptionField*>* defaulted = nullptr);
 bool LayerFileBytes(const LayerTable& table, std::string& bytes);
 bool ParseLayerFile(std::string_view bytes, LayerTable& table);

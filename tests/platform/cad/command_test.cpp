@@ -1,11 +1,17 @@
-// Host commands sent through acedCmd: LAYER, -INSERT, -BHATCH, UNDO and U.
+// Host commands sent through acedCmd or typed: LAYER, -INSERT, -BHATCH,
+// UNDO, U, UCS and SAVEAS.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "cad/dbobjects.h"
 #include "cad/commands.h"
+#include "cad/session.h"
 #include "cad_test_util.h"
 #include "case_names.h"
+#include "support/machine_root.h"
 #include "win/path.h"
+#include "win/usertext.h"
 
 namespace cadtest {
 namespace {
@@ -508,6 +514,136 @@ TEST_F(CommandTest, UcsOriginTurnsAndWorld) {
   }
   EXPECT_EQ(Cmd(Answers({L"UCS", L"Q"})), RTERROR);
 }
+
+// --- SAVEAS -------------------------------------------------------------------------------
+
+// Typed answers; "\x1B" is Esc.
+struct TypedInput : cad::CommandInput {
+  std::vector<std::wstring> answers;
+  std::size_t next = 0;
+  bool Next(cad::CommandToken& t) override {
+    if (next >= answers.size()) return false;
+    const std::wstring& a = answers[next++];
+    t.kind = a == L"\x1B" ? cad::CommandToken::Kind::Cancel : cad::CommandToken::Kind::Text;
+    t.text = a == L"\x1B" ? L"" : a;
+    return true;
+  }
+  bool Interactive() const override { return true; }
+};
+
+struct SaveAsCase {
+  const char* name;
+  bool english;
+  // The typed answers; the first is a name in the case's folder (a host
+  // path below it), or "" for Enter.
+  std::vector<std::wstring> answers;
+  int result;
+  const char* savedAs;       // the name it is saved as, the drawing's file from then on; nullptr: none
+  bool asked;                // whether the replace question came
+  win::UserText said;        // a message the command line shows (kNone: none to check)
+  const char* saidAbout;     // the path it names, in the case's folder
+};
+void PrintTo(const SaveAsCase& c, std::ostream* os) { *os << c.name; }
+
+// The case's folder holds old.dxf and current.dxf (the drawing's file), a
+// link to current.dxf, a file "plain" and a folder "sub".
+const SaveAsCase kSaveAsCases[] = {
+    {"new name", false, {L"new.dxf"}, RTNORM, "new.dxf", false, win::UserText::kSaveDrawingSaved, "new.dxf"},
+    {"no extension gets dxf", true, {L"new"}, RTNORM, "new.dxf", false, win::UserText::kSaveDrawingSaved, "new.dxf"},
+    {"another extension is kept", false, {L"new.txt"}, RTNORM, "new.txt", false, win::UserText::kNone, ""},
+    {"a leading dot starts no extension", false, {L".plan"}, RTNORM, ".plan.dxf", false, win::UserText::kNone, ""},
+    {"exists, Enter keeps it", false, {L"old.dxf", L""}, RTNORM, nullptr, true, win::UserText::kSaveFileKept,
+     "old.dxf"},
+    {"exists, N keeps it", true, {L"old.dxf", L"n"}, RTNORM, nullptr, true, win::UserText::kSaveFileKept, "old.dxf"},
+    {"exists, No keeps it", false, {L"old.dxf", L"No"}, RTNORM, nullptr, true, win::UserText::kNone, ""},
+    {"exists, 아니요 keeps it", true, {L"old.dxf", L"아니요"}, RTNORM, nullptr, true, win::UserText::kNone, ""},
+    {"exists, Esc keeps it", false, {L"old.dxf", L"\x1B"}, RTCAN, nullptr, true, win::UserText::kNone, ""},
+    {"exists, no more answers keeps it", false, {L"old.dxf"}, RTERROR, nullptr, true, win::UserText::kNone, ""},
+    {"exists, Y replaces it", true, {L"old.dxf", L"Y"}, RTNORM, "old.dxf", true, win::UserText::kSaveDrawingSaved,
+     "old.dxf"},
+    {"exists, yes replaces it", false, {L"old", L"yes"}, RTNORM, "old.dxf", true, win::UserText::kNone, ""},
+    {"exists, 예 replaces it", false, {L"old.dxf", L"예"}, RTNORM, "old.dxf", true, win::UserText::kNone, ""},
+    {"exists, 예 replaces it in English too", true, {L"old.dxf", L"예"}, RTNORM, "old.dxf", true,
+     win::UserText::kNone, ""},
+    {"exists, another answer asks again", false, {L"old.dxf", L"maybe", L"y"}, RTNORM, "old.dxf", true,
+     win::UserText::kSaveReplaceAnswer, ""},
+    {"exists, another answer asks again in English", true, {L"old.dxf", L"1", L""}, RTNORM, nullptr, true,
+     win::UserText::kSaveReplaceAnswer, ""},
+    {"the drawing's own file is not asked about", false, {L"current.dxf"}, RTNORM, "current.dxf", false,
+     win::UserText::kNone, ""},
+    {"a link to the drawing's file is that file", true, {L"link.dxf"}, RTNORM, "link.dxf", false,
+     win::UserText::kSaveDrawingSaved, "link.dxf"},
+    {"Enter keeps the drawing's file", false, {L""}, RTNORM, "current.dxf", false, win::UserText::kNone, ""},
+    {"a folder that does not exist", false, {L"missing/x.dxf"}, RTERROR, nullptr, false,
+     win::UserText::kSaveFolderMissing, "missing"},
+    {"a folder that does not exist, in English", true, {L"missing/x"}, RTERROR, nullptr, false,
+     win::UserText::kSaveFolderMissing, "missing"},
+    {"a file where a folder should be", false, {L"plain/x.dxf"}, RTERROR, nullptr, false,
+     win::UserText::kSaveNotFolder, "plain"},
+    {"a folder is not asked about", true, {L"sub/"}, RTERROR, nullptr, false, win::UserText::kSaveNotRegularFile,
+     "sub/"},
+};
+
+class SaveAsTest : public CommandTest, public ::testing::WithParamInterface<SaveAsCase> {
+ protected:
+  void TearDown() override {
+    cad::SetDrawingFile("");
+    win::SetUserTextEnglish(false);
+    CommandTest::TearDown();
+  }
+  qwtest::TempFolder folder_;
+};
+
+// SAVEAS with what the user types: a name that is there is replaced only
+// after a yes, in either language; the drawing's own file (by any name) is
+// written without a question; a missing folder is said to be missing. Files
+// the drawing did not go to keep their bytes.
+TEST_P(SaveAsTest, AnswersAndTheFilesTheyLeave) {
+  const SaveAsCase& c = GetParam();
+  const std::filesystem::path dir = folder_.Path();
+  const auto at = [&](const std::string& name) { return (dir / name).string(); };
+  std::ofstream(dir / "old.dxf") << "old";
+  std::ofstream(dir / "current.dxf") << "current";
+  std::ofstream(dir / "plain") << "plain";
+  std::filesystem::create_symlink(dir / "current.dxf", dir / "link.dxf");
+  std::filesystem::create_directory(dir / "sub");
+  const std::vector<std::string> before = {"old.dxf", "current.dxf", "plain"};
+  cad::SetDrawingFile(at("current.dxf"));
+  win::SetUserTextEnglish(c.english);
+
+  TypedInput in;
+  in.answers = c.answers;
+  if (!in.answers[0].empty()) in.answers[0] = win::Utf8ToWide(at(win::WideToUtf8(in.answers[0])));
+  EXPECT_EQ(cad::RunHostCommand(L"SAVEAS", in), c.result);
+  EXPECT_EQ(in.next, in.answers.size()) << "every answer is read";
+
+  const std::wstring shown = win::CommandLineText();
+  const std::string text = win::WideToUtf8(shown);
+  const std::wstring question = win::TextIn(c.english, win::UserText::kSaveReplaceQuestion, {});
+  const std::wstring questionTail = question.substr(question.find(L' '));
+  EXPECT_EQ(shown.find(questionTail) != std::wstring::npos, c.asked) << text;
+  if (c.said != win::UserText::kNone) {
+    std::wstring said = win::TextIn(c.english, c.said, {win::Utf8ToWide(at(c.saidAbout))});
+    EXPECT_NE(shown.find(said), std::wstring::npos) << win::WideToUtf8(said) << " in " << text;
+  }
+  if (c.english) {
+    EXPECT_EQ(text.find_first_of("\xEA\xEB\xEC\xED"), std::string::npos) << "no Hangul: " << text;
+  }
+  // The file the bytes went to (through a link), audited; every other file
+  // is as it was.
+  std::string landed;
+  if (c.savedAs) {
+    landed = std::filesystem::canonical(at(c.savedAs)).filename().string();
+    EXPECT_EQ(qwtest::AuditDxf(dir / landed), "");
+  }
+  EXPECT_EQ(cad::DrawingFile(), at(c.savedAs ? c.savedAs : "current.dxf"));
+  for (const std::string& name : before)
+    if (name != landed) {
+      EXPECT_EQ(qwtest::ReadFile(dir / name), name.substr(0, name.find('.'))) << name;
+    }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dxf"));
+}
+INSTANTIATE_TEST_SUITE_P(Cases, SaveAsTest, ::testing::ValuesIn(kSaveAsCases), qwtest::CaseName());
 
 }  // namespace
 }  // namespace cadtest

@@ -13,6 +13,7 @@
 #include "win/dialog.h"
 #include "win/resources.h"
 #include "win/sinks.h"
+#include "win/usertext.h"
 #include "win/window_host.h"
 
 namespace {
@@ -136,18 +137,21 @@ TEST_F(FrameTest, ValidationKeepsTheDialogOpen) {
   struct Case {
     const wchar_t* typedCount;
     const wchar_t* width;
-    const wchar_t* message;
+    const wchar_t* message[2];  // Korean, English
     int focus;  // the field that failed
     int count;  // the member after the failure
   };
   const Case cases[] = {
-      {L"12x", L"1", L"Enter a whole number.", IDC_COUNT, 3},
-      {L"120", L"1", L"Enter a whole number from 1 to 99.", IDC_COUNT, 120},  // read, then checked
-      {L"99999999999", L"1", L"Enter a whole number.", IDC_COUNT, 3},
-      {L"5", L"1e999", L"Enter a number.", IDC_WIDTH, 5},
-      {L"5", L"nan", L"Enter a number.", IDC_WIDTH, 5},
+      {L"12x", L"1", {L"정수를 입력하십시오.", L"Enter a whole number."}, IDC_COUNT, 3},
+      {L"120", L"1", {L"1에서 99 사이의 정수를 입력하십시오.", L"Enter a whole number from 1 to 99."}, IDC_COUNT, 120},
+      {L"99999999999", L"1", {L"정수를 입력하십시오.", L"Enter a whole number."}, IDC_COUNT, 3},
+      {L"5", L"1e999", {L"숫자를 입력하십시오.", L"Enter a number."}, IDC_WIDTH, 5},
+      {L"5", L"nan", {L"숫자를 입력하십시오.", L"Enter a number."}, IDC_WIDTH, 5},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
+  for (int english : {0, 1}) {
+    win::SetUserTextEnglish(english != 0);
+    const std::wstring message = c.message[english];
     win::MessageBoxesClear();
     CPartDialog dlg;
     auto source = win::ScriptedDialogInput(
@@ -161,11 +165,12 @@ TEST_F(FrameTest, ValidationKeepsTheDialogOpen) {
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "still open after OK, so cancelled at the end";
     ASSERT_EQ(win::MessageBoxes().size(), 1u);
-    EXPECT_EQ(win::MessageBoxes()[0].text, c.message);
-    EXPECT_EQ(focus, c.focus) << c.message;
+    EXPECT_EQ(win::MessageBoxes()[0].text, message);
+    EXPECT_EQ(focus, c.focus) << win::WideToUtf8(message);
     EXPECT_EQ(dlg.count, c.count) << "fields before the failing one are read";
     EXPECT_DOUBLE_EQ(dlg.width, 12.5) << "fields from the failing one on keep their values";
   }
+  win::SetUserTextEnglish(false);
 }
 
 TEST_F(FrameTest, HandlerExceptionIsReportedAndTheDialogGoesOn) {

@@ -152,6 +152,43 @@ TEST_F(WholeFileTest, WritesWholeOrLeavesAllAsItWas) {
   }
 }
 
+// Where a save lands, and why it cannot: a folder that is not there is said
+// to be missing, one that is a file is said to be no folder.
+TEST_F(WholeFileTest, ASaveTargetIsAFileOrANewNameInAFolder) {
+  fs::create_symlink(dir_ + "/old.dat", dir_ + "/link");
+  fs::create_symlink(dir_ + "/gone/x.dat", dir_ + "/dangling");
+  struct Case {
+    const char* target;  // below the test's folder
+    const char* landsOn;  // below the test's folder; nullptr when refused
+    win::UserText refusal;
+    const char* named;  // what the refusal names, below the test's folder
+  };
+  const Case cases[] = {
+      {"old.dat", "old.dat", win::UserText::kNone, ""},
+      {"new.dat", "new.dat", win::UserText::kNone, ""},
+      {"link", "old.dat", win::UserText::kNone, ""},
+      {"missing/x.dat", nullptr, win::UserText::kSaveFolderMissing, "missing"},
+      {"missing/deeper/x.dat", nullptr, win::UserText::kSaveFolderMissing, "missing/deeper"},
+      {"dangling", nullptr, win::UserText::kSaveFolderMissing, "gone"},
+      {"plain/x.dat", nullptr, win::UserText::kSaveNotFolder, "plain"},
+      {"sub", nullptr, win::UserText::kSaveNotRegularFile, "sub"},
+  };
+  for (bool english : {false, true}) {
+    win::SetUserTextEnglish(english);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.target) + (english ? " (English)" : " (Korean)"));
+      std::string landsOn, error;
+      const bool ok = win::ResolveSaveTarget(dir_ + "/" + c.target, &landsOn, &error);
+      EXPECT_EQ(ok, c.landsOn != nullptr) << error;
+      if (c.landsOn)
+        EXPECT_EQ(landsOn, dir_ + "/" + c.landsOn);
+      else
+        EXPECT_EQ(error, win::WideToUtf8(win::TextIn(english, c.refusal, {win::Utf8ToWide(dir_ + "/" + c.named)})));
+    }
+  }
+  win::SetUserTextEnglish(false);
+}
+
 TEST_F(WholeFileTest, TheBytesFormWritesWhatItIsGiven) {
   const std::string big(3 << 20, 'x');
   for (const std::string& bytes : {std::string(), kBytes, big}) {

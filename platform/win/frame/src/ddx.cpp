@@ -1,4 +1,5 @@
 #include "frame/ddx.h"
+#include "win/usertext.h"
 
 #include <cerrno>
 #include <climits>
@@ -65,7 +66,7 @@ void WholeText(CDataExchange* dx, int id, T& value, long long min, long long max
   HWND h = dx->PrepareEditCtrl(id);
   if (dx->m_bSaveAndValidate) {
     long long v = 0;
-    if (!ParseWhole(TextOf(h), min, max, &v)) Refuse(dx, L"Enter a whole number.");
+    if (!ParseWhole(TextOf(h), min, max, &v)) Refuse(dx, win::Text(win::UserText::kEnterWholeNumber));
     value = static_cast<T>(v);
   } else {
     ::SetWindowTextW(h, std::to_wstring(value).c_str());
@@ -145,7 +146,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value) {
   HWND h = dx->PrepareEditCtrl(id);
   if (dx->m_bSaveAndValidate) {
     double v = 0;
-    if (!ParseReal(TextOf(h), &v)) Refuse(dx, L"Enter a number.");
+    if (!ParseReal(TextOf(h), &v)) Refuse(dx, win::Text(win::UserText::kEnterNumber));
     value = v;
   } else {
     ::SetWindowTextW(h, FormatReal(value, 15).c_str());
@@ -156,7 +157,7 @@ void DDX_Text(CDataExchange* dx, int id, float& value) {
   HWND h = dx->PrepareEditCtrl(id);
   if (dx->m_bSaveAndValidate) {
     double v = 0;
-    if (!ParseReal(TextOf(h), &v) || std::fabs(v) > 3.4e38) Refuse(dx, L"Enter a number.");
+    if (!ParseReal(TextOf(h), &v) || std::fabs(v) > 3.4e38) Refuse(dx, win::Text(win::UserText::kEnterNumber));
     value = static_cast<float>(v);
   } else {
     ::SetWindowTextW(h, FormatReal(value, 6).c_str());
@@ -228,17 +229,17 @@ void DDX_LBString(CDataExchange* dx, int id, std::wstring& value) {
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int min, int max) {
   if (!dx->m_bSaveAndValidate || (value >= min && value <= max)) return;
-  Refuse(dx, L"Enter a whole number from " + std::to_wstring(min) + L" to " + std::to_wstring(max) + L".");
+  Refuse(dx, win::Text(win::UserText::kEnterWholeNumberFromTo, {std::to_wstring(min), std::to_wstring(max)}));
 }
 
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT min, UINT max) {
   if (!dx->m_bSaveAndValidate || (value >= min && value <= max)) return;
-  Refuse(dx, L"Enter a whole number from " + std::to_wstring(min) + L" to " + std::to_wstring(max) + L".");
+  Refuse(dx, win::Text(win::UserText::kEnterWholeNumberFromTo, {std::to_wstring(min), std::to_wstring(max)}));
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double min, double max) {
   if (!dx->m_bSaveAndValidate || (value >= min && value <= max)) return;
-  Refuse(dx, L"Enter a number from " + FormatReal(min, 15) + L" to " + FormatReal(max, 15) + L".");
+  Refuse(dx, win::Text(win::UserText::kEnterNumberFromTo, {FormatReal(min, 15), FormatReal(max, 15)}));
 }
 
 void DDV_MaxChars(CDataExchange* dx, const std::wstring& value, int max) {
@@ -248,5 +249,5 @@ void DDV_MaxChars(CDataExchange* dx, const std::wstring& value, int max) {
     (void)unused;
     return;
   }
-  if (static_cast<int>(value.size()) > max) Refuse(dx, L"Enter no more than " + std::to_wstring(max) + L" characters.");
+  if (static_cast<int>(value.size()) > max) Refuse(dx, win::Text(win::UserText::kEnterAtMostCharacters, {std::to_wstring(max)}));
 }

@@ -19,128 +19,129 @@ namespace win {
 // table in usertext.cpp holds the texts, in the same order.
 enum class UserText : int {
   kNone = 0,
-  // Files set aside and written
-  kFileWriteFailed,     // {1} path
-  kFileSetAside,        // {1} path, {2} name it is kept under
+  // Option and layer files
+  kFileWriteFailed,  // {1} path
+  kFileSetAside,  // {1} path, {2} name it is kept under
+  kFileNotSetAside,  // {1} path
+  kSettingsFileUnreadable,  // {1} path
+  kOptionAngleDefaulted,  // {1} path, {2} field name
+  kLayerNameTooLong,
   // The registry file
   kRegistryNotRegistryFile,  // {1} path
-  kRegistryFileIsFolder,     // {1} path
-  kRegistryFileNotRegular,   // {1} path
-  kRegistryFileUnreadable,   // {1} path, {2} the system's reason
+  kRegistryFileIsFolder,  // {1} path
+  kRegistryFileNotRegular,  // {1} path
+  kRegistryFileUnreadable,  // {1} path, {2} the system's reason
   kRegistryLinesPassedOver,  // {1} path, {2} how many lines, {3} their numbers
-  kRegistryFileKeptAside,    // {1} path, {2} name it is kept under
-  // Settings files
-  kFileNotSetAside,     // {1} path
+  kRegistryFileKeptAside,  // {1} path, {2} name it is kept under
   // JSON files
-  kJsonErrorPlace,      // {1} line, {2} column, {3} the parser's words
-  kJsonNotValid,        // {1} path, {2} where it failed
-  kSpecUnreadable,      // {1} path of the part's specification file
-  kSpecNotJson,         // {1} path, {2} where it failed
-  // Part scripts
-  kScriptTimeBudget,    // {1} seconds
-  kScriptEntityBudget,  // {1} entities
-  kScriptRefused,       // {1} function name
-  kScriptNoState,
-  kScriptPathTooLong,   // {1} path
-  kScriptUnreadable,    // {1} path
-  kScriptFailed,
-  kPartNotDrawn,        // {1} why
-  kSpecDialogMissing,
-  // The host program
-  kHostSaveRefused,        // {1} path, {2} why
-  kHostSaveFailed,         // {1} path, {2} why
-  kHostDrawingNotOpen,     // {1} path
-  kHostMachineRootMissing,
-  kHostMachineRootInUse,   // {1} folder, {2} process id of the other program
-  kHostEndedSaved,         // {1} signal, {2} file the drawing went to
-  kHostEndedLost,          // {1} signal, {2} why
-  // The drawing plug-in
-  kLinkNotOpened,          // {1} link
-  kPartCommandFailed,      // {1} why
-  kChooseSize,
-  kLayoutLineTooLong,      // {1} path, {2} line number, {3} bytes a line may hold
-  // The command window
-  kModuleNameTooLong,      // {1} name, {2} characters it may hold
-  kModulePathTooLong,      // {1} path, {2} characters it may hold
-  kFunctionNameTooLong,    // {1} name, {2} characters it may hold
-  kWebAddressRefused,      // {1} address
-  kIconStripPathTooLong,   // {1} path, {2} characters it may hold
-  kItemTitleTooLong,       // {1} item's command, {2} characters it may hold
-  kMenuGroupNotLoaded,     // {1} group, {2} menu file, {3} error code in hex
-  kCommandWindowNotMade,
-  kWindowLayoutNotStored,  // {1} registry key under HKEY_CURRENT_USER
-  kLayerNameTooLong,
-  kEnterFiniteNumber,
-  // Layers of a placed part
-  kLayerNamesReplaced,  // {1} list of: "refused name" -> layer used
-  kLinetypeNotUsed,     // {1} linetype, {2} layer made without it
-  // The host program's terminal session
-  kDialogAwaitsAnswer,  // {1} the dialog's caption
-  // The host program's session
-  kHostLockFailed,      // {1} lock file, {2} reason
-  kHostRecoverySaved,   // {1} recovery file
-  kHostRecoveryFailed,  // {1} why each recovery file failed
-  kHostSaveAsUnmapped,  // {1} the Windows path typed
-  // The option tool
-  kOptionValueRefused,    // {1} field name, {2} value as typed
-  kMachineRootNotFolder,  // {1} host path
+  kJsonPlace,  // {1} line, {2} column
+  kJsonNotValid,  // {1} path, {2} where it failed
+  kJsonValueUnreadable,  // {1} file, {2} key, {3} place in the file
+  kSpecUnreadable,  // {1} path of the part's specification file
+  kSpecNotJson,  // {1} path, {2} where it failed
   // Command list files
   kCommandItemPassedOver,  // {1} file, {2} position, {3} title, {4} reason
-  kCommandValueNotUsed,    // {1} file, {2} key, {3} reason
-  kJsonValueUnreadable,    // {1} file, {2} key, {3} place in the file
+  kCommandValueNotUsed,  // {1} file, {2} key, {3} reason
   kReasonNoCommand,
-  kReasonNotCommandName,   // {1} the cmd
-  kReasonOutsideFolders,   // {1} the file name
-  // Folders
-  kFolderNotCodePage949,   // {1} the folder
-  kFileNameOutsideFolders,  // {1} the file name
-  kJsonValuePlace,          // {1} line, {2} column
-  // Layers, entities and draw-data files of a draw
-  kLayerNameEmpty,
-  kLayerNameRefused,       // {1} name
-  kLayerColourNotUsed,     // {1} colour number
-  kLayerNotMade,           // {1} name
-  kEntityRefused,          // {1} entity type, {2} the drawing's answer
-  kSplineDegreeRefused,    // {1} degree
-  kDrawDataOutside,        // {1} file name as the script gave it
-  kDrawDataRootNotObject,  // {1} file name as the script gave it
-  kHostNoInstallation,        // {1} machine root
-  kHostStartupNotRegistered,  // {1} machine root, {2} plug-in file name
+  kReasonNotCommandName,  // {1} the cmd
+  // The product's folders
+  kFolderNotCodePage949,  // {1} the folder
+  kOutsideProductFolders,  // {1} the file name
+  // Part scripts
+  kScriptTimeBudget,  // {1} seconds
+  kScriptEntityBudget,  // {1} entities
+  kScriptRefused,  // {1} function name
+  kScriptNoState,
+  kScriptPathTooLong,  // {1} path
+  kScriptUnreadable,  // {1} path
+  kScriptFailed,
+  kScriptLibrariesFailed,  // {1} the error text
+  kScriptApiFailed,  // {1} the error text
+  // Part commands and the specification dialog
+  kPartNotDrawn,  // {1} why
+  kPartCommandFailed,  // {1} why
+  kSpecDialogMissing,  // The host program
+  kChooseSize,
+  kLinkNotOpened,  // {1} link
+  kLayoutLineTooLong,  // {1} path, {2} line number, {3} bytes a line may hold
   // Size tables
-  kDaxDamaged,          // {1} path, {2} its length, {3} the length its counts need
-  // Draw-data figures
-  kDrawDataNotObject,        // {1} where in the figure
-  kDrawDataValueNotNumber,   // {1} where, {2} key
+  kDaxDamaged,  // {1} path, {2} its length, {3} the length its counts need
+  // Layers and entities of a draw
+  kLayerNamesReplaced,  // {1} list of: "refused name" -> layer used
+  kLinetypeNotUsed,  // {1} linetype, {2} layer made without it
+  kLayerNameEmpty,
+  kLayerNameRefused,  // {1} name
+  kLayerColourNotUsed,  // {1} colour number
+  kLayerNotMade,  // {1} name
+  kEntityRefused,  // {1} entity type, {2} the drawing's answer
+  kSplineDegreeRefused,  // {1} degree
+  // Draw-data files and figures
+  kDrawDataRootNotObject,  // {1} file name as the script gave it
+  kDrawDataNotObject,  // {1} where in the figure
+  kDrawDataValueNotNumber,  // {1} where, {2} key
   kDrawDataValueNotInteger,  // {1} where, {2} key
-  kDrawDataValueNotText,     // {1} where, {2} key
-  kDrawDataValueNotObject,   // {1} where, {2} key
-  kDrawDataValueNotList,     // {1} where, {2} key
-  kDrawDataShape,            // {1} shape number
-  kDrawDataEntry,            // {1} the shape, {2} entry number
+  kDrawDataValueNotText,  // {1} where, {2} key
+  kDrawDataValueNotObject,  // {1} where, {2} key
+  kDrawDataValueNotList,  // {1} where, {2} key
+  kDrawDataShape,  // {1} shape number
+  kDrawDataEntry,  // {1} the shape, {2} entry number
   kDrawDataFigureNotList,
   kDrawDataRatioOnFirstPoint,  // {1} shape type
-  kDrawDataPolylineArc,      // {1} why
-  kDrawDataShapeFailed,      // {1} shape type, {2} why
+  kDrawDataPolylineArc,  // {1} why
+  kDrawDataShapeFailed,  // {1} shape type, {2} why
   // Errors inside a draw
-  kIndexOutsideArray,        // {1} index, {2} elements
-  kIndexOutsideNamedArray,   // {1} function, {2} index, {3} elements
-  kPointsOutsideList,        // {1} function, {2} first, {3} last, {4} points in the list
+  kIndexOutsideArray,  // {1} index, {2} elements
+  kPointsOutsideList,  // {1} function, {2} first, {3} last, {4} points in the list
   kPolylineTwoRunsNeedReturn,  // {1} function
-  kNoArcOfBulge,             // {1} function, {2} bulge, {3} chord length
-  kNoArcOfRadius,            // {1} function, {2} radius, {3} chord length
-  // Script host start-up
-  kScriptLibrariesFailed,  // {1} the error text
-  kScriptApiFailed,        // {1} the error text
+  kNoArcOfBulge,  // {1} function, {2} bulge, {3} chord length
+  kNoArcOfRadius,  // {1} function, {2} radius, {3} chord length
+  // The command window
+  kModuleNameTooLong,  // {1} name, {2} characters it may hold
+  kModulePathTooLong,  // {1} path, {2} characters it may hold
+  kFunctionNameTooLong,  // {1} name, {2} characters it may hold
+  kWebAddressRefused,  // {1} address
+  kIconStripPathTooLong,  // {1} path, {2} characters it may hold
+  kItemTitleTooLong,  // {1} item's command, {2} characters it may hold
+  kMenuGroupNotLoaded,  // {1} group, {2} menu file, {3} error code in hex
+  kCommandWindowNotMade,
+  kWindowLayoutNotStored,  // {1} registry key under HKEY_CURRENT_USER
+  // Values typed into a dialog
+  kEnterNumber,
+  kEnterWholeNumber,
+  kEnterNumberFromTo,  // {1} least, {2} greatest
+  kEnterWholeNumberFromTo,  // {1} least, {2} greatest
+  kEnterAtMostCharacters,  // {1} characters
+  kEnterStorableAngle,
+  // The host program
+  kHostMachineRootMissing,
+  kHostMachineRootInUse,  // {1} folder, {2} process id of the other program
+  kHostLockFailed,  // {1} lock file, {2} reason
+  kHostSaveRefused,  // {1} path, {2} why
+  kHostSaveFailed,  // {1} path, {2} why
+  kHostDrawingNotOpen,  // {1} path
+  kHostSaveAsUnmapped,  // {1} the Windows path typed
+  kHostEndedSaved,  // {1} signal, {2} file the drawing went to
+  kHostEndedLost,  // {1} signal, {2} why
+  kHostEndSaved,  // {1} file the drawing went to
+  kHostEndNotSaved,
+  kHostEndNotSavedLastFile,  // {1} file SAVE or SAVEAS wrote last
+  kHostRecoverySaved,  // {1} recovery file
+  kHostRecoveryFailed,  // {1} why each recovery file failed
+  kDialogAwaitsAnswer,  // {1} the dialog's caption
+  // Host installations (the host program and its installer)
+  kHostNoInstallation,  // {1} machine root
+  kHostStartupNotRegistered,  // {1} machine root, {2} plug-in file name
   // Files written whole (saves among them)
   kSaveNoFileName,
-  kSaveNotRegularFile,   // {1} path
-  kSaveCannotCreate,     // {1} path, {2} the system's reason
-  kSaveCannotWrite,      // {1} path, {2} the system's reason
-  kSaveCannotReplace,    // {1} path, {2} the system's reason
-  kSaveNotFolder,        // {1} folder
-  kSaveTooManyLinks,     // {1} path
-  kSaveUnreadableLink,   // {1} path
-  // The stand-in host's menu files
+  kSaveNotRegularFile,  // {1} path
+  kSaveCannotCreate,  // {1} path, {2} the system's reason
+  kSaveCannotWrite,  // {1} path, {2} the system's reason
+  kSaveCannotReplace,  // {1} path, {2} the system's reason
+  kSaveNotFolder,  // {1} folder
+  kSaveFolderMissing,  // {1} folder
+  kSaveTooManyLinks,  // {1} path
+  kSaveUnreadableLink,  // {1} path
+  // The host's menu files
   kMenuInMenuBar,  // {1} menu
   kMenuFileUnreadable,  // {1} menu file
   kMenuFileRefused,  // {1} menu file, {2} what is wrong
@@ -156,16 +157,29 @@ enum class UserText : int {
   kMenuLabelUnclosed,
   kMenuItemOutsideMenu,
   kMenuWithoutName,
-  kMenuNoGroup,
+  kMenuNoGroup,  // The setup program's notes on registry edits and installations
   // The setup program's notes on registry edits and installations
-  kSetupCannotCreateKey,          // {1} key path
-  kSetupCannotWriteValue,         // {1} value path
-  kSetupCannotDeleteKey,          // {1} key path
-  kSetupCannotOpenKey,            // {1} key path
-  kSetupValueUnreadable,          // {1} value path, {2} error code
-  kSetupProfileNameTooLong,       // {1} profiles key path
+  kSetupCannotCreateKey,  // {1} key path
+  kSetupCannotWriteValue,  // {1} value path
+  kSetupCannotDeleteKey,  // {1} key path
+  kSetupCannotOpenKey,  // {1} key path
+  kSetupValueUnreadable,  // {1} value path, {2} error code
+  kSetupProfileNameTooLong,  // {1} profiles key path
   kSetupInstallationNameTooLong,  // {1} key path
   kSetupListEntryNoInstallation,  // {1} entry number, {2} entry text
+  // The option tool
+  kOptionValueRefused,  // {1} field name, {2} value as typed
+  kMachineRootNotFolder,  // {1} host path
+  kOptionArgumentNoEquals,  // {1} the argument
+  kOptionFieldUnknown,  // {1} the name as typed
+  kOptionFieldList,  // {1} names of the flags, {2} names of the angles
+  // The SAVE and SAVEAS commands
+  kSaveDrawingSaved,  // {1} path
+  kSaveDrawingNotSaved,  // {1} path, {2} why
+  kSaveNeedsFileName,
+  kSaveReplaceQuestion,  // {1} path of the file that exists
+  kSaveReplaceAnswer,
+  kSaveFileKept,  // {1} path of the file that exists
   // The host's input ending at an open prompt
   kInputEndedAtPrompt,
   kCount  // keep last

@@ -50,7 +50,9 @@ bool WriteFileWhole(const std::string& hostPath, const FileFiller& fill,
 // Where a document saved to the host path lands: the path itself, or for a
 // symbolic link (a chain of them) its final target. Only a regular file or
 // a new name in an existing folder will do: a device, a FIFO, a folder or
-// any other kind of file is refused (false, *error says why).
+// any other kind of file is refused (false, *error says why), and so is a
+// new name whose folder does not exist ("<folder> does not exist") or is no
+// folder ("<folder> is not a folder").
 bool ResolveSaveTarget(const std::string& hostPath, std::string* target, std::string* error);
 // Saves a document to a host path whole or not at all: the save target
 // (ResolveSaveTarget) is replaced by a temporary file that `fill` writes

@@ -36,7 +36,7 @@ struct DataExchangeFailed {};
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 void DDX_Text(CDataExchange* dx, int id, std::wstring& value);
 // Numbers: blanks around the number are allowed; anything else fails with
-// "Enter a whole number." / "Enter a number.".
+// "Enter a whole number." / "Enter a number." (in the message language).
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, UINT& value);
 void DDX_Text(CDataExchange* dx, int id, long& value);
