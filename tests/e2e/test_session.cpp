@@ -224,14 +224,22 @@ class Session : public ::testing::Test {
     ASSERT_TRUE(t.Expect(kPointPrompt)) << t.output();
   }
 
+  // Sets the machine root's `english` drawing option with the option tool.
+  static void SetEnglish(const fs::path& machine, bool english) {
+    const std::string set =
+        std::string(QW_QWOPTIONS) + " " + machine.string() + " english=" + (english ? "1" : "0") + " > /dev/null";
+    ASSERT_EQ(std::system(set.c_str()), 0);
+  }
+
   // Runs the host on `input` without a terminal: as its script (--script)
-  // or piped into its standard input; answers the exit status and *out
-  // what it wrote.
+  // or piped into its standard input, with `save` as its --save target
+  // unless empty; answers the exit status and *out what it wrote.
   int RunWithoutTerminal(const fs::path& machine, const std::string& input, bool piped, const fs::path& save,
                          std::string* out) {
     std::ofstream(root_ / "input.txt") << input;
     const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " + machine.string() +
-                            " --load 'C:\\Pardovane\\2010\\QixWyn.arx' --save " + save.string() +
+                            " --load 'C:\\Pardovane\\2010\\QixWyn.arx'" +
+                            (save.empty() ? std::string() : " --save " + save.string()) +
                             (piped ? " < " : " --script ") + (root_ / "input.txt").string() + " > " +
                             (root_ / "out.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
@@ -430,9 +438,8 @@ class InputEndTest : public Session, public ::testing::WithParamInterface<InputE
 TEST_P(InputEndTest, CancelsThePromptAsEscDoes) {
   const InputEnd& c = GetParam();
   const fs::path machine = Machine(), dxf = root_ / "out.dxf";
-  const std::string options =
-      std::string(QW_QWOPTIONS) + " " + machine.string() + " english=" + (c.english ? "1" : "0") + " > /dev/null";
-  ASSERT_EQ(std::system(options.c_str()), 0);
+  SetEnglish(machine, c.english);
+  if (HasFatalFailure()) return;
   const std::string prompt = c.english ? "<Insert Point> : " : "<삽입점> : ";
   std::string out;
   int status = 0;
@@ -791,23 +798,17 @@ class SaveasSessionTest : public Session, public ::testing::WithParamInterface<S
 TEST_P(SaveasSessionTest, TheReplaceQuestionIsAnsweredAndTheEndSaysWhereTheDrawingWent) {
   const SaveasSession& c = GetParam();
   const fs::path machine = Machine(), old = root_ / "old.dxf", out = root_ / "out.dxf";
-  if (c.english) {
-    const std::string set = std::string(QW_QWOPTIONS) + " " + machine.string() + " english=1 > /dev/null";
-    ASSERT_EQ(std::system(set.c_str()), 0);
-  }
+  if (c.english) SetEnglish(machine, true);
+  if (HasFatalFailure()) return;
   std::ofstream(old) << "old";
-  std::ofstream(root_ / "input.txt") << "(QIXWYN_QIXWYNH)\n100,50\n30\n"
-                                        "SAVEAS\nold\nmaybe\nn\n"
-                                        "SAVEAS\nold\n" << c.yes << "\n";
-  const std::string input = (root_ / "input.txt").string();
-  const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " + machine.string() +
-                          " --load 'C:\\Pardovane\\2010\\QixWyn.arx'" +
-                          (c.saveTarget ? " --save " + out.string() : std::string()) +
-                          (c.piped ? " < " + input : " --script " + input) + " > " +
-                          (root_ / "out.txt").string() + " 2>&1";
-  const int s = std::system(cmd.c_str());
-  const std::string text = qwtest::ReadFile(root_ / "out.txt");
-  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << text;
+  std::string text;
+  EXPECT_EQ(RunWithoutTerminal(machine,
+                               std::string("(QIXWYN_QIXWYNH)\n100,50\n30\n"
+                                           "SAVEAS\nold\nmaybe\nn\n"
+                                           "SAVEAS\nold\n") + c.yes + "\n",
+                               c.piped, c.saveTarget ? out : fs::path(), &text),
+            0)
+      << text;
   const auto said = [&](win::UserText id, const std::string& arg = {}) {
     return win::WideToUtf8(win::TextIn(c.english, id, {win::Utf8ToWide(arg)}));
   };
