@@ -209,6 +209,8 @@ const UserTextEntry kTable[] = {
      L"쓰지 않았습니다.",
      L"The dialog \"{1}\" is open: answer it with !dialog ACTION (click, pick, type, key ...) or Esc. The line "
      L"was not used."},
+    {UserText::kInputEndedAtPrompt, L"프롬프트가 열려 있는 동안 입력이 끝나 프롬프트를 취소했습니다.",
+     L"The input ended while a prompt was open; the prompt was cancelled."},
     // Host installations (the host program and its installer)
     {UserText::kHostNoInstallation, L"머신 루트 {1}에 호스트 설치가 없습니다.",
      L"The machine root {1} has no host installation."},
@@ -276,10 +278,7 @@ const UserTextEntry kTable[] = {
      L"Answer Y to replace the file or N to keep it."},
     {UserText::kSaveFileKept, L"{1} 파일을 그대로 두었습니다. 도면은 저장하지 않았습니다.",
      L"{1} is kept as it was; the drawing was not saved."},
-    // The host's input ending at an open prompt
-    {UserText::kInputEndedAtPrompt, L"프롬프트가 열려 있는 동안 입력이 끝나 프롬프트를 취소했습니다.",
-     L"The input ended while a prompt was open; the prompt was cancelled."},
-};
+  };
 static_assert(sizeof kTable / sizeof kTable[0] == static_cast<int>(UserText::kCount),
               "every message needs its row in kTable");
 

@@ -60,7 +60,7 @@ enum class UserText : int {
   // Part commands and the specification dialog
   kPartNotDrawn,  // {1} why
   kPartCommandFailed,  // {1} why
-  kSpecDialogMissing,  // The host program
+  kSpecDialogMissing,
   kChooseSize,
   kLinkNotOpened,  // {1} link
   kLayoutLineTooLong,  // {1} path, {2} line number, {3} bytes a line may hold
@@ -128,6 +128,7 @@ enum class UserText : int {
   kHostRecoverySaved,  // {1} recovery file
   kHostRecoveryFailed,  // {1} why each recovery file failed
   kDialogAwaitsAnswer,  // {1} the dialog's caption
+  kInputEndedAtPrompt,
   // Host installations (the host program and its installer)
   kHostNoInstallation,  // {1} machine root
   kHostStartupNotRegistered,  // {1} machine root, {2} plug-in file name
@@ -157,7 +158,7 @@ enum class UserText : int {
   kMenuLabelUnclosed,
   kMenuItemOutsideMenu,
   kMenuWithoutName,
-  kMenuNoGroup,  // The setup program's notes on registry edits and installations
+  kMenuNoGroup,
   // The setup program's notes on registry edits and installations
   kSetupCannotCreateKey,  // {1} key path
   kSetupCannotWriteValue,  // {1} value path
@@ -180,8 +181,6 @@ enum class UserText : int {
   kSaveReplaceQuestion,  // {1} path of the file that exists
   kSaveReplaceAnswer,
   kSaveFileKept,  // {1} path of the file that exists
-  // The host's input ending at an open prompt
-  kInputEndedAtPrompt,
   kCount  // keep last
 };
 
