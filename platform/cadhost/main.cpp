@@ -505,7 +505,7 @@ int main(int argc, char** argv) {
   if (opt.saveGiven) {
     std::string error;
     if (!win::ResolveSaveTarget(opt.save, nullptr, &error)) {
-      std::cerr << "cadhost: " << HostText(win::UserText::kHostSaveRefused, opt.save, error) << "\n";
+      std::cerr << "cadhost: " << HostText(win::UserText::kSaveDrawingNotSaved, opt.save, error) << "\n";
       return 1;
     }
   }
@@ -559,12 +559,15 @@ int main(int argc, char** argv) {
   if (opt.saveGiven) {
     std::string error;
     if (!doc) {
-      std::cerr << "cadhost: " << HostText(win::UserText::kHostDrawingNotOpen, opt.save) << "\n";
+      std::cerr << "cadhost: "
+                << HostText(win::UserText::kSaveDrawingNotSaved, opt.save,
+                            win::TextUtf8(win::UserText::kHostDrawingNotOpen))
+                << "\n";
       saveFailed = true;
     } else if (cad::SaveDxf(*doc->database(), opt.save, &error)) {
       savedTo = opt.save;
     } else {
-      std::cerr << "cadhost: " << HostText(win::UserText::kHostSaveFailed, opt.save, error) << "\n";
+      std::cerr << "cadhost: " << HostText(win::UserText::kSaveDrawingNotSaved, opt.save, error) << "\n";
       saveFailed = true;
     }
   }

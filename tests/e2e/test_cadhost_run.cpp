@@ -105,8 +105,8 @@ class HostProgram : public ::testing::Test {
 TEST_F(HostProgram, SaveWithoutAnOpenDrawingIsReported) {
   HostRun r = Host("(E2EPLUGIN_CLOSE)\n");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("cadhost: " + (root_ / "out.dxf").string() +
-                       "(으)로 저장하지 못했습니다: 도면이 열려 있지 않습니다(닫혔거나 열린 적이 없음)"),
+  EXPECT_NE(r.out.find("cadhost: 도면을 " + (root_ / "out.dxf").string() +
+                       "에 저장할 수 없습니다: 도면이 열려 있지 않습니다(닫혔거나 열린 적이 없음)."),
             std::string::npos)
       << r.out;
   EXPECT_FALSE(fs::exists(root_ / "out.dxf"));

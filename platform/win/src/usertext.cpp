@@ -181,10 +181,8 @@ const UserTextEntry kTable[] = {
     {UserText::kHostLockFailed,
      L"머신 루트의 잠금 파일 {1}을(를) 만들거나 잠글 수 없습니다: {2}. 아무것도 불러오거나 바꾸지 않았습니다.",
      L"cannot create or lock {1} in the machine root: {2}. Nothing was loaded or changed."},
-    {UserText::kHostSaveRefused, L"{1}에 저장할 수 없습니다: {2}", L"cannot save to {1}: {2}"},
-    {UserText::kHostSaveFailed, L"{1}(으)로 저장하지 못했습니다: {2}", L"cannot save {1}: {2}"},
-    {UserText::kHostDrawingNotOpen, L"{1}(으)로 저장하지 못했습니다: 도면이 열려 있지 않습니다(닫혔거나 열린 적이 없음)",
-     L"cannot save {1}: the drawing is not open (it was closed or never opened)"},
+    {UserText::kHostDrawingNotOpen, L"도면이 열려 있지 않습니다(닫혔거나 열린 적이 없음)",
+     L"the drawing is not open (it was closed or never opened)"},
     {UserText::kHostSaveAsUnmapped,
      L"{1}은(는) 이 시스템의 경로로 바꿀 수 없습니다(알 수 없는 드라이브, 머신 루트 없음, 드라이브 루트 위의 '..'). 도면은 저장하지 않았습니다.",
      L"{1} cannot be mapped to a path of this system (an unknown drive, no machine root, or '..' above the "

@@ -116,9 +116,7 @@ enum class UserText : int {
   kHostMachineRootMissing,
   kHostMachineRootInUse,  // {1} folder, {2} process id of the other program
   kHostLockFailed,  // {1} lock file, {2} reason
-  kHostSaveRefused,  // {1} path, {2} why
-  kHostSaveFailed,  // {1} path, {2} why
-  kHostDrawingNotOpen,  // {1} path
+  kHostDrawingNotOpen,  // why a save failed: no drawing
   kHostSaveAsUnmapped,  // {1} the Windows path typed
   kHostEndedSaved,  // {1} signal, {2} file the drawing went to
   kHostEndedLost,  // {1} signal, {2} why
