@@ -194,7 +194,7 @@ void CPardvnMainDlg::ApplyEnglish() {
   if (!WriteOptions(stored.options)) {
     // The option is not stored: the window stays in the session's language,
     // the one its messages speak, and its box shows that language again.
-    english = win::UserTextEnglish() ? 1 : 0;
+    english = win::UserTextLanguage();
     CheckDlgButton(IDC_CMDWINDOW_ENGLISH, english ? BST_CHECKED : BST_UNCHECKED);
     acutPrintf(L"\n%s\n", WriteFailedMessage(OptionFilePath(), english).c_str());
     return;
@@ -218,7 +218,7 @@ LRESULT CPardvnMainDlg::OnShowOptions(WPARAM, LPARAM lParam) {
       if (ShowDrawOptionDialog(header.cmd) != IDOK) return 0;
       OptionSet stored;
       ReadOptions(stored.options);  // sets the session's language
-      const int flag = win::UserTextEnglish() ? 1 : 0;
+      const int flag = win::UserTextLanguage();
       if (flag != english) {
         english = flag;
         CheckDlgButton(IDC_CMDWINDOW_ENGLISH, english ? BST_CHECKED : BST_UNCHECKED);

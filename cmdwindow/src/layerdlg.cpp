@@ -61,7 +61,7 @@ END_MESSAGE_MAP()
 CPdvOptionLayer::CPdvOptionLayer() : CDialog(IDD_LAYER_OPTION) {
   ReadOptions(options.options);
   ReadLayers(options.layers);
-  english = win::UserTextEnglish() ? 1 : 0;  // ReadOptions set the session's language
+  english = win::UserTextLanguage();  // ReadOptions set the session's language
   for (int r = 0; r < 3; ++r) rowColour[r] = options.layers[r].colour;
 }
 

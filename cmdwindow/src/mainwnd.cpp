@@ -59,7 +59,7 @@ CPardvnMainDlg::CPardvnMainDlg() : CDialog(IDD_CMDWINDOW) {
   LoadCommandList(listPath, header, items);
   OptionSet stored;
   ReadOptions(stored.options);  // sets the session's language
-  english = win::UserTextEnglish() ? 1 : 0;
+  english = win::UserTextLanguage();
 }
 
 CPardvnMainDlg::~CPardvnMainDlg() {

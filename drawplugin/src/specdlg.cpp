@@ -109,7 +109,7 @@ CPdvSpecDlg::CPdvSpecDlg(CPdvDrawEx* d, CWnd* parent) : CDialog(kDialog, parent)
   angleDegrees = RadiansToDegrees(DrawOptions.drawAngle);
   fileAngleOn_ = DrawOptions.drawAngleOn;
   fileAngle_ = DrawOptions.drawAngle;
-  english = win::UserTextEnglish() ? 1 : 0;  // the session's language, set by ReadOptions
+  english = win::UserTextLanguage();  // the session's language, set by ReadOptions
   if (drawer) {
     viewIndex = drawer->selection.view;
     listIndex = drawer->selection.listIndex;

@@ -176,7 +176,7 @@ std::wstring CommandFileNoteText(const std::wstring& path, const CommandFileNote
     case CommandFileNote::Kind::kUnreadable:
     case CommandFileNote::Kind::kNotCodePage949:
       return win::Text(UserText::kJsonValueUnreadable,
-                       {path, note.key, JsonPlaceText(note.line, note.column, win::UserTextEnglish() ? 1 : 0)});
+                       {path, note.key, JsonPlaceText(note.line, note.column, win::UserTextLanguage())});
     case CommandFileNote::Kind::kNoCommand:
       reason = win::Text(UserText::kReasonNoCommand);
       break;
@@ -189,7 +189,7 @@ std::wstring CommandFileNoteText(const std::wstring& path, const CommandFileNote
   }
   if (note.item == 0) return win::Text(UserText::kCommandValueNotUsed, {path, note.key, reason});
   // The title in the current language, else the other one.
-  const int language = win::UserTextEnglish() ? 1 : 0;
+  const int language = win::UserTextLanguage();
   const std::wstring& title = note.title[language].empty() ? note.title[1 - language] : note.title[language];
   return win::Text(UserText::kCommandItemPassedOver, {path, std::to_wstring(note.item), title, reason});
 }

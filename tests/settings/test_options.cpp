@@ -189,8 +189,6 @@ TEST_F(OptionFile, EnglishFlagIsKeptToAPairIndex) {
     OptionRecord o;
     ASSERT_TRUE(ParseOptionFile(b, o)) << c.stored;
     EXPECT_EQ(o.english, c.read) << c.stored;
-    o.english = c.stored;
-    EXPECT_EQ(LanguageIndex(o), c.read) << c.stored;
   }
 }
 

@@ -66,9 +66,6 @@ inline constexpr OptionField kOptionFields[] = {
     {"english", &OptionRecord::english, nullptr},
 };
 
-// The index of the language pair for a record's `english` flag: always 0 or 1.
-inline int LanguageIndex(const OptionRecord& o) { return o.english != 0 ? 1 : 0; }
-
 struct LayerEntry {
   wchar_t name[256];
   int colour;  // colour index

@@ -185,6 +185,8 @@ enum class UserText : int {
 // Korean (false) or English (true) for every message from now on.
 void SetUserTextEnglish(bool english);
 bool UserTextEnglish();
+// The same as the index of a two-language pair: 0 Korean, 1 English.
+inline int UserTextLanguage() { return UserTextEnglish() ? 1 : 0; }
 
 // The message in the current language, placeholders filled.
 std::wstring Text(UserText id, std::initializer_list<std::wstring_view> args = {});
