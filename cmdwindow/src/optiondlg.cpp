@@ -51,7 +51,7 @@ void CPdvOptionBasic::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, 1039, shown.incrementOn);
   DDX_Text(dx, 1037, shown.drawAngle);
   if (dx->m_bSaveAndValidate && !IsStorableDegrees(shown.drawAngle)) {
-    AfxMessageBox(win::Text(win::UserText::kEnterStorableAngle).c_str());
+    AfxMessageBox(win::Text(win::UserText::kEnterStorableAngle, {MaxAngleDegreesText()}).c_str());
     dx->Fail();
   }
   DDX_Check(dx, 1014, shown.english);

@@ -168,7 +168,7 @@ void CPdvSpecDlg::DoDataExchange(CDataExchange* dx) {
   if (!angleSkipped_) {
     DDX_Text(dx, kAngleEdit, angleDegrees);
     if (dx->m_bSaveAndValidate && !IsStorableDegrees(angleDegrees)) {
-      AfxMessageBox(win::Text(win::UserText::kEnterStorableAngle).c_str());
+      AfxMessageBox(win::Text(win::UserText::kEnterStorableAngle, {MaxAngleDegreesText()}).c_str());
       dx->PrepareEditCtrl(kAngleEdit);
       dx->Fail();
     }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include "win/module.h"
 #include "win/path.h"
 #include "win/registry_file.h"
+#include "win/session_notes.h"
 #include "win/sinks.h"
 #include "win/timer.h"
 #include "win/usertext.h"
@@ -54,8 +56,9 @@ const char kUsage[] =
     "line on the terminal: Esc or Ctrl+C cancels a prompt, or is the Esc of an\n"
     "open dialog; Ctrl+D ends) and saves the drawing as DXF. The commands SAVE\n"
     "and SAVEAS save it while it runs.\n"
-    "SIGTERM and SIGHUP end the host after it saved the drawing (with no --save,\n"
-    "to a recovery file named on standard error).\n"
+    "SIGTERM, SIGHUP and SIGQUIT (Ctrl+\\) end the host after it saved the drawing\n"
+    "(with no --save, to a recovery file named on standard error), as does every\n"
+    "other signal that would end it; the terminal gets back the modes it had.\n"
     "\n"
     "  --machine DIR    machine root (C:\\ is DIR/drive_c, the registry is\n"
     "                   DIR/registry.txt); default: $QIXWYN_MACHINE\n"
@@ -165,9 +168,13 @@ std::wstring ModulePath(const std::string& arg) {
 
 // Signals. Ctrl+C (SIGINT) cancels the open prompt of an interactive
 // session as Esc does (on a terminal, a modal dialog waiting for input gets
-// it as its Esc); SIGTERM and SIGHUP (and SIGINT while a script runs) end
-// the host: its input stops, the open prompts are cancelled, and the
-// drawing is saved (to the --save target, else to a recovery file).
+// it as its Esc); SIGTERM, SIGHUP, SIGQUIT (Ctrl+\ on a terminal) and every
+// other signal that would end the program (and SIGINT while a script runs)
+// end the host: its input stops, the open prompts are cancelled, the
+// drawing is saved (to the --save target, else to a recovery file) and the
+// terminal gets its modes back. A fault (SIGSEGV and the like) leaves
+// nothing to save from; the terminal still gets its modes back before the
+// host dies of it.
 volatile std::sig_atomic_t g_interrupted = 0;
 volatile std::sig_atomic_t g_endSignal = 0;
 volatile std::sig_atomic_t g_continued = 0;
@@ -175,6 +182,18 @@ volatile std::sig_atomic_t g_interruptCancels = 0;
 int g_wake[2] = {-1, -1};  // written by the handler: wakes a wait for input
 // A line typed on the terminal whose line break is not shown yet.
 bool g_lineOpen = false;
+
+// The signals that end the host as SIGTERM does: every one whose default
+// action ends a program, but the faults and those the host ignores.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGXCPU, SIGSTKFLT, SIGPWR};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+extern "C" void OnFault(int sig) {
+  cadhost::RestoreTerminalModes();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
 
 extern "C" void OnSignal(int sig) {
   const int saved = errno;
@@ -198,7 +217,13 @@ void InstallSignalHandlers(bool interactive) {
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a wait for input wakes up
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGCONT}) sigaction(sig, &sa, nullptr);
+  for (int sig : kEndingSignals) sigaction(sig, &sa, nullptr);
+  struct sigaction fault {};
+  fault.sa_handler = OnFault;
+  sigemptyset(&fault.sa_mask);
+  fault.sa_flags = SA_NODEFER;
+  for (int sig : kFaultSignals) sigaction(sig, &fault, nullptr);
   // Output to a reader that went away fails, and so does a write beyond the
   // file size limit; neither ends the host before the drawing is saved.
   std::signal(SIGPIPE, SIG_IGN);
@@ -212,13 +237,9 @@ std::string HostText(win::UserText id, const std::string& first = {}, const std:
   return win::TextUtf8(id, {a, b});
 }
 
-const char* SignalName(int sig) {
-  switch (sig) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "a signal";
-  }
+std::string SignalName(int sig) {
+  const char* abbrev = sigabbrev_np(sig);
+  return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
 }
 
 // Where the drawing goes when a signal ends a host without a save target,
@@ -479,9 +500,11 @@ int main(int argc, char** argv) {
   });
 
   // The session's language comes from the option file of the plug-ins it
-  // starts, read before anything is said; what reading the registry has to
-  // say waits for it.
+  // starts, read before anything is said; what reading the registry and the
+  // option files has to say waits for it, and for the lock: a host refused
+  // by the lock says only that.
   win::HoldRegistryNotices();
+  win::HoldNotes();
   const std::vector<std::wstring> startup = cadhost::StartupModules(&cad::SetProfileKey);
   std::vector<std::wstring> modules = startup;
   for (const std::string& m : opt.loads) modules.push_back(ModulePath(m));
@@ -497,6 +520,7 @@ int main(int argc, char** argv) {
       std::cerr << "cadhost: " << HostText(win::UserText::kHostLockFailed, lockFile, lockError) << "\n";
       return 1;
   }
+  win::ReleaseNotes();
   win::ReleaseRegistryNotices();
   if (win::MachineRoot().empty())
     std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootMissing) << "\n";
@@ -532,7 +556,10 @@ int main(int argc, char** argv) {
     if (acedArxLoad(modules[i].c_str()) != RTNORM) startFailed = true;
 
   AcApDocument* doc = cad::NewDocument();
-  if (opt.saveGiven) cad::SetDrawingFile(opt.save);
+  if (opt.saveGiven) {
+    cad::SetDrawingFile(opt.save);
+    cad::SetSaveTarget(opt.save);
+  }
   const bool interactive = !opt.scriptGiven;
   std::optional<cadhost::RawTerminal> terminal;
   if (interactive) {
@@ -551,6 +578,18 @@ int main(int argc, char** argv) {
   terminal.reset();
 
   const int endSignal = g_endSignal;
+  // A script must answer every prompt it opens (an interactive session may
+  // end at a prompt with Ctrl+D: that is its normal end). What it left
+  // unanswered is said before the line that ends the session.
+  const bool counted = !interactive && !endSignal;
+  const int cancelled = counted ? cad::ExhaustedPrompts() : 0;
+  const int dialogs = counted ? win::DialogsCancelledForWantOfInput() : 0;
+  const int failedActions = counted ? cad::FailedDialogActions() : 0;
+  const std::pair<int, win::UserText> counts[] = {{cancelled, win::UserText::kHostPromptsCancelled},
+                                                  {dialogs, win::UserText::kHostDialogsCancelled},
+                                                  {failedActions, win::UserText::kHostDialogActionsFailed}};
+  for (const auto& [n, id] : counts)
+    if (n) std::cerr << "cadhost: " << HostText(id, std::to_string(n)) << "\n";
   bool saveFailed = false;
   std::string savedTo;
   // The drawing may never have opened, or a plug-in may have closed it.
@@ -571,31 +610,28 @@ int main(int argc, char** argv) {
       saveFailed = true;
     }
   }
+  // The line that ends the session says where the drawing went; it is the
+  // last line the host says, after what unloading the plug-ins has to say.
+  std::string endLine;
   if (endSignal && doc) {
     std::string error;
     if (savedTo.empty()) savedTo = SaveRecovery(*doc->database(), &error);
-    std::cerr << "cadhost: "
-              << (savedTo.empty() ? HostText(win::UserText::kHostEndedLost, SignalName(endSignal), error)
-                                  : HostText(win::UserText::kHostEndedSaved, SignalName(endSignal), savedTo))
-              << "\n";
+    endLine = savedTo.empty() ? HostText(win::UserText::kHostEndedLost, SignalName(endSignal), error)
+                              : HostText(win::UserText::kHostEndedSaved, SignalName(endSignal), savedTo);
   } else if (saveFailed && doc) {
     // The save target could not take the drawing at the end: it goes to a
     // recovery file as on a signal, so the session loses nothing.
     std::string error;
     savedTo = SaveRecovery(*doc->database(), &error);
-    std::cerr << "cadhost: "
-              << (savedTo.empty() ? HostText(win::UserText::kHostRecoveryFailed, error)
-                                  : HostText(win::UserText::kHostRecoverySaved, savedTo))
-              << "\n";
+    endLine = savedTo.empty() ? HostText(win::UserText::kHostRecoveryFailed, error)
+                              : HostText(win::UserText::kHostRecoverySaved, savedTo);
   } else if (!endSignal && !saveFailed) {
-    // Where the drawing went, in one line. Without a save target the
-    // drawing's file is the last one SAVE or SAVEAS wrote, if any.
+    // Without a save target the drawing's file is the last one SAVE or
+    // SAVEAS wrote, if any.
     const std::string lastSaved = opt.saveGiven ? std::string() : cad::DrawingFile();
-    std::cerr << "cadhost: "
-              << (opt.saveGiven          ? HostText(win::UserText::kHostEndSaved, savedTo)
-                  : lastSaved.empty() ? HostText(win::UserText::kHostEndNotSaved)
-                                      : HostText(win::UserText::kHostEndNotSavedLastFile, lastSaved))
-              << "\n";
+    endLine = opt.saveGiven          ? HostText(win::UserText::kHostEndSaved, savedTo)
+              : lastSaved.empty() ? HostText(win::UserText::kHostEndNotSaved)
+                                  : HostText(win::UserText::kHostEndNotSavedLastFile, lastSaved);
   }
   cad::SetInputProvider(nullptr);
   cad::CloseAllDocuments();
@@ -605,15 +641,8 @@ int main(int argc, char** argv) {
   std::cout << "\n" << std::flush;
   win::SetCommandLineListener({});
   win::SetMessageBoxListener({});
+  if (!endLine.empty()) std::cerr << "cadhost: " << endLine << "\n";
 
   if (endSignal) return 128 + endSignal;
-  // An interactive session may end at a prompt (Ctrl+D): that is its
-  // normal end. A script must answer every prompt it opens.
-  int cancelled = interactive ? 0 : cad::ExhaustedPrompts();
-  if (cancelled) std::cerr << "cadhost: " << cancelled << " prompt(s) cancelled for want of input\n";
-  int dialogs = interactive ? 0 : win::DialogsCancelledForWantOfInput();
-  if (dialogs) std::cerr << "cadhost: " << dialogs << " dialog(s) cancelled for want of input\n";
-  int failedActions = interactive ? 0 : cad::FailedDialogActions();
-  if (failedActions) std::cerr << "cadhost: " << failedActions << " dialog action(s) not carried out\n";
   return cancelled || dialogs || failedActions || saveFailed || startFailed ? 1 : 0;
 }

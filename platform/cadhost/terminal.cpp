@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "win/usertext.h"
 #include "win/window_host.h"
@@ -131,6 +132,17 @@ bool AnswerForWaitingDialog(std::vector<cad::InputEvent>* events, std::wstring* 
   return false;
 }
 
+namespace {
+// The modes before the host changed them, for a signal handler: set before
+// the terminal is changed, cleared after it got them back.
+termios g_startModes;
+volatile std::sig_atomic_t g_changed = 0;
+}  // namespace
+
+void RestoreTerminalModes() {
+  if (g_changed) tcsetattr(STDIN_FILENO, TCSANOW, &g_startModes);
+}
+
 struct RawTerminal::Saved {
   termios mode;
 };
@@ -139,12 +151,15 @@ RawTerminal::RawTerminal() {
   termios mode;
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &mode) != 0) return;
   saved_ = new Saved{mode};
+  g_startModes = mode;
+  g_changed = 1;
   active_ = true;
   Apply();
 }
 
 RawTerminal::~RawTerminal() {
   if (saved_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_->mode);
+  g_changed = 0;
   delete saved_;
 }
 

@@ -62,6 +62,9 @@ class KeyReader {
 // Ctrl+C read as a key (Ctrl+Z and Ctrl+\ keep their signals), for as long
 // as it lives; Apply() sets that mode again (after the host was stopped and
 // continued).
+// Every end of the host gives the terminal back in the modes it had: the
+// destructor does, and so does RestoreTerminalModes, which a handler of a
+// fatal signal may call (it only calls tcsetattr).
 class RawTerminal {
  public:
   RawTerminal();
@@ -76,5 +79,9 @@ class RawTerminal {
   struct Saved;
   Saved* saved_ = nullptr;
 };
+
+// Sets the terminal's modes as they were before a RawTerminal changed them;
+// nothing when none is active. Safe in a signal handler.
+void RestoreTerminalModes();
 
 }  // namespace cadhost

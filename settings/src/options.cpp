@@ -106,7 +106,7 @@ StoredFile ReadStoredFile(const std::wstring& path, std::size_t maxBytes, Parse 
 // (for both plug-ins together) until the file is written anew.
 void SayOnce(const std::wstring& path, std::string_view note, win::UserText id,
              std::initializer_list<std::wstring_view> args) {
-  if (win::FirstTimeForNote(win::MapPath(path), note)) acutPrintf(L"\n%s\n", win::Text(id, args).c_str());
+  if (win::FirstTimeForNote(win::MapPath(path), note)) win::SayNote(id, args);
 }
 
 // Before a settings file is replaced: a damaged file there is renamed aside

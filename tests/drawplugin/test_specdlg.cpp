@@ -150,13 +150,13 @@ TEST_F(SpecDialog, TheFixedAngleIsCheckedAndStoredOnlyWhenItChanges) {
     std::filesystem::remove(OptionFile());
   }
 
-  // A typed angle that is no number, or one too large to store, is refused
-  // on OK, each with its own message.
-  EXPECT_EQ(Run(*d, {L"check 1026 on", L"type 1023 \"nan\"", L"click 1", L"type 1023 \"1e308\"", L"click 1",
+  // A typed angle that is no number, or one beyond the range the message
+  // names, is refused on OK, each with its own message.
+  EXPECT_EQ(Run(*d, {L"check 1026 on", L"type 1023 \"nan\"", L"click 1", L"type 1023 \"5.73e307\"", L"click 1",
                      L"type 1023 \"30\"", L"click 1"}),
             1);
   EXPECT_EQ(BoxCount(win::Text(win::UserText::kEnterNumber)), 1) << Transcript();
-  EXPECT_EQ(BoxCount(win::Text(win::UserText::kEnterStorableAngle)), 1) << Transcript();
+  EXPECT_EQ(BoxCount(win::Text(win::UserText::kEnterStorableAngle, {L"5.72e307"})), 1) << Transcript();
   EXPECT_EQ(DrawOptions.drawAngleOn, 1);
   EXPECT_NEAR(DrawOptions.drawAngle, 3.141592653589793 / 6, 1e-12);
   OptionRecord stored;

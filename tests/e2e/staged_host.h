@@ -12,6 +12,13 @@
 
 #include "support/check_dxf.h"
 #include "support/files.h"
+#include "win/codepage.h"
+#include "win/usertext.h"
+
+// A message of the host in the staged (Korean) language, as UTF-8.
+inline std::string Korean(win::UserText id, std::initializer_list<std::wstring_view> args = {}) {
+  return win::WideToUtf8(win::TextIn(false, id, args));
+}
 
 // Copies the staged installation to the folder `machine`, which is made.
 // `module` is the staged file the test needs (a fatal failure when it is

@@ -21,11 +21,6 @@
 
 namespace {
 
-// A message of the host in the staged (Korean) language, as UTF-8.
-std::string Korean(win::UserText id, std::initializer_list<std::wstring_view> args) {
-  return win::WideToUtf8(win::TextIn(false, id, args));
-}
-
 namespace fs = std::filesystem;
 
 class CommandWindowRun : public ::testing::Test {

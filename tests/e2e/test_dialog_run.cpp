@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "staged_host.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,11 +106,12 @@ TEST_F(DialogRun, ScriptDrivesEveryControlAndTheDumpsShowTheNotifications) {
 TEST_F(DialogRun, ADialogLeftOpenIsCancelledAndTheRunFails) {
   HostRun r = RunHost(dir, "DLGTEST\n!dialog type 1002 \"7\"\n", false);
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("No dialog action is left for the dialog \"컨트롤 시험 Controls\" (#300); it gets Cancel."),
+  EXPECT_NE(r.out.find(Korean(win::UserText::kDialogActionNoneLeft, {L"\"컨트롤 시험 Controls\" (#300)"})),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("[DLG] result 2"), std::string::npos);
-  EXPECT_NE(r.out.find("1 dialog(s) cancelled for want of input"), std::string::npos);
+  EXPECT_NE(r.out.find("cadhost: " + Korean(win::UserText::kHostDialogsCancelled, {L"1"}) + "\n"), std::string::npos)
+      << r.out;
 }
 
 TEST_F(DialogRun, ValidationFailureKeepsTheDialogAndReportsTheBox) {

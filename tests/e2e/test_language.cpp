@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "staged_host.h"
 #include "support/files.h"
@@ -83,13 +84,30 @@ class SessionLanguage : public ::testing::TestWithParam<bool> {
   fs::path root_, machine_;
 };
 
+// The parts of `text` around the marks \x01 (where an argument stood that
+// the test cannot know in advance).
+std::vector<std::string> Pieces(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find('\x01', from)) != std::string::npos; from = at + 1)
+    pieces.push_back(text.substr(from, at - from));
+  pieces.push_back(text.substr(from));
+  return pieces;
+}
+
 TEST_P(SessionLanguage, EveryLineFollowsTheOptionFromTheFirst) {
   std::string out;
-  // The command window's set-up, a helical coupling placed from its item
-  // command, and the toggle command that hides the window (its layout is
-  // written to the registry, which sets the damaged file aside).
+  // A dialog action with no dialog open; the command window's set-up, a
+  // helical coupling placed from its item command, and the toggle command
+  // that hides the window (its layout is written to the registry, which sets
+  // the damaged file aside); a SAVEAS; then a part whose specification
+  // dialog and point prompt the script leaves without answers.
   const fs::path copy = root_ / "copy.dxf";
-  EXPECT_EQ(Host("!clock 1000\nQIXWYNH\n100,50\n30\nQIXWYN\nSAVEAS\n" + copy.string() + "\n", &out), 0) << out;
+  EXPECT_EQ(Host("!dialog click 1\n!clock 1000\nQIXWYNH\n100,50\n30\nQIXWYN\nSAVEAS\n" + copy.string() +
+                     "\n(QIXWYN_QIXWYNH)\ns\n",
+                 &out),
+            1)
+      << out;
   const std::wstring registry = win::Utf8ToWide((machine_ / "registry.txt").string());
   const std::wstring commands = L"C:\\Pardovane\\2010\\QIXWYNCMD.JSON";
   const std::string expected[] = {
@@ -100,9 +118,21 @@ TEST_P(SessionLanguage, EveryLineFollowsTheOptionFromTheFirst) {
       Text(win::UserText::kRegistryFileKeptAside, {registry, registry + L".damaged"}),
       english() ? "/Angle <0.0000> : " : "/각도 <0.0000> : ",
       Text(win::UserText::kSaveDrawingSaved, {win::Utf8ToWide(copy.string())}),
-      Text(win::UserText::kHostEndSaved, {win::Utf8ToWide((root_ / "out.dxf").string())}),
+      Text(win::UserText::kInputEndedAtPrompt),
+      "cadhost: " + Text(win::UserText::kHostPromptsCancelled, {L"1"}) + "\n",
+      "cadhost: " + Text(win::UserText::kHostDialogsCancelled, {L"1"}) + "\n",
+      "cadhost: " + Text(win::UserText::kHostDialogActionsFailed, {L"1"}) + "\n",
   };
   for (const std::string& line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_NE(out.find("; " + Text(win::UserText::kDialogActionNoDialog, {L"click 1"})), std::string::npos) << out;
+  for (const std::string& piece : Pieces(Text(win::UserText::kDialogActionNoneLeft, {L"\x01"})))
+    EXPECT_NE(out.find(piece), std::string::npos) << piece << "\n" << out;
+  // The line that ends the session is the last the host says.
+  std::string last = out;
+  while (!last.empty() && last.back() == '\n') last.pop_back();
+  last.erase(0, last.rfind('\n') + 1);
+  EXPECT_EQ(last, "cadhost: " + Text(win::UserText::kHostEndSaved, {win::Utf8ToWide((root_ / "out.dxf").string())}))
+      << out;
   if (english()) {
     EXPECT_EQ(HangulLines(out), "") << out;
   }

@@ -1,7 +1,10 @@
 // Interactive sessions end to end: the host program on a terminal (a
 // pseudo-terminal the test types into) and make run's script. A placed part
-// survives Ctrl+C, Esc, the keys of a terminal, SIGINT, SIGTERM, SIGHUP and a
-// second session; in an open dialog those keys are the dialog's; SAVE and SAVEAS write the drawing while the session runs.
+// survives Ctrl+C, Esc, Ctrl+\, the keys of a terminal, SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT and a second session, and the terminal keeps its modes; in
+// an open dialog those keys are the dialog's; SAVE and SAVEAS write the
+// drawing while the session runs; answers typed on a command's line show
+// after their prompts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,7 +14,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,11 +52,6 @@ std::string Drawing(const fs::path& dxf) {
   std::string text = qwtest::ReadFile(out);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
-}
-
-// A message of the host in the staged (Korean) language, as UTF-8.
-std::string Korean(win::UserText id, std::initializer_list<std::wstring_view> args) {
-  return win::WideToUtf8(win::TextIn(false, id, args));
 }
 
 // How many times `what` occurs in `text`.
@@ -99,15 +99,37 @@ std::pair<int, std::string> RunWithFileLimit(const std::vector<std::string>& arg
 
 // A program on a pseudo-terminal: what it writes is kept, keys are typed
 // into it. Waits are bounded only to keep a broken host from hanging the
-// test; no outcome depends on how fast the program is.
+// test; no outcome depends on how fast the program is. Without a terminal
+// (piped) the program reads a pipe the test writes and writes to one it
+// reads.
 class Terminal {
  public:
-  Terminal(const std::vector<std::string>& argv, const fs::path& cwd) {
-    winsize size{};
-    size.ws_row = 50;
-    size.ws_col = 200;
-    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
+  Terminal(const std::vector<std::string>& argv, const fs::path& cwd, bool piped = false) {
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, child = -1;
+    if (piped) {
+      if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+      fd_ = out[0];
+      input_ = in[1];
+    } else {
+      winsize size{};
+      size.ws_row = 50;
+      size.ws_col = 200;
+      if (::openpty(&fd_, &child, nullptr, nullptr, &size) != 0) return;
+      // The modes the program finds, read before it starts.
+      if (::tcgetattr(child, &before_) != 0) return;
+      input_ = fd_;
+    }
+    pid_ = ::fork();
     if (pid_ == 0) {
+      if (piped) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+      } else {
+        ::close(fd_);
+        if (::login_tty(child) != 0) _exit(125);
+      }
       if (::chdir(cwd.c_str()) != 0) _exit(126);
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -115,12 +137,19 @@ class Terminal {
       ::execv(args[0], args.data());
       _exit(127);
     }
+    if (piped) {
+      ::close(in[0]);
+      ::close(out[1]);
+    } else {
+      ::close(child);
+    }
   }
   ~Terminal() {
     if (pid_ > 0 && !reaped_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
+    if (input_ >= 0 && input_ != fd_) ::close(input_);
     if (fd_ >= 0) ::close(fd_);
   }
   Terminal(const Terminal&) = delete;
@@ -145,9 +174,18 @@ class Terminal {
     }
   }
   void Type(const std::string& keys) {
-    if (::write(fd_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ADD_FAILURE() << "cannot type";
+    if (::write(input_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ADD_FAILURE() << "cannot type";
   }
   void Signal(int sig) { ::kill(pid_, sig); }
+  // Ends the program's input: Ctrl+D on the terminal, else the pipe closed.
+  void EndInput() {
+    if (input_ == fd_) {
+      Type("\x04");
+    } else if (input_ >= 0) {
+      ::close(input_);
+      input_ = -1;
+    }
+  }
   // The exit status once the program ended; -N when signal N killed it.
   int Wait() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
@@ -157,6 +195,15 @@ class Terminal {
     ::waitpid(pid_, &status, 0);
     reaped_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+  }
+  // Whether the terminal's modes now are those the program found when it
+  // started (the master reads the terminal's modes even after the program
+  // closed it).
+  bool ModesAsBefore() const {
+    termios now;
+    if (::tcgetattr(fd_, &now) != 0) return false;
+    return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag && now.c_cflag == before_.c_cflag &&
+           now.c_lflag == before_.c_lflag && std::memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
   }
 
  private:
@@ -172,7 +219,9 @@ class Terminal {
   }
 
   pid_t pid_ = -1;
-  int fd_ = -1;
+  int fd_ = -1;     // what the program writes
+  int input_ = -1;  // what the program reads
+  termios before_{};
   bool eof_ = false, reaped_ = false;
   std::string out_;
   std::size_t seen_ = 0;
@@ -265,6 +314,8 @@ const PromptEnd kPromptEnds[] = {
     {"Sigint", "", SIGINT, 0},
     {"Sigterm", "", SIGTERM, 128 + SIGTERM},
     {"Sighup", "", SIGHUP, 128 + SIGHUP},
+    {"CtrlBackslash", "\x1C", 0, 128 + SIGQUIT},
+    {"Sigquit", "", SIGQUIT, 128 + SIGQUIT},
 };
 
 void PrintTo(const PromptEnd& c, std::ostream* os) { *os << c.name; }
@@ -303,6 +354,8 @@ TEST_P(PromptEndTest, ThePlacedPartIsSaved) {
                                                               {win::Utf8ToWide(dxf.string())});
   EXPECT_NE(t.output().find(endLine + "\r\n"), std::string::npos) << t.output();
   EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1") << t.output();
+  // However the session ended, the terminal is as the host found it.
+  EXPECT_TRUE(t.ModesAsBefore());
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, PromptEndTest, ::testing::ValuesIn(kPromptEnds),
@@ -512,6 +565,66 @@ TEST_F(Session, SigtermWithoutASaveTargetWritesARecoveryFile) {
   EXPECT_EQ(Drawing(path), "AUDIT 0 GROUPS 1") << out;
 }
 
+// A signal that ends the host while its input is piped in saves the drawing
+// as on a terminal.
+class PipedSignalTest : public Session, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PipedSignalTest, SavesTheDrawing) {
+  const int sig = GetParam();
+  const fs::path dxf = root_ / "out.dxf";
+  Terminal t(Host(Machine(), dxf.string()), root_, true);
+  ASSERT_TRUE(t.started());
+  t.Type("(QIXWYN_QIXWYNH)\n100,50\n30\n(QIXWYN_QIXWYNH)\n");
+  ASSERT_TRUE(t.Expect(kPointPrompt)) << t.output();
+  ASSERT_TRUE(t.Expect(kPointPrompt)) << t.output();
+  t.Signal(sig);
+  EXPECT_EQ(t.Wait(), 128 + sig) << t.output();
+  EXPECT_NE(t.output().find("도면 저장 위치: " + dxf.string() + "\n"), std::string::npos) << t.output();
+  EXPECT_EQ(Drawing(dxf), "AUDIT 0 GROUPS 1") << t.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, PipedSignalTest, ::testing::Values(SIGQUIT, SIGUSR1),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(sigabbrev_np(i.param)); });
+
+// Answers typed on a command's line after its name are shown after their
+// prompts on a terminal as they are when the input is piped in.
+struct TypedAhead {
+  const char* name;
+  const char* line;                   // typed at the command prompt
+  std::vector<std::string> answered;  // prompt tails with their answers
+  const char* groups;                 // the drawing at the end
+};
+
+const TypedAhead kTypedAheads[] = {
+    {"PartCommand", "QIXWYNH 50,50 30\n", {"<삽입점> : 50,50", "> : 30"}, "AUDIT 0 GROUPS 1"},
+    {"Undo", "QIXWYNH 50,50 30\nUNDO 2\n", {"> : 30", "<1>: 2"}, "AUDIT 0 GROUPS 0"},
+};
+
+void PrintTo(const TypedAhead& c, std::ostream* os) { *os << c.name; }
+
+class TypedAheadTest : public Session, public ::testing::WithParamInterface<TypedAhead> {};
+
+TEST_P(TypedAheadTest, AnswersShowAfterTheirPrompts) {
+  const TypedAhead& c = GetParam();
+  const fs::path machine = Machine(), dxf = root_ / "out.dxf";
+  std::ofstream(machine / "registry.txt") << StartupRegistration();
+  for (bool piped : {false, true}) {
+    SCOPED_TRACE(piped ? "piped" : "terminal");
+    Terminal t(Host(machine, dxf.string()), root_, piped);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+    t.Type(c.line);
+    for (const std::string& answered : c.answered) ASSERT_TRUE(t.Expect(answered)) << t.output();
+    ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+    t.EndInput();
+    EXPECT_EQ(t.Wait(), 0) << t.output();
+    EXPECT_EQ(Drawing(dxf), c.groups) << t.output();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, TypedAheadTest, ::testing::ValuesIn(kTypedAheads),
+                         [](const ::testing::TestParamInfo<TypedAhead>& i) { return std::string(i.param.name); });
+
 // --- the end of a session ---------------------------------------------------------------
 
 // The save target cannot take the drawing when the session ends: the drawing
@@ -608,6 +721,9 @@ TEST_F(Session, ASecondHostOnTheMachineRootRefuses) {
   Terminal first(Host(machine, dxf.string()), root_);
   ASSERT_TRUE(first.started());
   PlaceOneAndStartTheNext(first);
+  // The option file the second host would read its language from is
+  // damaged: it says nothing about it, only that the root is in use.
+  std::ofstream(machine / "drive_c" / "Pardovane" / "2010" / "PDVOPTION.DAT") << "damaged";
   std::ofstream(root_ / "script.txt") << "(QIXWYN_QIXWYNH)\n300,50\n0\n";
   const std::string cmd = std::string(QW_CADHOST) + " --machine " + machine.string() +
                           " --load 'C:\\Pardovane\\2010\\QixWyn.arx' --script " + (root_ / "script.txt").string() +
@@ -616,10 +732,10 @@ TEST_F(Session, ASecondHostOnTheMachineRootRefuses) {
   const int s = std::system(cmd.c_str());
   const std::string second = qwtest::ReadFile(root_ / "second.txt");
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 1) << second;
-  EXPECT_NE(second.find("다른 호스트 프로그램(pid " + std::to_string(first.pid()) + ")이 쓰고 있습니다"),
-            std::string::npos)
-      << second;
-  EXPECT_EQ(second.find("Command:"), std::string::npos) << second;
+  EXPECT_EQ(second, "cadhost: " +
+                        Korean(win::UserText::kHostMachineRootInUse,
+                               {win::Utf8ToWide(machine.string()), std::to_wstring(first.pid())}) +
+                        "\n");
   EXPECT_FALSE(fs::exists(root_ / "second.dxf"));
   first.Type("\x04");
   EXPECT_EQ(first.Wait(), 0) << first.output();

@@ -82,7 +82,8 @@ TEST_F(SpecDialogRun, ReadmeExampleRunsAsWritten) {
   EXPECT_NE(out.find("1083 EDIT \"HC-38-12-8\""), std::string::npos) << out;
   EXPECT_NE(out.find("1129 BUTTON auto-check \"볼트작도\" unchecked"), std::string::npos) << out;
   EXPECT_EQ(out.find("not carried out"), std::string::npos) << out;
-  EXPECT_EQ(out.find("cancelled"), std::string::npos) << out;
+  EXPECT_EQ(out.find("cadhost: " + Korean(win::UserText::kHostDialogActionsFailed, {L"1"})), std::string::npos) << out;
+  EXPECT_EQ(out.find("cadhost: " + Korean(win::UserText::kHostDialogsCancelled, {L"1"})), std::string::npos) << out;
   EXPECT_EQ(Drawing(), "AUDIT 0, GROUPS 1");
 }
 
@@ -112,7 +113,9 @@ TEST_P(SpecDialogAction, OutcomeShowsInTheExitStatus) {
       std::string("(QIXWYN_QIXWYNH)\ns\n!dialog ") + c.action + "\n!dialog dump\n!dialog click \"확인\"\n0,0\n0\n";
   EXPECT_EQ(Host(script, &out), c.exit) << out;
   EXPECT_NE(out.find(c.printed), std::string::npos) << out;
-  EXPECT_EQ(out.find("dialog action(s) not carried out") != std::string::npos, c.exit == 1) << out;
+  EXPECT_EQ(out.find("cadhost: " + Korean(win::UserText::kHostDialogActionsFailed, {L"1"})) != std::string::npos,
+            c.exit == 1)
+      << out;
   // The dialog went on after the failed action: the part is placed.
   EXPECT_EQ(Drawing(), "AUDIT 0, GROUPS 1");
 }
@@ -122,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpecDialogAction, ::testing::ValuesIn(kActionCas
 TEST_F(SpecDialogRun, ActionWithoutAnOpenDialogFails) {
   std::string out;
   EXPECT_EQ(Host("!dialog click \"확인\"\n(QIXWYN_QIXWYNH)\n0,0\n0\n", &out), 1) << out;
-  EXPECT_NE(out.find("No dialog is open for the action"), std::string::npos) << out;
+  EXPECT_NE(out.find("; " + Korean(win::UserText::kDialogActionNoDialog, {L"click \"확인\""})), std::string::npos)
+      << out;
   EXPECT_EQ(Drawing(), "AUDIT 0, GROUPS 1");
 }
 

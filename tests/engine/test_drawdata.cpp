@@ -246,11 +246,14 @@ TEST_F(DrawData, FilesThatCannotBeDrawn) {
       {"ratio is a number", "F.JSON", R"({"k": [{"type":"polyline","data":[{"type":"point","ratio":2}]}]})",
        nullptr, L"\nDrawData Error: F.JSON [shape 1 entry 1: \"ratio\" is not an object]\nDrawData Error"},
       {"climbs out of the folder", "..\\F.JSON", "{}", L"draw-data spec file open filed!!",
-       L"\nDrawData Error: \"..\\F.JSON\" names a file outside the product's folders.\nDrawData Error"},
+       L"\nDrawData Error: \"..\\F.JSON\" names a file outside the product's folders; "
+       L"it is not read.\nDrawData Error"},
       {"absolute", "C:\\Pardovane\\2010\\F.JSON", "{}", L"draw-data spec file open filed!!",
-       L"\nDrawData Error: \"C:\\Pardovane\\2010\\F.JSON\" names a file outside the product's folders.\nDrawData Error"},
+       L"\nDrawData Error: \"C:\\Pardovane\\2010\\F.JSON\" names a file outside the product's folders; "
+       L"it is not read.\nDrawData Error"},
       {"rooted", "\\F.JSON", "{}", L"draw-data spec file open filed!!",
-       L"\nDrawData Error: \"\\F.JSON\" names a file outside the product's folders.\nDrawData Error"},
+       L"\nDrawData Error: \"\\F.JSON\" names a file outside the product's folders; "
+       L"it is not read.\nDrawData Error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

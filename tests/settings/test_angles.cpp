@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <string>
 
 #include "settings/angles.h"
 
@@ -44,17 +46,31 @@ TEST(Angles, TenthsOfADegreeShowAsTyped) {
   }
 }
 
-// Degrees are stored as radians and shown again as degrees: only what comes
-// back as a finite number of degrees can be stored.
+// Degrees are stored as radians and shown again as degrees: typed degrees
+// are stored up to the limit the messages name, and everything up to it
+// comes back as a finite number.
 TEST(Angles, StorableDegrees) {
+  const double over = std::nextafter(kMaxAngleDegrees, HUGE_VAL);
   const struct {
     double degrees;
     bool storable;
-  } cases[] = {{0, true},      {-720, true},     {5.7e307, true},  {-5.7e307, true},        {5.8e307, false},
-               {1e308, false}, {-1e308, false},  {HUGE_VAL, false}, {std::nan(""), false}};
-  for (const auto& c : cases) EXPECT_EQ(IsStorableDegrees(c.degrees), c.storable) << c.degrees;
+  } cases[] = {{0, true},         {-720, true},         {5.72e307, true}, {-5.72e307, true}, {over, false},
+               {-over, false},    {5.73e307, false},    {1e308, false},   {HUGE_VAL, false}, {std::nan(""), false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsStorableDegrees(c.degrees), c.storable) << c.degrees;
+    if (c.storable) {
+      EXPECT_TRUE(IsShowableRadians(DegreesToRadians(c.degrees))) << c.degrees;
+    }
+  }
   EXPECT_FALSE(IsShowableRadians(1e307));
   EXPECT_TRUE(IsShowableRadians(2 * kPi));
+}
+
+// The range the angle boxes name is the one they check.
+TEST(Angles, TheNamedLimitIsTheCheckedOne) {
+  const std::wstring text = MaxAngleDegreesText();
+  EXPECT_EQ(text, L"5.72e307");
+  EXPECT_EQ(std::wcstod(text.c_str(), nullptr), kMaxAngleDegrees);
 }
 
 }  // namespace

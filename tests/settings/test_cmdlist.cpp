@@ -323,15 +323,19 @@ TEST_F(CommandList, EntriesNotUsedAreSaidOneLineEach) {
   } languages[] = {
       {true,
        L"\n" + file + L": the value of main.code (line 1, column 33) cannot be read and is not used." +
-           L"\n" + file + L": main.menu is not used: \"..\\..\\PDV.MNU\" names a file outside the product's folders." +
+           L"\n" + file + L": main.menu is not used: \"..\\..\\PDV.MNU\" names a file outside the product's folders;"
+                          L" it is not read." +
            L"\n" + file + L": item 2 \"Jaw\" is passed over: it has no \"cmd\"." +
-           L"\n" + file + L": item 3 \"디\" is passed over: \"..\\..\\QixWyn.arx\" names a file outside the product's folders." +
+           L"\n" + file + L": item 3 \"디\" is passed over: \"..\\..\\QixWyn.arx\" names a file outside the "
+                          L"product's folders; it is not read." +
            L"\n" + file + L": the value of commands[4].disable (line 7, column 54) cannot be read and is not used."},
       {false,
        L"\n" + file + L": main.code(1행 33열)의 값을 읽을 수 없어 쓰지 않습니다." +
-           L"\n" + file + L": main.menu 값을 쓰지 않습니다. \"..\\..\\PDV.MNU\"은(는) 제품 폴더 밖의 파일을 가리킵니다." +
+           L"\n" + file + L": main.menu 값을 쓰지 않습니다. \"..\\..\\PDV.MNU\"은(는) 제품 폴더 밖의 "
+                          L"파일을 가리키므로 읽지 않습니다." +
            L"\n" + file + L": 2번째 항목 \"죠\"을(를) 건너뜁니다. \"cmd\"가 없습니다." +
-           L"\n" + file + L": 3번째 항목 \"디\"을(를) 건너뜁니다. \"..\\..\\QixWyn.arx\"은(는) 제품 폴더 밖의 파일을 가리킵니다." +
+           L"\n" + file + L": 3번째 항목 \"디\"을(를) 건너뜁니다. \"..\\..\\QixWyn.arx\"은(는) 제품 폴더 밖의 "
+                          L"파일을 가리키므로 읽지 않습니다." +
            L"\n" + file + L": commands[4].disable(7행 54열)의 값을 읽을 수 없어 쓰지 않습니다."},
   };
   const bool wasEnglish = win::UserTextEnglish();

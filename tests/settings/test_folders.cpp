@@ -85,13 +85,13 @@ TEST_F(MachineTest, ProductFilePaths) {
   for (const char* name : {"..\\..\\x.lua", "C:\\x.lua", "..\\x.lua", "\xC7"}) {
     win::CommandLineClear();
     EXPECT_EQ(ProductFilePathA(name), "") << name;
-    EXPECT_NE(win::CommandLineText().find(L"names a file outside the product's folders."),
+    EXPECT_NE(win::CommandLineText().find(L"names a file outside the product's folders; it is not read."),
               std::wstring::npos)
         << name;
   }
   win::CommandLineClear();
   EXPECT_EQ(ProductFilePath(L"..\\x.slb"), L"");
-  EXPECT_EQ(win::CommandLineText(), L"\n\"..\\x.slb\" names a file outside the product's folders.\n");
+  EXPECT_EQ(win::CommandLineText(), L"\n\"..\\x.slb\" names a file outside the product's folders; it is not read.\n");
   win::SetUserTextEnglish(wasEnglish);
 }
 

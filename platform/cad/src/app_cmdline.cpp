@@ -26,7 +26,7 @@ class QueueCommandInput : public CommandInput {
         for (int i = 0; i < 3; ++i) t.point[i] = a.point[i];
         return true;
       case Action::Text:
-        if (!a.text.empty() && EchoInput()) Print(a.text);
+        if (!a.text.empty() && ShowAnswer(a)) Print(a.text);
         t.kind = CommandToken::Kind::Text;
         t.text = a.text;
         return true;
@@ -214,7 +214,11 @@ int RunCommandLine(const std::wstring& input) {
     std::wistringstream words(text.substr(sp));
     std::vector<std::wstring> ahead;
     for (std::wstring w; words >> w;) ahead.push_back(w);
-    for (std::size_t i = ahead.size(); i-- > 0;) app::PushFront(InputEvent::Typed(ahead[i]));
+    for (std::size_t i = ahead.size(); i-- > 0;) {
+      InputEvent answer = InputEvent::Typed(ahead[i]);
+      answer.typedAhead = true;
+      app::PushFront(answer);
+    }
   }
   int rc = RTNORM;
   if (RunRegisteredCommand(name, &rc)) return rc;
@@ -299,7 +303,7 @@ int RunCommandLoop() {
       continue;
     }
     if (a.kind != Action::Text || a.text.empty()) continue;
-    if (EchoInput()) Print(a.text);
+    if (ShowAnswer(a)) Print(a.text);
     RunCommandLine(a.text);
     ++count;
   }

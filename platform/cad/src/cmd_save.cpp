@@ -2,8 +2,9 @@
 // SAVE writes to the drawing's file (the host program's save target, or the
 // name SAVEAS gave last); SAVEAS asks for a host path or a Windows path
 // and keeps the host path as the drawing's file. A typed name without an
-// extension gets ".dxf"; a file that exists and is not the drawing's own is
-// replaced only when the user answers yes. A target that cannot take the
+// extension gets ".dxf"; a file that exists and is not the drawing's own
+// (its current file, or the file the session's end writes) is replaced only
+// when the user answers yes. A target that cannot take the
 // drawing is refused as the host program refuses its save target, and the
 // drawing stays as it was.
 #include <sys/stat.h>
@@ -24,6 +25,10 @@ using St = Prompter::St;
 using win::UserText;
 
 std::string& DrawingFileStorage() {
+  static std::string file;
+  return file;
+}
+std::string& SaveTargetStorage() {
   static std::string file;
   return file;
 }
@@ -89,6 +94,7 @@ int AskReplace(Prompter& p, const std::string& existing, bool* replace) {
 }  // namespace
 
 void SetDrawingFile(const std::string& hostPath) { DrawingFileStorage() = hostPath; }
+void SetSaveTarget(const std::string& hostPath) { SaveTargetStorage() = hostPath; }
 std::string DrawingFile() { return DrawingFileStorage(); }
 
 int CmdSaveAs(Prompter& p) {
@@ -124,7 +130,9 @@ int CmdSaveAs(Prompter& p) {
     }
     break;
   }
-  if (IsRegularFile(target) && !SameFile(target, currentFile)) {
+  // The session's end writes its save target whatever is answered here, so
+  // that file is the drawing's own as much as the current one is.
+  if (IsRegularFile(target) && !SameFile(target, currentFile) && !SameFile(target, SaveTargetStorage())) {
     bool replace = false;
     if (int stopped = AskReplace(p, target, &replace); stopped != RTNORM) return stopped;
     if (!replace) {

@@ -8,6 +8,7 @@
 #include "input_internal.h"
 #include "win/dialog.h"
 #include "win/dialog_driver.h"
+#include "win/usertext.h"
 
 namespace cad {
 namespace {
@@ -46,7 +47,7 @@ bool DialogStep(HWND dialog) {
 void RunDialogActionFromScript(const std::wstring& action) {
   if (!win::InnermostDialog()) {
     ++g_failedActions;
-    app::Print(L"\n; No dialog is open for the action \"" + action + L"\"; it was ignored.\n");
+    app::Print(L"\n; " + win::Text(win::UserText::kDialogActionNoDialog, {action}) + L"\n");
     return;
   }
   if (EchoInput()) app::Print(L"\n[dialog] " + action);

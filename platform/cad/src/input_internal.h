@@ -37,8 +37,12 @@ void CountCancel();
 struct Action {
   enum Kind { Pick, Text, Cancel, Exhausted } kind = Exhausted;
   std::wstring text;          // Text
+  bool typedAhead = false;    // Text: an answer typed ahead (InputEvent::typedAhead)
   double point[3] = {0, 0, 0};  // Pick: UCS point of the click
 };
+// Whether a typed answer is written after its prompt: where typed input is
+// echoed (EchoInput), and always for an answer typed ahead.
+inline bool ShowAnswer(const Action& a) { return EchoInput() || a.typedAhead; }
 // Takes events until one asks the host to act. Every mouse move (also one a
 // filter made) goes to onMove with its UCS point.
 Action NextAction(const std::function<void(const double*)>& onMove);

@@ -178,6 +178,7 @@ Action NextAction(const std::function<void(const double*)>& onMove) {
         // The typed line ends with Enter; a filter may turn that key into
         // something else, and the host then acts on that instead.
         acted = Dispatch(WM_KEYDOWN, VK_RETURN, KeyLParam(true, false), &e.text, &a, onMove);
+        a.typedAhead = e.typedAhead;
         Action ignored;
         Dispatch(WM_KEYUP, VK_RETURN, KeyLParam(false, false), nullptr, &ignored, onMove);
         break;
@@ -326,8 +327,9 @@ using namespace cad::app;
 
 namespace {
 
-void Echo(const std::wstring& text) {
-  if (!text.empty() && cad::EchoInput()) Print(text);
+// Shows the answer `text` of the action `a` after its prompt.
+void Echo(const Action& a, const std::wstring& text) {
+  if (!text.empty() && ShowAnswer(a)) Print(text);
 }
 
 void ShowPrompt(const ACHAR* prompt) {
@@ -395,7 +397,7 @@ int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result) {
         Remember(result);
         return RTNORM;
       case Action::Text: {
-        Echo(a.text);
+        Echo(a, a.text);
         if (int rc = EmptyOrKeyword(a.text, g)) {
           if (rc == kAskAgain) break;
           return rc;
@@ -435,7 +437,7 @@ int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result) {
         gotPoint = true;
         break;
       case Action::Text: {
-        Echo(a.text);
+        Echo(a, a.text);
         double deg;
         if (int rc = EmptyOrKeyword(a.text, g)) {
           if (rc == kAskAgain) break;
@@ -488,11 +490,13 @@ int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, std::size_t le
       // A blank ends the text as Enter would; the rest is the next input.
       std::size_t sp = text.find(L' ');
       if (sp != std::wstring::npos) {
-        PushFront(cad::InputEvent::Typed(text.substr(sp + 1)));
+        cad::InputEvent rest = cad::InputEvent::Typed(text.substr(sp + 1));
+        rest.typedAhead = true;
+        PushFront(rest);
         text.resize(sp);
       }
     }
-    Echo(text);
+    Echo(a, text);
     return CopyOut(text, result, len) ? RTNORM : RTINPUTTRUNCATED;
   }
 }
@@ -530,7 +534,7 @@ int acedDragGen(const ads_name ss, const ACHAR* prompt, int, AcedDragCallback ca
       case Action::Pick:
         return finish(a.point);
       case Action::Text: {
-        Echo(a.text);
+        Echo(a, a.text);
         double pt[3];
         if (int rc = EmptyOrKeyword(a.text, g)) {
           if (rc == kAskAgain) break;

@@ -11,6 +11,7 @@
 #include "win/codepage.h"
 #include "win/sinks.h"
 #include "win/timer.h"
+#include "win/usertext.h"
 #include "win/window_host.h"
 
 namespace {
@@ -232,12 +233,12 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
     if (!gaveUp) {
       gaveUp = true;
       ++D().cancelledForWantOfInput;
-      Report(L"No dialog action is left for the dialog " + Describe(dlg) + L"; it gets Cancel.");
+      Report(win::Text(win::UserText::kDialogActionNoneLeft, {Describe(dlg)}));
       Guarded(dlg, [&] { PressButton(dlg, IDCANCEL); });
       Guarded(dlg, [] { win::PumpMessages(); });
       continue;
     }
-    Report(L"The dialog " + Describe(dlg) + L" did not close on Cancel; it was closed.");
+    Report(win::Text(win::UserText::kDialogClosedAfterCancel, {Describe(dlg)}));
     EndDialog(dlg, IDCANCEL);
   }
   INT_PTR result = IDCANCEL;

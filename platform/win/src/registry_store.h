@@ -24,13 +24,8 @@ struct Handle {
   REGSAM access = 0;
 };
 
-// A message about the file, kept as its table entry and arguments so that
-// it can be said later in the language of that moment.
-struct Notice {
-  UserText id = UserText::kNone;
-  std::wstring args[3];
-  std::string Utf8() const { return TextUtf8(id, {args[0], args[1], args[2]}); }
-};
+// A message about the file, said in the language of the moment it is said.
+using Notice = HeldText;
 
 struct Registry {
   std::mutex mutex;

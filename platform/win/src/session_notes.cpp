@@ -1,9 +1,13 @@
 #include "win/session_notes.h"
 
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "win/sinks.h"
 
 namespace win {
 namespace {
@@ -11,6 +15,11 @@ namespace {
 std::mutex gMutex;
 // Subject -> the notes said about it.
 std::map<std::string, std::set<std::string, std::less<>>, std::less<>> gSaid;
+
+bool gHolding = false;
+std::vector<HeldText> gHeld;
+
+void Say(const HeldText& note) { CommandLineWrite(L"\n" + note.Wide() + L"\n"); }
 
 }  // namespace
 
@@ -25,6 +34,36 @@ void ForgetNotes(std::string_view subject) {
   std::lock_guard<std::mutex> lock(gMutex);
   const auto it = gSaid.find(subject);
   if (it != gSaid.end()) gSaid.erase(it);
+}
+
+void SayNote(UserText id, std::initializer_list<std::wstring_view> args) {
+  HeldText note{id, {}};
+  std::size_t i = 0;
+  for (std::wstring_view a : args)
+    if (i < std::size(note.args)) note.args[i++] = a;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (gHolding) {
+      gHeld.push_back(std::move(note));
+      return;
+    }
+  }
+  Say(note);
+}
+
+void HoldNotes() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gHolding = true;
+}
+
+void ReleaseNotes() {
+  std::vector<HeldText> held;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gHolding = false;
+    held.swap(gHeld);
+  }
+  for (const HeldText& note : held) Say(note);
 }
 
 }  // namespace win

@@ -545,8 +545,9 @@ struct SaveAsCase {
 };
 void PrintTo(const SaveAsCase& c, std::ostream* os) { *os << c.name; }
 
-// The case's folder holds old.dxf and current.dxf (the drawing's file), a
-// link to current.dxf, a file "plain" and a folder "sub".
+// The case's folder holds old.dxf, current.dxf (the drawing's file),
+// target.dxf (the file the session's end writes), a link to current.dxf, a
+// file "plain" and a folder "sub".
 const SaveAsCase kSaveAsCases[] = {
     {"new name", false, {L"new.dxf"}, RTNORM, "new.dxf", false, win::UserText::kSaveDrawingSaved, "new.dxf"},
     {"no extension gets dxf", true, {L"new"}, RTNORM, "new.dxf", false, win::UserText::kSaveDrawingSaved, "new.dxf"},
@@ -571,6 +572,8 @@ const SaveAsCase kSaveAsCases[] = {
      win::UserText::kSaveReplaceAnswer, ""},
     {"the drawing's own file is not asked about", false, {L"current.dxf"}, RTNORM, "current.dxf", false,
      win::UserText::kNone, ""},
+    {"the session's save target is not asked about", false, {L"target.dxf"}, RTNORM, "target.dxf", false,
+     win::UserText::kSaveDrawingSaved, "target.dxf"},
     {"a link to the drawing's file is that file", true, {L"link.dxf"}, RTNORM, "link.dxf", false,
      win::UserText::kSaveDrawingSaved, "link.dxf"},
     {"Enter keeps the drawing's file", false, {L""}, RTNORM, "current.dxf", false, win::UserText::kNone, ""},
@@ -588,6 +591,7 @@ class SaveAsTest : public CommandTest, public ::testing::WithParamInterface<Save
  protected:
   void TearDown() override {
     cad::SetDrawingFile("");
+    cad::SetSaveTarget("");
     win::SetUserTextEnglish(false);
     CommandTest::TearDown();
   }
@@ -595,8 +599,8 @@ class SaveAsTest : public CommandTest, public ::testing::WithParamInterface<Save
 };
 
 // SAVEAS with what the user types: a name that is there is replaced only
-// after a yes, in either language; the drawing's own file (by any name) is
-// written without a question; a missing folder is said to be missing. Files
+// after a yes, in either language; the drawing's own file (by any name) and
+// the session's save target are written without a question; a missing folder is said to be missing. Files
 // the drawing did not go to keep their bytes.
 TEST_P(SaveAsTest, AnswersAndTheFilesTheyLeave) {
   const SaveAsCase& c = GetParam();
@@ -604,11 +608,13 @@ TEST_P(SaveAsTest, AnswersAndTheFilesTheyLeave) {
   const auto at = [&](const std::string& name) { return (dir / name).string(); };
   std::ofstream(dir / "old.dxf") << "old";
   std::ofstream(dir / "current.dxf") << "current";
+  std::ofstream(dir / "target.dxf") << "target";
   std::ofstream(dir / "plain") << "plain";
   std::filesystem::create_symlink(dir / "current.dxf", dir / "link.dxf");
   std::filesystem::create_directory(dir / "sub");
-  const std::vector<std::string> before = {"old.dxf", "current.dxf", "plain"};
+  const std::vector<std::string> before = {"old.dxf", "current.dxf", "target.dxf", "plain"};
   cad::SetDrawingFile(at("current.dxf"));
+  cad::SetSaveTarget(at("target.dxf"));
   win::SetUserTextEnglish(c.english);
 
   TypedInput in;

@@ -17,6 +17,7 @@
 #include "win/resources.h"
 #include "win/sinks.h"
 #include "win/timer.h"
+#include "win/usertext.h"
 #include "win/window_host.h"
 
 namespace {
@@ -140,7 +141,9 @@ TEST_F(DialogTest, KeysAndActionsEndTheModalLoop) {
 TEST_F(DialogTest, RunningOutOfActionsCancelsAndCounts) {
   EXPECT_EQ(Run({}), IDCANCEL);
   EXPECT_EQ(win::DialogsCancelledForWantOfInput(), 1);
-  EXPECT_NE(win::CommandLineText().find(L"No dialog action is left for the dialog \"Coupling\""), std::wstring::npos);
+  // The note names the dialog by its caption (then its template).
+  const std::wstring note = win::Text(win::UserText::kDialogActionNoneLeft, {L"\"Coupling\"\x01"});
+  EXPECT_NE(win::CommandLineText().find(note.substr(0, note.find(L'\x01'))), std::wstring::npos);
   // A dialog that refuses Cancel is still closed.
   log.closeOnOk = false;
   win::SetDialogInputSource({});
@@ -149,7 +152,8 @@ TEST_F(DialogTest, RunningOutOfActionsCancelsAndCounts) {
   };
   EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(IDD_TEST), frame, refusing, 0), IDCANCEL);
   EXPECT_EQ(win::DialogsCancelledForWantOfInput(), 2);
-  EXPECT_NE(win::CommandLineText().find(L"did not close on Cancel"), std::wstring::npos);
+  const std::wstring closed = win::Text(win::UserText::kDialogClosedAfterCancel, {L"\"Coupling\"\x01"});
+  EXPECT_NE(win::CommandLineText().find(closed.substr(0, closed.find(L'\x01'))), std::wstring::npos);
 }
 
 TEST_F(DialogTest, OwnerIsDisabledWhileTheDialogRuns) {

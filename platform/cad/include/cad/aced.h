@@ -195,6 +195,10 @@ struct InputEvent {
   // A button event at wherever the mouse last was.
   bool atLastMouse = false;
   int line = 0;  // script line it came from, 0 when none
+  // An answer typed ahead on a command's line ("UNDO 2"): shown after its
+  // prompt even where typed input is not, since a terminal showed it only
+  // on the command's line.
+  bool typedAhead = false;
 
   static InputEvent Typed(std::wstring t);
   static InputEvent Enter() { return Typed(L""); }

@@ -6,8 +6,15 @@
 // remembered here. A note is known by its subject (a file's host path, say)
 // and a name for what it says; forgetting a subject (its file was written
 // anew) lets each of its notes be said again.
+//
+// Notes for the command line may also be held: a program that says them
+// before it knows its session's language (it reads the language from the
+// same files the notes are about) keeps them until it does.
 #pragma once
+#include <initializer_list>
 #include <string_view>
+
+#include "win/usertext.h"
 
 namespace win {
 
@@ -17,5 +24,15 @@ namespace win {
 bool FirstTimeForNote(std::string_view subject, std::string_view note);
 // Forgets every note of the subject; nothing happens when it has none.
 void ForgetNotes(std::string_view subject);
+
+// Says the message on the command line, on a line of its own; while notes
+// are held, it is kept instead, to be said when they are released. It takes
+// three arguments at most.
+void SayNote(UserText id, std::initializer_list<std::wstring_view> args = {});
+// From HoldNotes to ReleaseNotes, SayNote keeps its notes; released, they are
+// said in order, in the message language of that moment. A program that
+// never releases them (it ends first) says none of them.
+void HoldNotes();
+void ReleaseNotes();
 
 }  // namespace win

@@ -111,7 +111,7 @@ enum class UserText : int {
   kEnterNumberFromTo,  // {1} least, {2} greatest
   kEnterWholeNumberFromTo,  // {1} least, {2} greatest
   kEnterAtMostCharacters,  // {1} characters
-  kEnterStorableAngle,
+  kEnterStorableAngle,  // {1} the greatest angle in degrees
   // The host program
   kHostMachineRootMissing,
   kHostMachineRootInUse,  // {1} folder, {2} process id of the other program
@@ -127,6 +127,12 @@ enum class UserText : int {
   kHostRecoveryFailed,  // {1} why each recovery file failed
   kDialogAwaitsAnswer,  // {1} the dialog's caption
   kInputEndedAtPrompt,
+  kHostPromptsCancelled,  // {1} how many prompts
+  kHostDialogsCancelled,  // {1} how many dialogs
+  kHostDialogActionsFailed,  // {1} how many dialog actions
+  kDialogActionNoDialog,  // {1} the action
+  kDialogActionNoneLeft,  // {1} the dialog's caption and template
+  kDialogClosedAfterCancel,  // {1} the dialog's caption and template
   // Host installations (the host program and its installer)
   kHostNoInstallation,  // {1} machine root
   kHostStartupNotRegistered,  // {1} machine root, {2} plug-in file name
@@ -195,6 +201,15 @@ std::wstring Text(UserText id, std::initializer_list<std::wstring_view> args = {
 std::wstring TextIn(bool english, UserText id, std::initializer_list<std::wstring_view> args = {});
 // The same as UTF-8, for standard error and the terminal.
 std::string TextUtf8(UserText id, std::initializer_list<std::wstring_view> args = {});
+
+// A message kept as its table entry and arguments, to be said later in the
+// language of that moment.
+struct HeldText {
+  UserText id = UserText::kNone;
+  std::wstring args[3];
+  std::wstring Wide() const { return Text(id, {args[0], args[1], args[2]}); }
+  std::string Utf8() const { return TextUtf8(id, {args[0], args[1], args[2]}); }
+};
 
 // The raw table entry (placeholders unfilled); nullptr for an id outside the
 // table. Tests walk the table through this.
