@@ -565,6 +565,18 @@ TEST_F(Session, SigtermWithoutASaveTargetWritesARecoveryFile) {
   EXPECT_EQ(Drawing(path), "AUDIT 0 GROUPS 1") << out;
 }
 
+// A fault leaves nothing to save from, but the host still gives the
+// terminal its modes back before it dies of it.
+TEST_F(Session, AFaultStillGivesTheTerminalBack) {
+  Terminal t(Host(Machine(), (root_ / "out.dxf").string()), root_);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.Expect(kCommandPrompt)) << t.output();
+  EXPECT_FALSE(t.ModesAsBefore()) << "the host reads the keys one by one";
+  t.Signal(SIGSEGV);
+  EXPECT_EQ(t.Wait(), -SIGSEGV) << t.output();
+  EXPECT_TRUE(t.ModesAsBefore());
+}
+
 // A signal that ends the host while its input is piped in saves the drawing
 // as on a terminal.
 class PipedSignalTest : public Session, public ::testing::WithParamInterface<int> {};
