@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,7 +74,12 @@ class SessionLanguage : public ::testing::TestWithParam<bool> {
   // Runs the host on the script; its exit status and everything it said.
   int Host(const std::string& script, std::string* out) {
     std::ofstream(root_ / "script.txt") << script;
-    const std::string cmd = "cd " + root_.string() + " && " + QW_CADHOST + " --machine " + machine_.string() +
+    // A sanitizer build's leak checker lists the suppressions it used after
+    // the host's last line unless told not to.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string sanitizer =
+        lsan && *lsan ? "LSAN_OPTIONS='" + std::string(lsan) + ":print_suppressions=0' " : std::string();
+    const std::string cmd = "cd " + root_.string() + " && " + sanitizer + QW_CADHOST + " --machine " + machine_.string() +
                             " --script " + (root_ / "script.txt").string() + " --save " +
                             (root_ / "out.dxf").string() + " > " + (root_ / "out.txt").string() + " 2>&1";
     const int s = std::system(cmd.c_str());
