@@ -503,7 +503,6 @@ int main(int argc, char** argv) {
   // starts, read before anything is said; what reading the registry and the
   // option files has to say waits for it, and for the lock: a host refused
   // by the lock says only that.
-  win::HoldRegistryNotices();
   win::HoldNotes();
   const std::vector<std::wstring> startup = cadhost::StartupModules(&cad::SetProfileKey);
   std::vector<std::wstring> modules = startup;
@@ -521,7 +520,6 @@ int main(int argc, char** argv) {
       return 1;
   }
   win::ReleaseNotes();
-  win::ReleaseRegistryNotices();
   if (win::MachineRoot().empty())
     std::cerr << "cadhost: " << HostText(win::UserText::kHostMachineRootMissing) << "\n";
   // The drawing can only be saved to a regular file or a new name: refused

@@ -133,8 +133,9 @@ bool AnswerForWaitingDialog(std::vector<cad::InputEvent>* events, std::wstring* 
 }
 
 namespace {
-// The modes before the host changed them, for a signal handler: set before
-// the terminal is changed, cleared after it got them back.
+// The modes the terminal had before the host changed them, kept where a
+// signal handler finds them: set before the terminal is changed, forgotten
+// once it has them back.
 termios g_startModes;
 volatile std::sig_atomic_t g_changed = 0;
 }  // namespace
@@ -143,29 +144,21 @@ void RestoreTerminalModes() {
   if (g_changed) tcsetattr(STDIN_FILENO, TCSANOW, &g_startModes);
 }
 
-struct RawTerminal::Saved {
-  termios mode;
-};
-
 RawTerminal::RawTerminal() {
-  termios mode;
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &mode) != 0) return;
-  saved_ = new Saved{mode};
-  g_startModes = mode;
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_startModes) != 0) return;
   g_changed = 1;
   active_ = true;
   Apply();
 }
 
 RawTerminal::~RawTerminal() {
-  if (saved_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_->mode);
+  RestoreTerminalModes();
   g_changed = 0;
-  delete saved_;
 }
 
 void RawTerminal::Apply() const {
-  if (!saved_) return;
-  termios raw = saved_->mode;
+  if (!active_) return;
+  termios raw = g_startModes;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   // Ctrl+C is a key of the command line (it cancels the prompt), not an
   // interrupt that would also reach the program that started the host;

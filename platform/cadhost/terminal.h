@@ -64,7 +64,7 @@ class KeyReader {
 // continued).
 // Every end of the host gives the terminal back in the modes it had: the
 // destructor does, and so does RestoreTerminalModes, which a handler of a
-// fatal signal may call (it only calls tcsetattr).
+// fatal signal may call (it only calls tcsetattr). One lives at a time.
 class RawTerminal {
  public:
   RawTerminal();
@@ -76,8 +76,6 @@ class RawTerminal {
 
  private:
   bool active_ = false;
-  struct Saved;
-  Saved* saved_ = nullptr;
 };
 
 // Sets the terminal's modes as they were before a RawTerminal changed them;

@@ -214,11 +214,7 @@ int RunCommandLine(const std::wstring& input) {
     std::wistringstream words(text.substr(sp));
     std::vector<std::wstring> ahead;
     for (std::wstring w; words >> w;) ahead.push_back(w);
-    for (std::size_t i = ahead.size(); i-- > 0;) {
-      InputEvent answer = InputEvent::Typed(ahead[i]);
-      answer.typedAhead = true;
-      app::PushFront(answer);
-    }
+    for (std::size_t i = ahead.size(); i-- > 0;) app::PushFront(InputEvent::TypedAhead(ahead[i]));
   }
   int rc = RTNORM;
   if (RunRegisteredCommand(name, &rc)) return rc;

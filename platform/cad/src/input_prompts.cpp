@@ -490,9 +490,7 @@ int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, std::size_t le
       // A blank ends the text as Enter would; the rest is the next input.
       std::size_t sp = text.find(L' ');
       if (sp != std::wstring::npos) {
-        cad::InputEvent rest = cad::InputEvent::Typed(text.substr(sp + 1));
-        rest.typedAhead = true;
-        PushFront(rest);
+        PushFront(cad::InputEvent::TypedAhead(text.substr(sp + 1)));
         text.resize(sp);
       }
     }

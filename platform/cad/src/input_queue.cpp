@@ -21,6 +21,11 @@ InputEvent InputEvent::Typed(std::wstring t) {
   e.text = std::move(t);
   return e;
 }
+InputEvent InputEvent::TypedAhead(std::wstring t) {
+  InputEvent e = Typed(std::move(t));
+  e.typedAhead = true;
+  return e;
+}
 InputEvent InputEvent::Escape() {
   InputEvent e;
   e.kind = InputKind::Esc;

@@ -8,6 +8,7 @@
 #include "win/codepage.h"
 #include "win/path.h"
 #include "win/registry_file.h"
+#include "win/session_notes.h"
 #include "win/usertext.h"
 #include "win/whole_file.h"
 
@@ -66,13 +67,8 @@ std::wstring LineList(const std::vector<int>& lines) {
   return out;
 }
 
-// Says a notice on stderr, or keeps it while notices are held.
-void Say(Registry& r, Notice notice) {
-  if (r.holding)
-    r.held.push_back(std::move(notice));
-  else
-    std::fprintf(stderr, "%s\n", notice.Utf8().c_str());
-}
+// Says a notice on stderr, or keeps it while notes are held.
+void Say(const Notice& notice) { SayNote(notice, NoteSink::kStandardError); }
 
 std::shared_ptr<Node> RootNode(Registry& r, HKEY key) {
   int i = RootIndex(key);
@@ -109,7 +105,7 @@ void Load(Registry& r, const std::string& path) {
   auto unusable = [&](UserText id, std::wstring_view why = {}) {
     r.loadError = Notice{id, {where, std::wstring(why)}};
     r.damaged = true;
-    Say(r, r.loadError);
+    Say(r.loadError);
   };
   auto unreadable = [&](int error) { unusable(UserText::kRegistryFileUnreadable, win::Utf8ToWide(std::strerror(error))); };
   std::string text;
@@ -132,8 +128,8 @@ void Load(Registry& r, const std::string& path) {
   // write, which would otherwise drop the lines passed over.
   r.damaged = true;
   r.damagedLines = std::move(damagedLines);
-  Say(r, Notice{UserText::kRegistryLinesPassedOver,
-                {where, std::to_wstring(r.damagedLines.size()), LineList(r.damagedLines)}});
+  Say(Notice{UserText::kRegistryLinesPassedOver,
+             {where, std::to_wstring(r.damagedLines.size()), LineList(r.damagedLines)}});
 }
 
 void Sync(Registry& r) {
@@ -192,23 +188,6 @@ std::string RegistryLoadError() {
   std::lock_guard lock(r.mutex);
   reg::Sync(r);
   return r.loadError.id == UserText::kNone ? std::string() : r.loadError.Utf8();
-}
-
-void HoldRegistryNotices() {
-  auto& r = R();
-  std::lock_guard lock(r.mutex);
-  r.holding = true;
-}
-
-void ReleaseRegistryNotices() {
-  std::vector<reg::Notice> held;
-  {
-    auto& r = R();
-    std::lock_guard lock(r.mutex);
-    r.holding = false;
-    held.swap(r.held);
-  }
-  for (const reg::Notice& n : held) std::fprintf(stderr, "%s\n", n.Utf8().c_str());
 }
 
 std::vector<int> RegistryDamagedLines() {

@@ -37,8 +37,6 @@ struct Registry {
   Notice loadError;               // why the file could not be used at all (kNone: it was)
   std::vector<int> damagedLines;  // lines of the file that were passed over
   bool damaged = false;           // the file on disk was not read whole: keep it aside
-  bool holding = false;           // notices wait in `held` until released
-  std::vector<Notice> held;
   std::function<long(const std::string&, std::string_view)> fault;
 };
 
@@ -52,8 +50,8 @@ std::string CurrentPath();
 // one). A file that is no registry file at all leaves the registry empty
 // and is reported on stderr and in loadError; damaged lines of a registry
 // file are passed over, noted in damagedLines and reported on stderr. Either
-// way the file is marked to be set aside. While notices are held, what
-// would go to stderr waits in `held`.
+// way the file is marked to be set aside. The reports are notes
+// (win/session_notes.h): while notes are held, they wait.
 void Load(Registry& r, const std::string& path);
 
 // Makes the running registry match the current machine root.

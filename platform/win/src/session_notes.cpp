@@ -1,5 +1,6 @@
 #include "win/session_notes.h"
 
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -16,10 +17,19 @@ std::mutex gMutex;
 // Subject -> the notes said about it.
 std::map<std::string, std::set<std::string, std::less<>>, std::less<>> gSaid;
 
+struct Held {
+  HeldText note;
+  NoteSink sink;
+};
 bool gHolding = false;
-std::vector<HeldText> gHeld;
+std::vector<Held> gHeld;
 
-void Say(const HeldText& note) { CommandLineWrite(L"\n" + note.Wide() + L"\n"); }
+void Say(const HeldText& note, NoteSink sink) {
+  if (sink == NoteSink::kCommandLine)
+    CommandLineWrite(L"\n" + note.Wide() + L"\n");
+  else
+    std::fprintf(stderr, "%s\n", note.Utf8().c_str());
+}
 
 }  // namespace
 
@@ -36,19 +46,23 @@ void ForgetNotes(std::string_view subject) {
   if (it != gSaid.end()) gSaid.erase(it);
 }
 
+void SayNote(const HeldText& note, NoteSink sink) {
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (gHolding) {
+      gHeld.push_back({note, sink});
+      return;
+    }
+  }
+  Say(note, sink);
+}
+
 void SayNote(UserText id, std::initializer_list<std::wstring_view> args) {
   HeldText note{id, {}};
   std::size_t i = 0;
   for (std::wstring_view a : args)
     if (i < std::size(note.args)) note.args[i++] = a;
-  {
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (gHolding) {
-      gHeld.push_back(std::move(note));
-      return;
-    }
-  }
-  Say(note);
+  SayNote(note, NoteSink::kCommandLine);
 }
 
 void HoldNotes() {
@@ -57,13 +71,13 @@ void HoldNotes() {
 }
 
 void ReleaseNotes() {
-  std::vector<HeldText> held;
+  std::vector<Held> held;
   {
     std::lock_guard<std::mutex> lock(gMutex);
     gHolding = false;
     held.swap(gHeld);
   }
-  for (const HeldText& note : held) Say(note);
+  for (const Held& h : held) Say(h.note, h.sink);
 }
 
 }  // namespace win

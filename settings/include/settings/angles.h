@@ -18,7 +18,7 @@ inline bool IsShowableRadians(double radians) { return std::isfinite(RadiansToDe
 // The greatest angle, either way, that a user may type in degrees: just
 // under the point (about 5.7224e307) beyond which degrees no longer come
 // back from radians as a finite number. The dialogs and the option tool
-// check typed degrees against it and say it with MaxAngleDegreesText.
+// check typed degrees against it; the dialogs name it (MaxAngleDegreesText).
 inline constexpr double kMaxAngleDegrees = 5.72e307;
 // Degrees typed by a user that store as a usable angle.
 inline bool IsStorableDegrees(double degrees) { return std::fabs(degrees) <= kMaxAngleDegrees; }

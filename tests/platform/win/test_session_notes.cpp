@@ -1,8 +1,11 @@
 // Notes said once a session: each subject and note answers "first time"
-// once, until its subject is forgotten.
+// once, until its subject is forgotten; notes held until the language is
+// known.
 #include <gtest/gtest.h>
 
 #include "win/session_notes.h"
+#include "win/sinks.h"
+#include "win/usertext.h"
 
 namespace {
 
@@ -20,6 +23,26 @@ TEST(SessionNotes, EachNoteOfASubjectOnceUntilItIsForgotten) {
   win::ForgetNotes("/tmp/session-notes-test/never-said");
   win::ForgetNotes(a);
   win::ForgetNotes(b);
+}
+
+// A held note waits, and is said when released in the language of that
+// moment, not of the moment it was said.
+TEST(SessionNotes, HeldNotesAreSaidAtReleaseInItsLanguage) {
+  win::CommandLineClear();
+  win::SetUserTextEnglish(false);
+  win::HoldNotes();
+  win::SayNote(win::UserText::kSettingsFileUnreadable, {L"C:\\PDVOPTION.DAT"});
+  EXPECT_EQ(win::CommandLineText(), L"");
+  win::SetUserTextEnglish(true);
+  win::ReleaseNotes();
+  EXPECT_EQ(win::CommandLineText(),
+            L"\n" + win::TextIn(true, win::UserText::kSettingsFileUnreadable, {L"C:\\PDVOPTION.DAT"}) + L"\n");
+  // Released, a note is said at once.
+  win::CommandLineClear();
+  win::SayNote(win::UserText::kSaveNoFileName);
+  EXPECT_EQ(win::CommandLineText(), L"\n" + win::TextIn(true, win::UserText::kSaveNoFileName) + L"\n");
+  win::SetUserTextEnglish(false);
+  win::CommandLineClear();
 }
 
 }  // namespace

@@ -201,6 +201,7 @@ struct InputEvent {
   bool typedAhead = false;
 
   static InputEvent Typed(std::wstring t);
+  static InputEvent TypedAhead(std::wstring t);  // Typed, typedAhead set
   static InputEvent Enter() { return Typed(L""); }
   static InputEvent Escape();
   static InputEvent Move(int x, int y);

@@ -1,5 +1,6 @@
 // What the host program sets up for a session: the file SAVE writes the
-// drawing to, the file the session's end writes it to, and the flag that ends the input when a signal comes.
+// drawing to, the file the session's end writes it to, and the flag that
+// ends the input when a signal comes.
 #pragma once
 #include <csignal>
 #include <string>

@@ -69,13 +69,10 @@ void RegistryReload();
 std::string RegistryLoadError();
 // The lines (from 1) of the file last read that were passed over.
 std::vector<int> RegistryDamagedLines();
-// From HoldRegistryNotices to ReleaseRegistryNotices, what reading the file
-// has to say on stderr (a file it cannot use, damaged lines) waits; released,
-// it is said in the message language of that moment (win/usertext.h). A
-// program holds them while it finds out its session's language, which it
-// reads from a file the registry names.
-void HoldRegistryNotices();
-void ReleaseRegistryNotices();
+// What reading the file has to say on stderr (a file it cannot use, damaged
+// lines) is said as notes (win/session_notes.h): a program that holds them
+// while it finds out its session's language, which it reads from a file the
+// registry names, has them said in that language.
 
 namespace testing {
 // Lets a test make the file writes fail: the hook sees the temporary file's

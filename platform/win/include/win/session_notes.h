@@ -25,9 +25,12 @@ bool FirstTimeForNote(std::string_view subject, std::string_view note);
 // Forgets every note of the subject; nothing happens when it has none.
 void ForgetNotes(std::string_view subject);
 
-// Says the message on the command line, on a line of its own; while notes
-// are held, it is kept instead, to be said when they are released. It takes
-// three arguments at most.
+// Where a note is said, on a line of its own.
+enum class NoteSink { kCommandLine, kStandardError };
+// Says the note; while notes are held, it is kept instead, to be said when
+// they are released.
+void SayNote(const HeldText& note, NoteSink sink);
+// The same for a message on the command line (three arguments at most).
 void SayNote(UserText id, std::initializer_list<std::wstring_view> args = {});
 // From HoldNotes to ReleaseNotes, SayNote keeps its notes; released, they are
 // said in order, in the message language of that moment. A program that
